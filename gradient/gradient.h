@@ -1,0 +1,84 @@
+/*
+ * The gradient engine: the records that describe a picture (sources, their
+ * list, the sampled polynomial curves that curve sources follow) and the
+ * renderer that turns a list into pixels of an Allegro bitmap.
+ *
+ * Plain records and free functions in the manner of Allegro's own C API.
+ * Records are allocated with malloc and released with free. Functions that
+ * can fail return 0 on success and -1 on failure.
+ */
+#ifndef GRADIENT_GRADIENT_H
+#define GRADIENT_GRADIENT_H
+
+#include <cstdint>
+
+struct BITMAP;
+
+/* What a source measures its distance to. */
+#define SHAPE_FLAT 0  /* a fixed level over the whole bitmap */
+#define SHAPE_POINT 1 /* the point (x, y) */
+#define SHAPE_HLINE 2 /* the horizontal line at row y */
+#define SHAPE_VLINE 3 /* the vertical line at column x */
+#define SHAPE_CURVE 4 /* the sampled curve held in the source */
+
+/* How a source's contribution meets the pixel's channel sums. */
+#define BLEND_ADD 0
+#define BLEND_SUBTRACT 1
+
+/* A polynomial over the bitmap's columns, sampled once per column into
+ * table: table[column] is the row on which the curve lies. */
+struct GRADIENT_CURVE {
+  int32_t degree;   /* 0 or more */
+  double *coef;     /* degree + 1 values, coef[k] for t^k */
+  int32_t scale;    /* columns per unit of t, rows per unit of value; never 0 */
+  int32_t x_offset; /* the column at which t is 0 */
+  int32_t y_offset; /* the row of the value 0 */
+  int32_t width;    /* the number of columns the table must cover */
+  int32_t *table;   /* width rows, or none */
+  int32_t dirty;    /* non-zero: table missing or stale */
+};
+
+struct GRADIENT_SOURCE {
+  int32_t shape;
+  int32_t blend;
+  float strength;
+  float falloff;
+  int32_t x; /* for SHAPE_FLAT: the constant distance, 0..100 */
+  int32_t y;
+  int32_t r;
+  int32_t g;
+  int32_t b;
+  int32_t radius; /* stored as an absolute value; 100 for SHAPE_FLAT */
+  GRADIENT_CURVE *curve;
+  GRADIENT_SOURCE *next; /* the next older source */
+};
+
+/* The sources of one picture, newest first. */
+struct GRADIENT_LIST {
+  int32_t count;
+  GRADIENT_SOURCE *head;
+};
+
+/* Curves. Every operation accepts a missing curve. curve_create takes
+ * degree + 1 doubles, highest power first; it returns none for a negative
+ * degree or when memory runs out. */
+GRADIENT_CURVE *curve_create(int32_t degree, int32_t scale, int32_t x_offset, int32_t y_offset, ...);
+void curve_set_width(GRADIENT_CURVE *curve, int32_t width);
+int32_t curve_update(GRADIENT_CURVE *curve);
+void curve_destroy(GRADIENT_CURVE *curve);
+
+/* Lists. Each returns -1 when given no list. On success gradient_list_add
+ * takes ownership of curve; on failure the curve stays with the caller. */
+int32_t gradient_list_init(GRADIENT_LIST *list);
+int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32_t blend, float strength, float falloff,
+                          int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t radius,
+                          GRADIENT_CURVE *curve);
+int32_t gradient_list_clear(GRADIENT_LIST *list);
+
+/* Rendering. gradient_render rewrites every pixel of bitmap from list,
+ * resampling the list's curves to the bitmap's width when needed. While
+ * key[KEY_ESC] is down it draws only one more pixel of each row. */
+float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *source);
+void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list);
+
+#endif
