@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "gradient.h"
@@ -69,6 +70,10 @@ static int save_whole_png(BITMAP *picture, const char *out) {
   std::string temporary = std::string(out) + ".XXXXXX";
   int fd = mkstemp(&temporary[0]);
   if (fd < 0) return -1;
+  /* mkstemp makes the file private; give it the usual mode. */
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
   close(fd);
   BITMAP *opaque = create_bitmap_ex(24, picture->w, picture->h);
   int result = -1;

@@ -1,0 +1,121 @@
+/*
+ * The source list: order, count, the fields stored and normalised on the
+ * way in, clearing, and calls without a list.
+ */
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "allocations.h"
+#include "gradient.h"
+#include "headless.h"
+#include "scenes.h"
+
+namespace {
+
+TEST(List, InitMakesAnEmptyList) {
+  GRADIENT_LIST list = {7, reinterpret_cast<GRADIENT_SOURCE *>(0x1)};
+  EXPECT_EQ(0, gradient_list_init(&list));
+  EXPECT_EQ(0, list.count);
+  EXPECT_EQ(nullptr, list.head);
+}
+
+TEST(List, NewestSourceComesFirst) {
+  OwnedList list;
+  for (int x = 1; x <= 3; x++) add_source(&list, SHAPE_POINT, BLEND_ADD, x, 0, {0, 0, 0}, 10);
+  ASSERT_EQ(3, list.list.count);
+  const GRADIENT_SOURCE *c = list.list.head;
+  ASSERT_EQ(3, c->x);
+  ASSERT_EQ(2, c->next->x);
+  ASSERT_EQ(1, c->next->next->x);
+  EXPECT_EQ(nullptr, c->next->next->next);
+}
+
+TEST(List, StoresEveryOtherFieldAsPassed) {
+  OwnedList list;
+  GRADIENT_CURVE *curve = curve_create(0, 1, 0, 0, 0.0);
+  ASSERT_EQ(0, gradient_list_add(&list, 9, 5, -2.5f, 0.25f, 70000, -3, 300, -20, 1000, -300, curve));
+  const GRADIENT_SOURCE *s = list.list.head;
+  EXPECT_EQ(9, s->shape);
+  EXPECT_EQ(5, s->blend);
+  EXPECT_EQ(-2.5f, s->strength);
+  EXPECT_EQ(0.25f, s->falloff);
+  EXPECT_EQ(70000, s->x);
+  EXPECT_EQ(-3, s->y);
+  EXPECT_EQ(300, s->r);
+  EXPECT_EQ(-20, s->g);
+  EXPECT_EQ(1000, s->b);
+  EXPECT_EQ(300, s->radius) << "the radius is stored as an absolute value";
+  EXPECT_EQ(curve, s->curve);
+}
+
+TEST(List, MostNegativeRadiusSaturates) {
+  OwnedList list;
+  add_source(&list, SHAPE_POINT, BLEND_ADD, 0, 0, {0, 0, 0}, INT_MIN);
+  EXPECT_EQ(INT_MAX, list.list.head->radius);
+}
+
+struct FlatCase {
+  int level;
+  int radius_passed;
+  int stored_x;
+};
+
+class FlatLevel : public ::testing::TestWithParam<FlatCase> {};
+
+TEST_P(FlatLevel, BecomesADistanceAgainstRadius100) {
+  OwnedList list;
+  add_source(&list, SHAPE_FLAT, BLEND_ADD, GetParam().level, 0, {0, 0, 0}, GetParam().radius_passed);
+  EXPECT_EQ(GetParam().stored_x, list.list.head->x);
+  EXPECT_EQ(100, list.list.head->radius);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FlatLevel,
+                         ::testing::Values(FlatCase{40, 0, 60}, FlatCase{0, 5, 100}, FlatCase{100, -7, 0},
+                                           FlatCase{101, 0, 100}, FlatCase{-1, 0, 100}, FlatCase{150, 0, 100},
+                                           FlatCase{INT_MIN, 0, 100}));
+
+TEST(List, ClearReleasesEverySourceAndCurve) {
+  AllocationWatch watch;
+  GRADIENT_LIST list;
+  gradient_list_init(&list);
+  add_first_example(&list);
+  EXPECT_EQ(6, list.count);
+  EXPECT_EQ(10u, watch.live_blocks()) << "six sources, two curves with their coefficients";
+  BitmapPtr bitmap = make_bitmap(32, 8);
+  gradient_render(bitmap.get(), &list); /* gives both curves a table */
+  EXPECT_EQ(12u, watch.live_blocks());
+  EXPECT_EQ(0, gradient_list_clear(&list));
+  EXPECT_EQ(0, list.count);
+  EXPECT_EQ(nullptr, list.head);
+  EXPECT_EQ(0u, watch.live_blocks());
+}
+
+TEST(List, ClearOnAnEmptyList) {
+  GRADIENT_LIST list;
+  gradient_list_init(&list);
+  EXPECT_EQ(0, gradient_list_clear(&list));
+  EXPECT_EQ(0, list.count);
+  EXPECT_EQ(nullptr, list.head);
+}
+
+TEST(List, ClearedListCanBeFilledAgain) {
+  OwnedList list;
+  add_first_example(&list);
+  gradient_list_clear(&list);
+  add_later_example(&list, 1.0f, 1.0f);
+  EXPECT_EQ(2, list.list.count);
+}
+
+TEST(List, OperationsWithoutAListFail) {
+  AllocationWatch watch;
+  GRADIENT_CURVE *curve = curve_create(0, 1, 0, 0, 0.0);
+  EXPECT_EQ(-1, gradient_list_init(nullptr));
+  EXPECT_EQ(-1, gradient_list_add(nullptr, SHAPE_CURVE, BLEND_ADD, 1.0f, 1.0f, 0, 0, 0, 0, 0, 1, curve));
+  EXPECT_EQ(-1, gradient_list_clear(nullptr));
+  EXPECT_TRUE(watch.is_live(curve)) << "the curve stays with the caller";
+  curve_destroy(curve);
+  EXPECT_EQ(0u, watch.live_blocks());
+}
+
+}  // namespace

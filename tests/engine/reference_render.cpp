@@ -1,0 +1,100 @@
+/*
+ * The reference renderer, written from the rendering rules alone.
+ */
+#include "reference_render.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+int32_t clamp_to_int32(long double value) {
+  if (std::isnan(value) || value >= 2147483647.0L) return INT32_MAX;
+  if (value <= -2147483648.0L) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+float reference_distance(const GRADIENT_SOURCE *s, const std::vector<int32_t> &table, int column, int row) {
+  switch (s->shape) {
+    case SHAPE_FLAT:
+      return static_cast<float>(std::llabs(static_cast<long long>(s->x)));
+    case SHAPE_POINT: {
+      float dx = static_cast<float>(static_cast<long long>(s->x) - column);
+      float dy = static_cast<float>(static_cast<long long>(s->y) - row);
+      double dx2 = static_cast<double>(dx) * static_cast<double>(dx);
+      double dy2 = static_cast<double>(dy) * static_cast<double>(dy);
+      return static_cast<float>(std::sqrt(dx2 + dy2));
+    }
+    case SHAPE_HLINE:
+      return static_cast<float>(std::llabs(static_cast<long long>(s->y) - row));
+    case SHAPE_VLINE:
+      return static_cast<float>(std::llabs(static_cast<long long>(s->x) - column));
+    case SHAPE_CURVE:
+      if (table.empty()) return 0.0f;
+      return static_cast<float>(std::llabs(static_cast<long long>(table[static_cast<size_t>(column)]) - row));
+    default:
+      return 0.0f;
+  }
+}
+
+int channel(float sum) {
+  if (std::isnan(sum)) return 0;
+  double truncated = std::trunc(static_cast<double>(sum));
+  if (truncated < 0) return 0;
+  if (truncated > 255) return 255;
+  return static_cast<int>(truncated);
+}
+
+}  // namespace
+
+int reference_curve_row(const GRADIENT_CURVE *curve, int column) {
+  double d = static_cast<double>(static_cast<long long>(column) - curve->x_offset);
+  float t = static_cast<float>(d / static_cast<double>(curve->scale));
+  float c;
+  if (curve->degree == 0) {
+    c = static_cast<float>(curve->coef[0]);
+  } else {
+    c = static_cast<float>(static_cast<double>(t) * curve->coef[curve->degree]);
+    for (int j = curve->degree - 1; j >= 1; j--) {
+      double sum = static_cast<double>(c) + curve->coef[j];
+      c = static_cast<float>(sum * static_cast<double>(t));
+    }
+    c = static_cast<float>(static_cast<double>(c) + curve->coef[0]);
+  }
+  long double v = std::trunc(static_cast<long double>(static_cast<double>(curve->scale) * static_cast<double>(c)));
+  if (std::isnan(v)) v = INFINITY;
+  return clamp_to_int32(static_cast<long double>(curve->y_offset) + v);
+}
+
+void reference_render(std::vector<Rgb> *canvas, int w, int h, const GRADIENT_LIST *list,
+                      const EscapeSchedule &escape) {
+  std::vector<const GRADIENT_SOURCE *> sources;
+  for (const GRADIENT_SOURCE *s = list->head; s; s = s->next) sources.push_back(s);
+  std::vector<std::vector<int32_t>> tables(sources.size());
+  for (size_t i = 0; i < sources.size(); i++)
+    if (sources[i]->curve)
+      for (int column = 0; column < w; column++) tables[i].push_back(reference_curve_row(sources[i]->curve, column));
+
+  for (int row = 0; row < h; row++) {
+    for (int column = 0; column < w; column++) {
+      float sum[3] = {0.0f, 0.0f, 0.0f};
+      for (size_t i = 0; i < sources.size(); i++) {
+        const GRADIENT_SOURCE *s = sources[i];
+        float d = reference_distance(s, tables[i], column, row);
+        if (!(static_cast<double>(d) <= static_cast<double>(s->radius) && s->radius != 0)) continue;
+        double ratio = static_cast<double>(d) / static_cast<double>(s->radius);
+        double p = std::pow(ratio, static_cast<double>(s->falloff));
+        float factor = static_cast<float>((1.0 - p) * static_cast<double>(s->strength));
+        const int channels[3] = {s->r, s->g, s->b};
+        for (int k = 0; k < 3; k++) {
+          double scaled = static_cast<double>(channels[k]) * static_cast<double>(factor);
+          if (s->blend == BLEND_ADD) sum[k] = static_cast<float>(scaled + static_cast<double>(sum[k]));
+          if (s->blend == BLEND_SUBTRACT) sum[k] = static_cast<float>(static_cast<double>(sum[k]) - scaled);
+        }
+      }
+      (*canvas)[static_cast<size_t>(row * w + column)] = {channel(sum[0]), channel(sum[1]), channel(sum[2])};
+      if (escape && escape(column, row)) break;
+    }
+  }
+}

@@ -1,0 +1,164 @@
+/*
+ * The engine's renderer against the plain reference renderer: the same
+ * pixels, curve tables and escape behaviour on many random lists and on the
+ * four examples.
+ */
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "gradient.h"
+#include "headless.h"
+#include "reference_render.h"
+#include "scenes.h"
+
+namespace {
+
+/* Escape goes down once pixel number `down_at` has been written and up
+ * again after pixel `up_at` (counting written pixels); -1 never. */
+struct EscapePlan {
+  int down_at = -1;
+  int up_at = -1;
+};
+
+class EscapeRun {
+ public:
+  explicit EscapeRun(EscapePlan plan) : plan_(plan) {}
+  bool after_pixel() {
+    if (written_ == plan_.down_at) down_ = true;
+    if (written_ == plan_.up_at) down_ = false;
+    written_++;
+    return down_;
+  }
+
+ private:
+  EscapePlan plan_;
+  int written_ = 0;
+  bool down_ = false;
+};
+
+std::vector<Rgb> canvas_of(BITMAP *bitmap) {
+  std::vector<Rgb> pixels;
+  for (int y = 0; y < bitmap->h; y++)
+    for (int x = 0; x < bitmap->w; x++) pixels.push_back(pixel_at(bitmap, x, y));
+  return pixels;
+}
+
+/* Renders list with both renderers over the same starting canvas and
+ * compares every pixel and every curve table. */
+void expect_same_as_reference(GRADIENT_LIST *list, int w, int h, EscapePlan plan, const char *what) {
+  const Rgb start = {7, 77, 177};
+  std::vector<Rgb> expected(static_cast<size_t>(w * h), start);
+  EscapeRun reference_escape(plan);
+  reference_render(&expected, w, h, list, [&](int, int) { return reference_escape.after_pixel(); });
+
+  BitmapPtr bitmap = make_bitmap(w, h, start);
+  {
+    EscapeRun engine_escape(plan);
+    PixelSpy spy(bitmap.get(), [&](int, int) { key[KEY_ESC] = engine_escape.after_pixel() ? 1 : 0; });
+    gradient_render(bitmap.get(), list);
+  }
+  key[KEY_ESC] = 0;
+  std::vector<Rgb> actual = canvas_of(bitmap.get());
+  for (size_t i = 0; i < expected.size(); i++)
+    ASSERT_EQ(expected[i], actual[i]) << what << ": pixel " << (i % static_cast<size_t>(w)) << ","
+                                      << (i / static_cast<size_t>(w));
+
+  for (const GRADIENT_SOURCE *s = list->head; s; s = s->next) {
+    if (!s->curve) continue;
+    ASSERT_EQ(w, s->curve->width) << what;
+    for (int column = 0; column < w; column++)
+      ASSERT_EQ(reference_curve_row(s->curve, column), s->curve->table[column]) << what << ": column " << column;
+  }
+}
+
+class RandomList {
+ public:
+  explicit RandomList(unsigned seed) : random_(seed) {}
+
+  void fill(GRADIENT_LIST *list, int w, int h) {
+    int sources = pick({0, 1, 2, 3, 5, 8});
+    for (int i = 0; i < sources; i++) {
+      int shape = pick({SHAPE_FLAT, SHAPE_POINT, SHAPE_POINT, SHAPE_HLINE, SHAPE_VLINE, SHAPE_CURVE, SHAPE_CURVE, 7});
+      int blend = pick({BLEND_ADD, BLEND_ADD, BLEND_SUBTRACT, 2});
+      float strength = pickf({1.0f, 1.0f, 5.0f, 0.3f, -1.0f, 0.0f, 2.75f});
+      float falloff = pickf({1.0f, 1.0f, 0.0f, 5.0f, 0.5f, 2.5f, -1.0f, -0.5f, 3.0f, 2.0f});
+      int x = between(-w / 2, w + w / 2);
+      int y = between(-h / 2, h + h / 2);
+      if (shape == SHAPE_FLAT) x = between(-10, 110);
+      int radius = pick({0, -between(1, w), between(1, 4), between(1, w + h), between(w, 3 * w)});
+      GRADIENT_CURVE *curve = shape == SHAPE_CURVE || between(0, 9) == 0 ? random_curve(w, h) : nullptr;
+      gradient_list_add(list, shape, blend, strength, falloff, x, y, channel(), channel(), channel(), radius, curve);
+    }
+  }
+
+  EscapePlan escape_plan(int pixels) {
+    EscapePlan plan;
+    if (between(0, 3) == 0) {
+      plan.down_at = between(0, pixels - 1);
+      plan.up_at = between(0, 1) ? plan.down_at + between(1, pixels) : -1;
+    }
+    return plan;
+  }
+
+  int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+ private:
+  int pick(std::initializer_list<int> values) {
+    return values.begin()[between(0, static_cast<int>(values.size()) - 1)];
+  }
+  float pickf(std::initializer_list<float> values) {
+    return values.begin()[between(0, static_cast<int>(values.size()) - 1)];
+  }
+  int channel() { return between(0, 19) == 0 ? pick({-40, 300, 1000}) : between(0, 255); }
+  double coefficient() { return std::uniform_real_distribution<double>(-3.0, 3.0)(random_); }
+
+  GRADIENT_CURVE *random_curve(int w, int h) {
+    int scale = pick({0, w / 2 + 1, w, -w, 7});
+    int x_offset = between(-w, 2 * w);
+    int y_offset = between(-h, 2 * h);
+    switch (between(0, 4)) {
+      case 0:
+        return curve_create(0, scale, x_offset, y_offset, coefficient());
+      case 1:
+        return curve_create(1, scale, x_offset, y_offset, coefficient(), coefficient());
+      case 2:
+        return curve_create(2, scale, x_offset, y_offset, coefficient(), coefficient(), coefficient());
+      case 3:
+        return curve_create(3, scale, x_offset, y_offset, coefficient(), 0.0, coefficient(), coefficient());
+      default:
+        return curve_create(5, scale, x_offset, y_offset, coefficient(), coefficient(), coefficient(), coefficient(),
+                            coefficient(), coefficient());
+    }
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(SameAsReference, RandomLists) {
+  for (unsigned seed = 1; seed <= 400; seed++) {
+    RandomList random(seed);
+    int w = random.between(1, 90);
+    int h = random.between(1, 40);
+    OwnedList list;
+    random.fill(&list, w, h);
+    std::string what = "seed " + std::to_string(seed);
+    expect_same_as_reference(&list, w, h, random.escape_plan(w * h), what.c_str());
+    /* Rendered again at another width, the curves follow. */
+    expect_same_as_reference(&list, w + 3, h, EscapePlan(), what.c_str());
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(SameAsReference, Examples) {
+  for (int number = 1; number <= EXAMPLE_COUNT; number++) {
+    OwnedList list;
+    add_example(&list, number);
+    std::string what = "example " + std::to_string(number);
+    expect_same_as_reference(&list, 640, 480, EscapePlan(), what.c_str());
+    expect_same_as_reference(&list, 640, 480, EscapePlan{100000, 200000}, what.c_str());
+  }
+}
+
+}  // namespace
