@@ -12,14 +12,16 @@ static const char escape_hint_text[] = "hit escape to quit";
 /* The hint lines' tops lie this many rows above and below the middle. */
 #define HINT_GAP 5
 
-void show_calculating_screen(void) {
+void draw_calculating_screen(BITMAP *target) {
   const int white = makecol(255, 255, 255);
   const int black = makecol(0, 0, 0);
-  clear_to_color(screen, white);
-  line(screen, 0, 0, SCREEN_W - 1, SCREEN_H - 1, black);
-  line(screen, 0, SCREEN_H - 1, SCREEN_W - 1, 0, black);
-  textout_centre_ex(screen, font, calculating_message, SCREEN_W / 2, SCREEN_H / 2, black, white);
+  clear_to_color(target, white);
+  line(target, 0, 0, target->w - 1, target->h - 1, black);
+  line(target, 0, target->h - 1, target->w - 1, 0, black);
+  textout_centre_ex(target, font, calculating_message, target->w / 2, target->h / 2, black, white);
 }
+
+void show_calculating_screen(void) { draw_calculating_screen(screen); }
 
 void draw_hints(BITMAP *target, int space_hint, int escape_hint) {
   const int black = makecol(0, 0, 0);

@@ -10,6 +10,9 @@ struct BITMAP;
 /* White, two black diagonals corner to corner, and the message. */
 void show_calculating_screen(void);
 
+/* The same calculating screen on any bitmap. */
+void draw_calculating_screen(BITMAP *target);
+
 /* Draws the space hint and/or the escape hint on the screen. */
 void show_hints(int space_hint, int escape_hint);
 

@@ -3,9 +3,11 @@
  * display and no keyboard, and writes it as a PNG with exact colours.
  *
  *   gradient-snapshot [--hints] N OUT.png
+ *   gradient-snapshot --calculating OUT.png
  *
  * --hints draws the hint lines over the picture as the screen shows them
- * after that example. The file appears under its final name only once it
+ * after that example; --calculating writes the screen shown while an
+ * example is computed. The file appears under its final name only once it
  * has been written whole.
  */
 #include <allegro.h>
@@ -26,10 +28,13 @@
 #define SNAPSHOT_W 640
 #define SNAPSHOT_H 480
 
-static const char usage[] = "usage: gradient-snapshot [--hints] N OUT.png   (N is 1 to 4)\n";
+static const char usage[] =
+    "usage: gradient-snapshot [--hints] N OUT.png   (N is 1 to 4)\n"
+    "       gradient-snapshot --calculating OUT.png\n";
 
 struct SNAPSHOT_ARGS {
   int hints;
+  int calculating;
   int example;
   const char *out;
 };
@@ -42,6 +47,13 @@ static int parse_example_number(const char *text) {
 static int parse_args(int argc, char **argv, SNAPSHOT_ARGS *args) {
   int first = 1;
   args->hints = 0;
+  args->calculating = 0;
+  args->example = 0;
+  if (argc == 3 && strcmp(argv[1], "--calculating") == 0) {
+    args->calculating = 1;
+    args->out = argv[2];
+    return *args->out ? 0 : -1;
+  }
   if (argc > 1 && strcmp(argv[1], "--hints") == 0) {
     args->hints = 1;
     first = 2;
@@ -53,15 +65,20 @@ static int parse_args(int argc, char **argv, SNAPSHOT_ARGS *args) {
   return *args->out ? 0 : -1;
 }
 
-static BITMAP *render_example(int number, int hints) {
+static BITMAP *render_screen(const SNAPSHOT_ARGS *args) {
   BITMAP *picture = create_bitmap_ex(32, SNAPSHOT_W, SNAPSHOT_H);
   if (!picture) return nullptr;
+  if (args->calculating) {
+    draw_calculating_screen(picture);
+    return picture;
+  }
+  const int number = args->example;
   GRADIENT_LIST list;
   gradient_list_init(&list);
   add_example(&list, number);
   gradient_render(picture, &list);
   gradient_list_clear(&list);
-  if (hints) draw_hints(picture, number == 1 || later_examples[number - 2].space_hint, 1);
+  if (args->hints) draw_hints(picture, number == 1 || later_examples[number - 2].space_hint, 1);
   return picture;
 }
 
@@ -101,7 +118,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   set_color_depth(32);
-  BITMAP *picture = render_example(args.example, args.hints);
+  BITMAP *picture = render_screen(&args);
   if (!picture) {
     fputs("gradient-snapshot: out of memory\n", stderr);
     return 1;

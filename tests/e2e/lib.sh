@@ -1,0 +1,157 @@
+# End-to-end test helpers: a private virtual X server, the demo started in
+# it, real key events, screenshots compared with the snapshot tool's
+# pictures. Every test sources this and calls start_x first.
+#
+# Needs DEMO, SNAPSHOT and SHIM (paths of the built programs) in the
+# environment; ctest sets them.
+set -euo pipefail
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/gradient-e2e.XXXXXX")
+XVFB_PID=""
+DEMO_PID=""
+SCREEN_WAIT=${SCREEN_WAIT:-30}
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$WORK/shim.log" ] && { echo "--- shim log:" >&2; cat "$WORK/shim.log" >&2; }
+  exit 1
+}
+
+cleanup() {
+  # The program goes before the X server, and nothing is left behind.
+  if [ -n "$DEMO_PID" ] && kill -0 "$DEMO_PID" 2>/dev/null; then
+    kill "$DEMO_PID" 2>/dev/null || true
+    wait "$DEMO_PID" 2>/dev/null || true
+  fi
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+start_x() {
+  local display
+  for display in $(seq $((100 + RANDOM % 400)) 600); do
+    [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$display"
+    for _ in $(seq 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  fail "no X server could be started"
+}
+
+# start_demo [VAR=value...]: the demo in the background under a hard time
+# limit, with the test shim preloaded (it keeps message boxes off the screen
+# and logs to $WORK/shim.log).
+start_demo() {
+  env SHIM_LOG="$WORK/shim.log" LD_PRELOAD="$SHIM" "$@" timeout -s KILL 120 "$DEMO" \
+    >"$WORK/demo.out" 2>&1 &
+  DEMO_PID=$!
+}
+
+# Sets DEMO_STATUS to the demo's exit status once it has ended within $1
+# seconds (default 10), or to "running".
+DEMO_STATUS=""
+await_demo_exit() {
+  local limit=${1:-10}
+  DEMO_STATUS="running"
+  for _ in $(seq $((limit * 20))); do
+    if ! kill -0 "$DEMO_PID" 2>/dev/null; then
+      DEMO_STATUS=0
+      wait "$DEMO_PID" || DEMO_STATUS=$?
+      DEMO_PID=""
+      return 0
+    fi
+    sleep 0.05
+  done
+}
+
+expect_exit() {
+  await_demo_exit "${2:-10}"
+  [ "$DEMO_STATUS" = "$1" ] || fail "expected exit status $1, got $DEMO_STATUS"
+}
+
+expect_running() {
+  kill -0 "$DEMO_PID" 2>/dev/null || fail "the demo ended early"
+}
+
+WINDOW=""
+find_window() {
+  for _ in $(seq 200); do
+    WINDOW=$(xdotool search --name "Velmorra" 2>/dev/null | head -n 1 || true)
+    if [ -n "$WINDOW" ] && xwininfo -id "$WINDOW" 2>/dev/null | grep -q "IsViewable"; then
+      # No window manager runs: the pointer gives the focus.
+      xdotool mousemove --window "$WINDOW" 5 5 >/dev/null 2>&1 || true
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the demo's window did not appear"
+}
+
+# Real key events through the X server; keys held long enough for a
+# program that polls the key state.
+key_down() { xdotool keydown --window "$WINDOW" "$@" 2>/dev/null; }
+key_up() { xdotool keyup --window "$WINDOW" "$@" 2>/dev/null; }
+press() {
+  key_down "$1"
+  sleep 0.1
+  key_up "$1"
+}
+
+screenshot() { xwd -id "${2:-$WINDOW}" -silent | /usr/bin/convert xwd:- "$1"; }
+
+# The number of pixels in which two pictures differ.
+differing_pixels() { /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
+# reference NAME SNAPSHOT-ARGS...: a picture from the snapshot tool.
+reference() {
+  local name=$1
+  shift
+  "$SNAPSHOT" "$@" "$WORK/$name.png" || fail "snapshot $* failed"
+  echo "$WORK/$name.png"
+}
+
+# Waits until the window shows exactly the picture $1.
+wait_for_screen() {
+  local expected=$1 what=${2:-$1} tick differing=""
+  for tick in $(seq $((SCREEN_WAIT * 10))); do
+    screenshot "$WORK/shot.png" "${3:-$WINDOW}" 2>/dev/null || true
+    differing=$(differing_pixels "$WORK/shot.png" "$expected")
+    [ "$differing" = "0" ] && return 0
+    sleep 0.1
+  done
+  cp "$WORK/shot.png" "${TMPDIR:-/tmp}/gradient-e2e-failed.png" 2>/dev/null || true
+  fail "the screen is not $what ($differing pixels differ; last screenshot in ${TMPDIR:-/tmp}/gradient-e2e-failed.png)"
+}
+
+# The screen still shows $1 after $2 seconds.
+expect_screen_stays() {
+  sleep "$2"
+  screenshot "$WORK/shot.png"
+  [ "$(differing_pixels "$WORK/shot.png" "$1")" = "0" ] || fail "the screen changed from $1"
+}
+
+# Holding: with SHIM_HOLD_FILE=$(hold_file) and SHIM_HOLD_TEXT set, the demo
+# stops after drawing that text until release_hold.
+hold_file() { echo "$WORK/hold"; }
+hold() { touch "$WORK/hold"; }
+release_hold() { rm -f "$WORK/hold"; }
+# Waits until the demo has been held $1 times in all (default 1).
+wait_until_held() {
+  local times=${1:-1}
+  for _ in $(seq 400); do
+    [ "$(grep -c "^held after" "$WORK/shim.log" 2>/dev/null)" -ge "$times" ] && return 0
+    sleep 0.05
+  done
+  fail "the demo never reached hold number $times"
+}
