@@ -3,12 +3,17 @@
  * falloff factor, the channel sums in single precision, one makecol and one
  * putpixel. Rows top to bottom, columns left to right; while the escape key
  * is down the rest of each row is skipped.
+ *
+ * This file holds the entry point, the distance of each shape, the curves'
+ * preparation and the plain pixel-by-pixel path.
  */
 #include <allegro.h>
 
 #include <cmath>
 
+#include "factor.h"
 #include "gradient.h"
+#include "render_paths.h"
 #include "saturate.h"
 
 float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *source) {
@@ -43,47 +48,29 @@ static void prepare_curves(GRADIENT_LIST *list, int32_t width) {
   }
 }
 
-/* The source's factor at distance d, or 0 when out of range. A factor of 0
- * leaves every sum exactly as it was, as an out-of-range source must. */
-static float source_factor(const GRADIENT_SOURCE *source, float d) {
-  if (source->radius == 0 || !(static_cast<double>(d) <= source->radius)) return 0.0f;
-  double ratio = static_cast<double>(d) / source->radius;
-  double p = std::pow(ratio, static_cast<double>(source->falloff));
-  return static_cast<float>((1.0 - p) * static_cast<double>(source->strength));
-}
-
-struct CHANNEL_SUMS {
-  float r, g, b;
-};
-
-static void blend_source(CHANNEL_SUMS *sums, const GRADIENT_SOURCE *source, float factor) {
-  double f = factor;
-  if (source->blend == BLEND_ADD) {
-    sums->r = static_cast<float>(source->r * f + sums->r);
-    sums->g = static_cast<float>(source->g * f + sums->g);
-    sums->b = static_cast<float>(source->b * f + sums->b);
-  } else if (source->blend == BLEND_SUBTRACT) {
-    sums->r = static_cast<float>(sums->r - source->r * f);
-    sums->g = static_cast<float>(sums->g - source->g * f);
-    sums->b = static_cast<float>(sums->b - source->b * f);
-  }
-}
-
-/* Truncation toward zero, then the clamp to 0..255; NaN gives 0. */
-static int channel_value(float sum) {
-  if (sum >= 255.0f) return 255;
-  if (sum > 0.0f) return static_cast<int>(sum);
-  return 0;
-}
-
 static int pixel_colour(const GRADIENT_LIST *list, int32_t column, int32_t row) {
-  CHANNEL_SUMS sums = {0.0f, 0.0f, 0.0f};
+  float r = 0.0f, g = 0.0f, b = 0.0f;
   const GRADIENT_SOURCE *source = list->head;
   for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
-    float factor = source_factor(source, gradient_distance(column, row, source));
-    if (factor != 0.0f) blend_source(&sums, source, factor);
+    if (source->blend != BLEND_ADD && source->blend != BLEND_SUBTRACT) continue;
+    float d = gradient_distance(column, row, source);
+    if (!in_range(d, source->radius)) continue;
+    float factor = falloff_factor(d, source->radius, source->falloff, source->strength);
+    double sign = source->blend == BLEND_ADD ? 1.0 : -1.0;
+    r = add_scaled(r, sign * source->r, factor);
+    g = add_scaled(g, sign * source->g, factor);
+    b = add_scaled(b, sign * source->b, factor);
   }
-  return makecol(channel_value(sums.r), channel_value(sums.g), channel_value(sums.b));
+  return makecol(channel_value(r), channel_value(g), channel_value(b));
+}
+
+void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t height) {
+  for (int32_t row = 0; row < height; row++) {
+    for (int32_t column = 0; column < width; column++) {
+      putpixel(bitmap, column, row, pixel_colour(list, column, row));
+      if (key[KEY_ESC]) break;
+    }
+  }
 }
 
 void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list) {
@@ -91,10 +78,5 @@ void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list) {
   const int32_t width = bitmap->w;
   const int32_t height = bitmap->h;
   prepare_curves(list, width);
-  for (int32_t row = 0; row < height; row++) {
-    for (int32_t column = 0; column < width; column++) {
-      putpixel(bitmap, column, row, pixel_colour(list, column, row));
-      if (key[KEY_ESC]) break;
-    }
-  }
+  if (render_by_rows(bitmap, list, width, height) != 0) render_by_pixels(bitmap, list, width, height);
 }

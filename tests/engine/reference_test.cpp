@@ -5,15 +5,20 @@
  */
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
-#include <vector>
+#include <string>
 
+#include "allocations.h"
 #include "gradient.h"
 #include "headless.h"
 #include "reference_render.h"
 #include "scenes.h"
 
 namespace {
+
+const float kInfinity = std::numeric_limits<float>::infinity();
 
 /* Escape goes down once pixel number `down_at` has been written and up
  * again after pixel `up_at` (counting written pixels); -1 never. */
@@ -38,32 +43,32 @@ class EscapeRun {
   bool down_ = false;
 };
 
-std::vector<Rgb> canvas_of(BITMAP *bitmap) {
-  std::vector<Rgb> pixels;
-  for (int y = 0; y < bitmap->h; y++)
-    for (int x = 0; x < bitmap->w; x++) pixels.push_back(pixel_at(bitmap, x, y));
-  return pixels;
-}
-
-/* Renders list with both renderers over the same starting canvas and
- * compares every pixel and every curve table. */
-void expect_same_as_reference(GRADIENT_LIST *list, int w, int h, EscapePlan plan, const char *what) {
-  const Rgb start = {7, 77, 177};
-  std::vector<Rgb> expected(static_cast<size_t>(w * h), start);
-  EscapeRun reference_escape(plan);
-  reference_render(&expected, w, h, list, [&](int, int) { return reference_escape.after_pixel(); });
-
-  BitmapPtr bitmap = make_bitmap(w, h, start);
+/* Renders list with render_function into a fresh bitmap, escape going up
+ * and down as planned. */
+BitmapPtr render_with(void (*render_function)(BITMAP *, const GRADIENT_LIST *), GRADIENT_LIST *list, int w, int h,
+                      EscapePlan plan) {
+  BitmapPtr bitmap = make_bitmap(w, h, {7, 77, 177});
   {
-    EscapeRun engine_escape(plan);
-    PixelSpy spy(bitmap.get(), [&](int, int) { key[KEY_ESC] = engine_escape.after_pixel() ? 1 : 0; });
-    gradient_render(bitmap.get(), list);
+    EscapeRun escape(plan);
+    PixelSpy spy(bitmap.get(), [&](int, int) { key[KEY_ESC] = escape.after_pixel() ? 1 : 0; });
+    render_function(bitmap.get(), list);
   }
   key[KEY_ESC] = 0;
-  std::vector<Rgb> actual = canvas_of(bitmap.get());
-  for (size_t i = 0; i < expected.size(); i++)
-    ASSERT_EQ(expected[i], actual[i]) << what << ": pixel " << (i % static_cast<size_t>(w)) << ","
-                                      << (i / static_cast<size_t>(w));
+  return bitmap;
+}
+
+void engine_render(BITMAP *bitmap, const GRADIENT_LIST *list) {
+  gradient_render(bitmap, const_cast<GRADIENT_LIST *>(list));
+}
+
+/* Renders list with both renderers over the same starting picture and
+ * compares every pixel and every curve table. */
+void expect_same_as_reference(GRADIENT_LIST *list, int w, int h, EscapePlan plan, const char *what) {
+  BitmapPtr expected = render_with(reference_render, list, w, h, plan);
+  BitmapPtr actual = render_with(engine_render, list, w, h, plan);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      ASSERT_EQ(pixel_at(expected.get(), x, y), pixel_at(actual.get(), x, y)) << what << ": pixel " << x << "," << y;
 
   for (const GRADIENT_SOURCE *s = list->head; s; s = s->next) {
     if (!s->curve) continue;
@@ -82,7 +87,7 @@ class RandomList {
     for (int i = 0; i < sources; i++) {
       int shape = pick({SHAPE_FLAT, SHAPE_POINT, SHAPE_POINT, SHAPE_HLINE, SHAPE_VLINE, SHAPE_CURVE, SHAPE_CURVE, 7});
       int blend = pick({BLEND_ADD, BLEND_ADD, BLEND_SUBTRACT, 2});
-      float strength = pickf({1.0f, 1.0f, 5.0f, 0.3f, -1.0f, 0.0f, 2.75f});
+      float strength = pickf({1.0f, 1.0f, 5.0f, 0.3f, -1.0f, 0.0f, 2.75f, kInfinity, -kInfinity, std::nanf("")});
       float falloff = pickf({1.0f, 1.0f, 0.0f, 5.0f, 0.5f, 2.5f, -1.0f, -0.5f, 3.0f, 2.0f});
       int x = between(-w / 2, w + w / 2);
       int y = between(-h / 2, h + h / 2);
@@ -148,6 +153,31 @@ TEST(SameAsReference, RandomLists) {
     /* Rendered again at another width, the curves follow. */
     expect_same_as_reference(&list, w + 3, h, EscapePlan(), what.c_str());
     if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+/* Without memory for its scratch space the renderer goes pixel by pixel,
+ * with the same result. */
+TEST(SameAsReference, WithoutScratchSpace) {
+  for (unsigned seed = 1; seed <= 100; seed++) {
+    RandomList random(seed);
+    int w = random.between(1, 60);
+    int h = random.between(1, 30);
+    OwnedList list;
+    random.fill(&list, w, h);
+    render(&list, w, h); /* samples the curves, so that only the scratch space is asked for below */
+    BitmapPtr expected = render_with(reference_render, &list, w, h, EscapePlan());
+    BitmapPtr actual;
+    {
+      AllocationWatch watch;
+      watch.fail_after(0);
+      actual = render_with(engine_render, &list, w, h, EscapePlan());
+      ASSERT_TRUE(watch.failure_happened());
+    }
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        ASSERT_EQ(pixel_at(expected.get(), x, y), pixel_at(actual.get(), x, y)) << "seed " << seed << ": pixel " << x
+                                                                                << "," << y;
   }
 }
 

@@ -3,9 +3,12 @@
  */
 #include "reference_render.h"
 
+#include <allegro.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -67,8 +70,9 @@ int reference_curve_row(const GRADIENT_CURVE *curve, int column) {
   return clamp_to_int32(static_cast<long double>(curve->y_offset) + v);
 }
 
-void reference_render(std::vector<Rgb> *canvas, int w, int h, const GRADIENT_LIST *list,
-                      const EscapeSchedule &escape) {
+void reference_render(BITMAP *bitmap, const GRADIENT_LIST *list) {
+  const int w = bitmap->w;
+  const int h = bitmap->h;
   std::vector<const GRADIENT_SOURCE *> sources;
   for (const GRADIENT_SOURCE *s = list->head; s; s = s->next) sources.push_back(s);
   std::vector<std::vector<int32_t>> tables(sources.size());
@@ -93,8 +97,8 @@ void reference_render(std::vector<Rgb> *canvas, int w, int h, const GRADIENT_LIS
           if (s->blend == BLEND_SUBTRACT) sum[k] = static_cast<float>(static_cast<double>(sum[k]) - scaled);
         }
       }
-      (*canvas)[static_cast<size_t>(row * w + column)] = {channel(sum[0]), channel(sum[1]), channel(sum[2])};
-      if (escape && escape(column, row)) break;
+      putpixel(bitmap, column, row, makecol(channel(sum[0]), channel(sum[1]), channel(sum[2])));
+      if (key[KEY_ESC]) break;
     }
   }
 }

@@ -1,0 +1,107 @@
+/*
+ * Benchmarks of the renderer: each example at 640x480 beside the plain
+ * reference renderer, the cost against the number of sources and against
+ * the picture's size, and curve preparation on its own.
+ *
+ * Run with scripts/bench. Figures are per picture; per_pixel divides by the
+ * number of pixels. BM_Sources/0, an empty list, is the floor: one makecol,
+ * one putpixel and the escape test per pixel.
+ */
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "gradient.h"
+#include "reference_render.h"
+#include "scenes.h"
+
+namespace {
+
+/* Shown as time per pixel ("26n" is 26 ns). */
+void count_pixels(benchmark::State &state, int w, int h) {
+  state.counters["per_pixel"] = benchmark::Counter(static_cast<double>(w) * h,
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
+/* n sources that cycle through every shape, both blends and three falloffs. */
+void add_mixed_sources(GRADIENT_LIST *list, int n) {
+  const float falloffs[] = {1.0f, 2.5f, 1.0f, 0.0f};
+  for (int i = 0; i < n; i++) {
+    int shape = i % 5;
+    int blend = i % 7 == 6 ? BLEND_SUBTRACT : BLEND_ADD;
+    GRADIENT_CURVE *curve =
+        shape == SHAPE_CURVE ? curve_create(3, 320, 100 + 37 * i % 440, 60 + 29 * i % 360, -1.0, 0.0, 0.3, 0.0) : nullptr;
+    gradient_list_add(list, shape, blend, 1.0f, falloffs[i % 4], (53 * i) % 640, (71 * i) % 480, (40 * i) % 256,
+                      (90 * i) % 256, (150 * i) % 256, 150 + (61 * i) % 400, curve);
+  }
+}
+
+struct Picture {
+  GRADIENT_LIST list;
+  BITMAP *bitmap;
+  Picture(int w, int h) : bitmap(create_bitmap_ex(32, w, h)) { gradient_list_init(&list); }
+  ~Picture() {
+    gradient_list_clear(&list);
+    destroy_bitmap(bitmap);
+  }
+};
+
+void BM_Example(benchmark::State &state) {
+  Picture picture(640, 480);
+  add_example(&picture.list, static_cast<int>(state.range(0)));
+  for (auto _ : state) gradient_render(picture.bitmap, &picture.list);
+  count_pixels(state, 640, 480);
+}
+BENCHMARK(BM_Example)->DenseRange(1, EXAMPLE_COUNT)->Unit(benchmark::kMillisecond);
+
+void BM_ExampleReference(benchmark::State &state) {
+  Picture picture(640, 480);
+  add_example(&picture.list, static_cast<int>(state.range(0)));
+  for (auto _ : state) reference_render(picture.bitmap, &picture.list);
+  count_pixels(state, 640, 480);
+}
+BENCHMARK(BM_ExampleReference)->DenseRange(1, EXAMPLE_COUNT)->Unit(benchmark::kMillisecond);
+
+void BM_Sources(benchmark::State &state) {
+  Picture picture(640, 480);
+  add_mixed_sources(&picture.list, static_cast<int>(state.range(0)));
+  for (auto _ : state) gradient_render(picture.bitmap, &picture.list);
+  count_pixels(state, 640, 480);
+}
+BENCHMARK(BM_Sources)->Arg(0)->Arg(1)->Arg(6)->Arg(24)->Arg(96)->Unit(benchmark::kMillisecond);
+
+void BM_Size(benchmark::State &state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = w * 3 / 4;
+  Picture picture(w, h);
+  add_first_example(&picture.list);
+  for (auto _ : state) gradient_render(picture.bitmap, &picture.list);
+  count_pixels(state, w, h);
+}
+BENCHMARK(BM_Size)->Arg(160)->Arg(320)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond);
+
+void BM_CurvePreparation(benchmark::State &state) {
+  GRADIENT_CURVE *curve = curve_create(3, 320, 320, 240, -1.0, 0.0, 0.0, 0.0);
+  const int width = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    curve_set_width(curve, width);
+    benchmark::DoNotOptimize(curve_update(curve));
+  }
+  curve_destroy(curve);
+}
+BENCHMARK(BM_CurvePreparation)->Arg(640)->Arg(1280)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 1;
+  set_color_depth(32);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
