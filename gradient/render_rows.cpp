@@ -199,10 +199,11 @@ int render_by_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int
   if (!scratch) return -1;
 
   /* Doubles first, then the records, then the floats: each suitably aligned. */
+  const size_t w = static_cast<size_t>(width);
   double *offsets = static_cast<double *>(scratch);
-  auto *sources = reinterpret_cast<ROW_SOURCE *>(offsets + static_cast<size_t>(points) * width);
+  auto *sources = reinterpret_cast<ROW_SOURCE *>(offsets + static_cast<size_t>(points) * w);
   float *rows = reinterpret_cast<float *>(sources + count);
-  float *distances = rows + static_cast<size_t>(count) * width;
+  float *distances = rows + static_cast<size_t>(count) * w;
 
   int32_t n = 0;
   source = list->head;
@@ -211,10 +212,10 @@ int render_by_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int
     ROW_SOURCE *rs = &sources[n];
     double sign = source->blend == BLEND_ADD ? 1.0 : -1.0;
     *rs = {source, kind_of(source, width), sign * source->r, sign * source->g, sign * source->b,
-           rows + static_cast<size_t>(n) * width, nullptr};
+           rows + static_cast<size_t>(n) * w, nullptr};
     if (rs->kind == FACTORS_POINT) {
       rs->dx2 = offsets;
-      offsets += width;
+      offsets += w;
       for (int32_t c = 0; c < width; c++) {
         double dx = static_cast<float>(static_cast<int64_t>(source->x) - c);
         rs->dx2[c] = dx * dx;

@@ -51,9 +51,10 @@ start_x() {
 
 # start_demo [VAR=value...]: the demo in the background under a hard time
 # limit, with the test shim preloaded (it keeps message boxes off the screen
-# and logs to $WORK/shim.log).
+# and logs to $WORK/shim.log). DEMO_WRAPPER, if set, runs it (valgrind).
 start_demo() {
-  env SHIM_LOG="$WORK/shim.log" LD_PRELOAD="$SHIM" "$@" timeout -s KILL 120 "$DEMO" \
+  # shellcheck disable=SC2086
+  env SHIM_LOG="$WORK/shim.log" LD_PRELOAD="$SHIM" "$@" timeout -s KILL 300 ${DEMO_WRAPPER:-} "$DEMO" \
     >"$WORK/demo.out" 2>&1 &
   DEMO_PID=$!
 }
@@ -99,12 +100,13 @@ find_window() {
 }
 
 # Real key events through the X server; keys held long enough for a
-# program that polls the key state.
+# program that polls the key state (longer under valgrind).
+PRESS_HOLD=${PRESS_HOLD:-0.1}
 key_down() { xdotool keydown --window "$WINDOW" "$@" 2>/dev/null; }
 key_up() { xdotool keyup --window "$WINDOW" "$@" 2>/dev/null; }
 press() {
   key_down "$1"
-  sleep 0.1
+  sleep "$PRESS_HOLD"
   key_up "$1"
 }
 

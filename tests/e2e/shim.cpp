@@ -12,6 +12,9 @@
  *                       screen stays and the render has not begun; held
  *                       after a hint, the example cycle has not looked at
  *                       the keys yet
+ *   SHIM_HOLD_PIXELS=n,m  the render waits at its n-th (m-th...) pixel, that
+ *                       is its n-th makecol after the calculating message,
+ *                       while the file SHIM_HOLD_FILE-pixel-n exists
  *
  * allegro_message is always captured into the log: under X the library
  * would start xmessage and wait for a click.
@@ -133,9 +136,33 @@ void allegro_message(const char *format, ...) {
   log_line("allegro_message %s", text);
 }
 
+static int pixels_since_calculating = 0;
+
+static bool listed(const char *list, int n) {
+  for (const char *p = list; p && *p; p = strchr(p, ',') ? strchr(p, ',') + 1 : nullptr)
+    if (atoi(p) == n) return true;
+  return false;
+}
+
+int makecol(int r, int g, int b) {
+  static int (*real_makecol)(int, int, int) = real<int (*)(int, int, int)>("makecol");
+  const char *hold = getenv("SHIM_HOLD_FILE");
+  int n = ++pixels_since_calculating;
+  if (hold && listed(getenv("SHIM_HOLD_PIXELS"), n)) {
+    char path[4096];
+    snprintf(path, sizeof path, "%s-pixel-%d", hold, n);
+    if (access(path, F_OK) == 0) {
+      log_line("held at pixel %d", n);
+      while (access(path, F_OK) == 0) usleep(10000);
+    }
+  }
+  return real_makecol(r, g, b);
+}
+
 void textout_centre_ex(BITMAP *bitmap, const FONT *f, const char *text, int x, int y, int colour, int background) {
   real<void (*)(BITMAP *, const FONT *, const char *, int, int, int, int)>("textout_centre_ex")(bitmap, f, text, x, y,
                                                                                              colour, background);
+  if (strstr(text, "caculating")) pixels_since_calculating = 0;
   const char *hold = getenv("SHIM_HOLD_FILE");
   const char *hold_text = getenv("SHIM_HOLD_TEXT");
   if (!hold || !hold_text || !strstr(text, hold_text) || access(hold, F_OK) != 0) return;
