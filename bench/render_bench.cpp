@@ -49,21 +49,21 @@ struct Picture {
   }
 };
 
-void BM_Example(benchmark::State &state) {
-  Picture picture(640, 480);
-  add_example(&picture.list, static_cast<int>(state.range(0)));
-  for (auto _ : state) gradient_render(picture.bitmap, &picture.list);
-  count_pixels(state, 640, 480);
+void engine_render(BITMAP *bitmap, const GRADIENT_LIST *list) {
+  gradient_render(bitmap, const_cast<GRADIENT_LIST *>(list));
 }
-BENCHMARK(BM_Example)->DenseRange(1, EXAMPLE_COUNT)->Unit(benchmark::kMillisecond);
 
-void BM_ExampleReference(benchmark::State &state) {
+/* Each example with the engine's renderer and with the plain reference. */
+void BM_Example(benchmark::State &state, void (*render)(BITMAP *, const GRADIENT_LIST *)) {
   Picture picture(640, 480);
   add_example(&picture.list, static_cast<int>(state.range(0)));
-  for (auto _ : state) reference_render(picture.bitmap, &picture.list);
+  for (auto _ : state) render(picture.bitmap, &picture.list);
   count_pixels(state, 640, 480);
 }
-BENCHMARK(BM_ExampleReference)->DenseRange(1, EXAMPLE_COUNT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Example, engine, engine_render)->DenseRange(1, EXAMPLE_COUNT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Example, reference, reference_render)
+    ->DenseRange(1, EXAMPLE_COUNT)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Sources(benchmark::State &state) {
   Picture picture(640, 480);

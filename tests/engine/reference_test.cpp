@@ -57,15 +57,28 @@ BitmapPtr render_with(void (*render_function)(BITMAP *, const GRADIENT_LIST *), 
   return bitmap;
 }
 
+using RenderFunction = void (*)(BITMAP *, const GRADIENT_LIST *);
+
 void engine_render(BITMAP *bitmap, const GRADIENT_LIST *list) {
   gradient_render(bitmap, const_cast<GRADIENT_LIST *>(list));
 }
 
-/* Renders list with both renderers over the same starting picture and
- * compares every pixel and every curve table. */
-void expect_same_as_reference(GRADIENT_LIST *list, int w, int h, EscapePlan plan, const char *what) {
+/* With no memory to be had, the renderer goes pixel by pixel. The list's
+ * curves must be sampled already, so that only the scratch space is asked
+ * for. */
+void engine_render_without_scratch(BITMAP *bitmap, const GRADIENT_LIST *list) {
+  AllocationWatch watch;
+  watch.fail_after(0);
+  gradient_render(bitmap, const_cast<GRADIENT_LIST *>(list));
+  EXPECT_TRUE(watch.failure_happened()) << "no scratch space was asked for";
+}
+
+/* Renders list with the reference and with engine over the same starting
+ * picture and compares every pixel and every curve table. */
+void expect_same_as_reference(GRADIENT_LIST *list, int w, int h, EscapePlan plan, const std::string &what,
+                              RenderFunction engine = engine_render) {
   BitmapPtr expected = render_with(reference_render, list, w, h, plan);
-  BitmapPtr actual = render_with(engine_render, list, w, h, plan);
+  BitmapPtr actual = render_with(engine, list, w, h, plan);
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++)
       ASSERT_EQ(pixel_at(expected.get(), x, y), pixel_at(actual.get(), x, y)) << what << ": pixel " << x << "," << y;
@@ -141,44 +154,33 @@ class RandomList {
   std::mt19937 random_;
 };
 
-TEST(SameAsReference, RandomLists) {
-  for (unsigned seed = 1; seed <= 400; seed++) {
+/* Calls check(list, w, h, random, what) on a random list of a random size
+ * for each seed, until a fatal failure. */
+template <typename Check>
+void for_each_random_list(unsigned seeds, Check check) {
+  for (unsigned seed = 1; seed <= seeds && !::testing::Test::HasFatalFailure(); seed++) {
     RandomList random(seed);
     int w = random.between(1, 90);
     int h = random.between(1, 40);
     OwnedList list;
     random.fill(&list, w, h);
-    std::string what = "seed " + std::to_string(seed);
-    expect_same_as_reference(&list, w, h, random.escape_plan(w * h), what.c_str());
-    /* Rendered again at another width, the curves follow. */
-    expect_same_as_reference(&list, w + 3, h, EscapePlan(), what.c_str());
-    if (::testing::Test::HasFatalFailure()) return;
+    check(&list, w, h, random, "seed " + std::to_string(seed));
   }
 }
 
-/* Without memory for its scratch space the renderer goes pixel by pixel,
- * with the same result. */
+TEST(SameAsReference, RandomLists) {
+  for_each_random_list(400, [](GRADIENT_LIST *list, int w, int h, RandomList &random, const std::string &what) {
+    expect_same_as_reference(list, w, h, random.escape_plan(w * h), what);
+    /* Rendered again at another width, the curves follow. */
+    expect_same_as_reference(list, w + 3, h, EscapePlan(), what);
+  });
+}
+
 TEST(SameAsReference, WithoutScratchSpace) {
-  for (unsigned seed = 1; seed <= 100; seed++) {
-    RandomList random(seed);
-    int w = random.between(1, 60);
-    int h = random.between(1, 30);
-    OwnedList list;
-    random.fill(&list, w, h);
-    render(&list, w, h); /* samples the curves, so that only the scratch space is asked for below */
-    BitmapPtr expected = render_with(reference_render, &list, w, h, EscapePlan());
-    BitmapPtr actual;
-    {
-      AllocationWatch watch;
-      watch.fail_after(0);
-      actual = render_with(engine_render, &list, w, h, EscapePlan());
-      ASSERT_TRUE(watch.failure_happened());
-    }
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++)
-        ASSERT_EQ(pixel_at(expected.get(), x, y), pixel_at(actual.get(), x, y)) << "seed " << seed << ": pixel " << x
-                                                                                << "," << y;
-  }
+  for_each_random_list(100, [](GRADIENT_LIST *list, int w, int h, RandomList &random, const std::string &what) {
+    render(list, w, h); /* samples the curves */
+    expect_same_as_reference(list, w, h, random.escape_plan(w * h), what, engine_render_without_scratch);
+  });
 }
 
 TEST(SameAsReference, Examples) {
@@ -186,8 +188,8 @@ TEST(SameAsReference, Examples) {
     OwnedList list;
     add_example(&list, number);
     std::string what = "example " + std::to_string(number);
-    expect_same_as_reference(&list, 640, 480, EscapePlan(), what.c_str());
-    expect_same_as_reference(&list, 640, 480, EscapePlan{100000, 200000}, what.c_str());
+    expect_same_as_reference(&list, 640, 480, EscapePlan(), what);
+    expect_same_as_reference(&list, 640, 480, EscapePlan{100000, 200000}, what);
   }
 }
 
