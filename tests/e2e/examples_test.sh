@@ -13,9 +13,15 @@ xwininfo -id "$WINDOW" | grep -q "Width: 640" || fail "window width"
 xwininfo -id "$WINDOW" | grep -q "Height: 480" || fail "window height"
 
 wait_for_screen "$(reference example1 --hints 1)" "example 1 with both hints"
+expect_black_text_only "$WORK/shot.png" "$(reference bare1 1)" 235 252
 for n in 2 3 4; do
   press space
   wait_for_screen "$(reference example$n --hints $n)" "example $n with its hints"
+  if [ "$n" = 4 ]; then
+    expect_black_text_only "$WORK/shot.png" "$(reference bare4 4)" 245 252 # the escape hint alone
+  else
+    expect_black_text_only "$WORK/shot.png" "$(reference bare$n $n)" 235 252
+  fi
 done
 
 # Space in the last state: nothing changes, and only escape ends the program.

@@ -157,3 +157,24 @@ wait_until_held() {
   done
   fail "the demo never reached hold number $times"
 }
+
+# "r,g,b" of one pixel of a picture.
+pixel_of() {
+  /usr/bin/convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+# The hint lines checked on their own, not through the snapshot tool's
+# drawing: where the screenshot $1 differs from the bare picture $2, it is
+# black, within rows $3 to $4, centred on the middle column, and there is a
+# line of text's worth of it.
+expect_black_text_only() {
+  local shot=$1 bare=$2 top=$3 bottom=$4 box w h x y
+  box=$(/usr/bin/convert "$shot" "$bare" -compose difference -composite -threshold 0 -format "%@" info:)
+  IFS='x+' read -r w h x y <<<"$box"
+  [ "$y" -ge "$top" ] && [ $((y + h - 1)) -le "$bottom" ] || fail "text outside rows $top-$bottom: $box"
+  [ $(((2 * x + w) / 2 - 320)) -ge -1 ] && [ $(((2 * x + w) / 2 - 320)) -le 1 ] || fail "text not centred: $box"
+  paste -d' ' <(/usr/bin/convert "$shot" txt:- | tail -n +2) <(/usr/bin/convert "$bare" txt:- | tail -n +2) |
+    awk '$2 != $6 { if ($2 != "(0,0,0)") bad++; else black++ }
+         END { if (bad || black < 100) { print "black " black+0 ", other " bad+0; exit 1 } }' >&2 ||
+    fail "the text is not black glyphs alone"
+}
