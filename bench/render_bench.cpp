@@ -21,9 +21,8 @@ namespace {
 
 /* Shown as time per pixel ("26n" is 26 ns). */
 void count_pixels(benchmark::State &state, int w, int h) {
-  state.counters["per_pixel"] = benchmark::Counter(static_cast<double>(w) * h,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  state.counters["per_pixel"] = benchmark::Counter(
+      static_cast<double>(w) * h, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 /* n sources that cycle through every shape, both blends and three falloffs. */
@@ -32,8 +31,9 @@ void add_mixed_sources(GRADIENT_LIST *list, int n) {
   for (int i = 0; i < n; i++) {
     int shape = i % 5;
     int blend = i % 7 == 6 ? BLEND_SUBTRACT : BLEND_ADD;
-    GRADIENT_CURVE *curve =
-        shape == SHAPE_CURVE ? curve_create(3, 320, 100 + 37 * i % 440, 60 + 29 * i % 360, -1.0, 0.0, 0.3, 0.0) : nullptr;
+    GRADIENT_CURVE *curve = shape == SHAPE_CURVE
+                                ? curve_create(3, 320, 100 + 37 * i % 440, 60 + 29 * i % 360, -1.0, 0.0, 0.3, 0.0)
+                                : nullptr;
     gradient_list_add(list, shape, blend, 1.0f, falloffs[i % 4], (53 * i) % 640, (71 * i) % 480, (40 * i) % 256,
                       (90 * i) % 256, (150 * i) % 256, 150 + (61 * i) % 400, curve);
   }
@@ -61,9 +61,7 @@ void BM_Example(benchmark::State &state, void (*render)(BITMAP *, const GRADIENT
   count_pixels(state, 640, 480);
 }
 BENCHMARK_CAPTURE(BM_Example, engine, engine_render)->DenseRange(1, EXAMPLE_COUNT)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Example, reference, reference_render)
-    ->DenseRange(1, EXAMPLE_COUNT)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Example, reference, reference_render)->DenseRange(1, EXAMPLE_COUNT)->Unit(benchmark::kMillisecond);
 
 void BM_Sources(benchmark::State &state) {
   Picture picture(640, 480);

@@ -3,9 +3,10 @@
  * calculating screen, computes the next picture into the backbuffer and
  * copies it to the screen in one blit, then draws the hints over it.
  */
+#include "cycle.h"
+
 #include <allegro.h>
 
-#include "cycle.h"
 #include "keys.h"
 #include "prompts.h"
 #include "scenes.h"

@@ -2,9 +2,9 @@
  * Key waits spin on the library's key state; they never sleep, and poll the
  * keyboard only where the driver needs it.
  */
-#include <allegro.h>
-
 #include "keys.h"
+
+#include <allegro.h>
 
 void wait_for_key(int scancode) {
   const int needs_poll = keyboard_needs_poll();

@@ -1,9 +1,9 @@
 /*
  * The calculating screen and the hint lines, in the default font.
  */
-#include <allegro.h>
-
 #include "prompts.h"
+
+#include <allegro.h>
 
 static const char calculating_message[] = "caculating on backbuffer (stand by...)";
 static const char space_hint_text[] = "hit spacebar for next example";

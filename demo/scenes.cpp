@@ -16,8 +16,7 @@ static GRADIENT_CURVE *create_cubic(void) { return curve_create(3, 320, 320, 240
 /* A curve the list could not take would belong to no one: release it. */
 static void add_curve_source(GRADIENT_LIST *list, int32_t blend, int32_t r, int32_t g, int32_t b, int32_t radius,
                              GRADIENT_CURVE *curve) {
-  if (gradient_list_add(list, SHAPE_CURVE, blend, 1.0f, 1.0f, 0, 0, r, g, b, radius, curve) != 0)
-    curve_destroy(curve);
+  if (gradient_list_add(list, SHAPE_CURVE, blend, 1.0f, 1.0f, 0, 0, r, g, b, radius, curve) != 0) curve_destroy(curve);
 }
 
 void add_first_example(GRADIENT_LIST *list) {

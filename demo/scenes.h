@@ -15,9 +15,9 @@
 
 /* What differs between examples 2, 3 and 4. */
 struct LATER_EXAMPLE {
-  float strength;  /* of the white point source */
-  float falloff;   /* of the white point source */
-  int space_hint;  /* whether the screen offers a next example afterwards */
+  float strength; /* of the white point source */
+  float falloff;  /* of the white point source */
+  int space_hint; /* whether the screen offers a next example afterwards */
 };
 
 extern const LATER_EXAMPLE later_examples[EXAMPLE_COUNT - 1];

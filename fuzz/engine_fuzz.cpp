@@ -80,7 +80,7 @@ const int32_t kMaxWidth = 4096;
 
 struct Session {
   GRADIENT_LIST list;
-  GRADIENT_CURVE *curves[kCurves] = {};  /* the caller's curves, not yet in the list */
+  GRADIENT_CURVE *curves[kCurves] = {}; /* the caller's curves, not yet in the list */
 };
 
 /* curve_create reads only degree + 1 of the coefficients passed. */

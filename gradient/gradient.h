@@ -70,9 +70,8 @@ void curve_destroy(GRADIENT_CURVE *curve);
 /* Lists. Each returns -1 when given no list. On success gradient_list_add
  * takes ownership of curve; on failure the curve stays with the caller. */
 int32_t gradient_list_init(GRADIENT_LIST *list);
-int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32_t blend, float strength, float falloff,
-                          int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t radius,
-                          GRADIENT_CURVE *curve);
+int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32_t blend, float strength, float falloff, int32_t x,
+                          int32_t y, int32_t r, int32_t g, int32_t b, int32_t radius, GRADIENT_CURVE *curve);
 int32_t gradient_list_clear(GRADIENT_LIST *list);
 
 /* Rendering. gradient_render rewrites every pixel of bitmap from list,

@@ -18,9 +18,8 @@ int32_t gradient_list_init(GRADIENT_LIST *list) {
  * against a radius of 100; a level out of range contributes nothing. */
 static int32_t flat_distance(int32_t level) { return level >= 0 && level <= 100 ? 100 - level : 100; }
 
-int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32_t blend, float strength, float falloff,
-                          int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t radius,
-                          GRADIENT_CURVE *curve) {
+int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32_t blend, float strength, float falloff, int32_t x,
+                          int32_t y, int32_t r, int32_t g, int32_t b, int32_t radius, GRADIENT_CURVE *curve) {
   if (!list) return -1;
   auto *source = static_cast<GRADIENT_SOURCE *>(malloc(sizeof(GRADIENT_SOURCE)));
   if (!source) return -1;

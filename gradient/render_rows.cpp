@@ -34,9 +34,9 @@ enum FACTOR_KIND {
 struct ROW_SOURCE {
   const GRADIENT_SOURCE *source;
   FACTOR_KIND kind;
-  double r, g, b;  /* negated for a subtracting source */
-  float *factor;   /* the factor of each column in the current row */
-  double *dx2;     /* FACTORS_POINT: squared column offsets */
+  double r, g, b; /* negated for a subtracting source */
+  float *factor;  /* the factor of each column in the current row */
+  double *dx2;    /* FACTORS_POINT: squared column offsets */
 };
 
 /* A source that can change a pixel: one that blends, with a radius that
@@ -211,8 +211,9 @@ int render_by_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int
     if (!contributes(source)) continue;
     ROW_SOURCE *rs = &sources[n];
     double sign = source->blend == BLEND_ADD ? 1.0 : -1.0;
-    *rs = {source, kind_of(source, width), sign * source->r, sign * source->g, sign * source->b,
-           rows + static_cast<size_t>(n) * w, nullptr};
+    *rs = {source,           kind_of(source, width), sign * source->r,
+           sign * source->g, sign * source->b,       rows + static_cast<size_t>(n) * w,
+           nullptr};
     if (rs->kind == FACTORS_POINT) {
       rs->dx2 = offsets;
       offsets += w;

@@ -21,12 +21,12 @@
  */
 #include <allegro.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -104,7 +104,8 @@ void remove_keyboard(void) {
 }
 
 int set_gfx_mode(int card, int w, int h, int v_w, int v_h) {
-  int result = failing(card_name(card)) ? -1 : real<int (*)(int, int, int, int, int)>("set_gfx_mode")(card, w, h, v_w, v_h);
+  int result =
+      failing(card_name(card)) ? -1 : real<int (*)(int, int, int, int, int)>("set_gfx_mode")(card, w, h, v_w, v_h);
   log_line("set_gfx_mode %s %d %d %d %d %d %s", card_name(card), w, h, v_w, v_h, result,
            caller_of(__builtin_return_address(0)));
   return result;
@@ -161,7 +162,7 @@ int makecol(int r, int g, int b) {
 
 void textout_centre_ex(BITMAP *bitmap, const FONT *f, const char *text, int x, int y, int colour, int background) {
   real<void (*)(BITMAP *, const FONT *, const char *, int, int, int, int)>("textout_centre_ex")(bitmap, f, text, x, y,
-                                                                                             colour, background);
+                                                                                                colour, background);
   if (strstr(text, "caculating")) pixels_since_calculating = 0;
   const char *hold = getenv("SHIM_HOLD_FILE");
   const char *hold_text = getenv("SHIM_HOLD_TEXT");

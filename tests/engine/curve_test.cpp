@@ -141,13 +141,14 @@ TEST_P(CurveSaturation, RowSaturates) {
   EXPECT_EQ(c.row, curve->table[1]) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OutOfRange, CurveSaturation,
-    ::testing::Values(SaturationCase{"huge", 0, 1e300, INT_MAX}, SaturationCase{"huge negative", 0, -1e300, INT_MIN},
-                      SaturationCase{"infinite", 0, INFINITY, INT_MAX}, SaturationCase{"nan", 0, NAN, INT_MAX},
-                      SaturationCase{"sum above", INT_MAX, 1.0, INT_MAX},
-                      SaturationCase{"sum below", INT_MIN, -1.0, INT_MIN},
-                      SaturationCase{"sum in range", INT_MIN, 1.0, INT_MIN + 1000}));
+INSTANTIATE_TEST_SUITE_P(OutOfRange, CurveSaturation,
+                         ::testing::Values(SaturationCase{"huge", 0, 1e300, INT_MAX},
+                                           SaturationCase{"huge negative", 0, -1e300, INT_MIN},
+                                           SaturationCase{"infinite", 0, INFINITY, INT_MAX},
+                                           SaturationCase{"nan", 0, NAN, INT_MAX},
+                                           SaturationCase{"sum above", INT_MAX, 1.0, INT_MAX},
+                                           SaturationCase{"sum below", INT_MIN, -1.0, INT_MIN},
+                                           SaturationCase{"sum in range", INT_MIN, 1.0, INT_MIN + 1000}));
 
 TEST(Curve, ExtremeOffsetsStayDefined) {
   /* column - x_offset does not fit in 32 bits here. */

@@ -2,14 +2,14 @@
  * The four examples against their reference pictures, the PNG files that
  * the README shows. Every pixel must match exactly.
  */
+#include <allegro.h>
 #include <gtest/gtest.h>
+#include <loadpng.h>  // needs allegro.h first
 
 #include <string>
 
 #include "gradient.h"
 #include "headless.h"
-
-#include <loadpng.h>
 #include "scenes.h"
 
 namespace {
@@ -36,8 +36,7 @@ TEST_P(ExamplePicture, MatchesItsReferencePicture) {
       int c = getpixel(reference.get(), x, y);
       Rgb expected = {getr_depth(depth, c), getg_depth(depth, c), getb_depth(depth, c)};
       if (!(expected == pixel_at(picture.get(), x, y)) && differing++ < 5)
-        ADD_FAILURE() << "pixel " << x << "," << y << ": " << pixel_at(picture.get(), x, y) << " expected "
-                      << expected;
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << pixel_at(picture.get(), x, y) << " expected " << expected;
     }
   }
   EXPECT_EQ(0, differing);

@@ -22,8 +22,8 @@ Rgb pixel_at(BITMAP *bitmap, int x, int y) {
 
 void add_source(GRADIENT_LIST *list, int shape, int blend, int x, int y, Rgb colour, int radius, float strength,
                 float falloff, GRADIENT_CURVE *curve) {
-  ASSERT_EQ(0, gradient_list_add(list, shape, blend, strength, falloff, x, y, colour.r, colour.g, colour.b, radius,
-                                 curve));
+  ASSERT_EQ(
+      0, gradient_list_add(list, shape, blend, strength, falloff, x, y, colour.r, colour.g, colour.b, radius, curve));
 }
 
 BitmapPtr render(GRADIENT_LIST *list, int w, int h) {

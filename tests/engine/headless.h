@@ -40,12 +40,11 @@ struct OwnedList {
 };
 
 /* Adds a source; strength and falloff default to 1, the rest as given. */
-void add_source(GRADIENT_LIST *list, int shape, int blend, int x, int y, Rgb colour, int radius,
-                float strength = 1.0f, float falloff = 1.0f, GRADIENT_CURVE *curve = nullptr);
+void add_source(GRADIENT_LIST *list, int shape, int blend, int x, int y, Rgb colour, int radius, float strength = 1.0f,
+                float falloff = 1.0f, GRADIENT_CURVE *curve = nullptr);
 
 /* Renders list into a fresh w x h bitmap. */
 BitmapPtr render(GRADIENT_LIST *list, int w, int h);
-
 
 /* Calls after_putpixel(x, y) after each putpixel on bitmap while it lives,
  * by giving the bitmap a copy of its drawing table. One at a time. */

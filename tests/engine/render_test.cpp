@@ -104,13 +104,14 @@ TEST_P(SumToChannel, TruncatesThenClamps) {
 
 const float kInf = std::numeric_limits<float>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Sums, SumToChannel,
-    ::testing::Values(SumCase{"254.99", 1, 254.99f, 254}, SumCase{"between -1 and 0", 1, -0.5f, 0},
-                      SumCase{"exactly 255", 255, 1.0f, 255}, SumCase{"far above", 255, 1e30f, 255},
-                      SumCase{"far below", 255, -1e30f, 0}, SumCase{"plus infinity", 1, kInf, 255},
-                      SumCase{"minus infinity", 1, -kInf, 0}, SumCase{"not a number", 1, std::nanf(""), 0},
-                      SumCase{"zero times infinity", 0, kInf, 0}));
+INSTANTIATE_TEST_SUITE_P(Sums, SumToChannel,
+                         ::testing::Values(SumCase{"254.99", 1, 254.99f, 254}, SumCase{"between -1 and 0", 1, -0.5f, 0},
+                                           SumCase{"exactly 255", 255, 1.0f, 255},
+                                           SumCase{"far above", 255, 1e30f, 255}, SumCase{"far below", 255, -1e30f, 0},
+                                           SumCase{"plus infinity", 1, kInf, 255},
+                                           SumCase{"minus infinity", 1, -kInf, 0},
+                                           SumCase{"not a number", 1, std::nanf(""), 0},
+                                           SumCase{"zero times infinity", 0, kInf, 0}));
 
 TEST(Render, ClampsOnlyTheFinalSums) {
   OwnedList list;
@@ -154,13 +155,13 @@ TEST_P(SilentSource, ChangesNoPixel) {
     for (int x = 0; x < 7; x++) ASSERT_EQ((Rgb{100, 100, 100}), pixel_at(bitmap.get(), x, y)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Silent, SilentSource,
-    ::testing::Values(SilentCase{"radius 0, even at distance 0", SHAPE_POINT, BLEND_ADD, 0, 1.0f, false},
-                      SilentCase{"negative radius", SHAPE_POINT, BLEND_ADD, 50, 1.0f, true},
-                      SilentCase{"falloff 0", SHAPE_POINT, BLEND_ADD, 50, 0.0f, false},
-                      SilentCase{"unknown blend", SHAPE_POINT, 2, 50, 1.0f, false},
-                      SilentCase{"unknown blend, unknown shape", 9, -1, 50, 1.0f, false}));
+INSTANTIATE_TEST_SUITE_P(Silent, SilentSource,
+                         ::testing::Values(SilentCase{"radius 0, even at distance 0", SHAPE_POINT, BLEND_ADD, 0, 1.0f,
+                                                      false},
+                                           SilentCase{"negative radius", SHAPE_POINT, BLEND_ADD, 50, 1.0f, true},
+                                           SilentCase{"falloff 0", SHAPE_POINT, BLEND_ADD, 50, 0.0f, false},
+                                           SilentCase{"unknown blend", SHAPE_POINT, 2, 50, 1.0f, false},
+                                           SilentCase{"unknown blend, unknown shape", 9, -1, 50, 1.0f, false}));
 
 TEST(Render, AtTheRadiusTheFactorIsZero) {
   OwnedList list;

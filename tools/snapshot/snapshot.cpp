@@ -12,14 +12,14 @@
  */
 #include <allegro.h>
 #include <loadpng.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "gradient.h"
 #include "prompts.h"
