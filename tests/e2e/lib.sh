@@ -101,7 +101,7 @@ find_window() {
 
 # Real key events through the X server; keys held long enough for a
 # program that polls the key state (longer under valgrind).
-PRESS_HOLD=${PRESS_HOLD:-0.1}
+PRESS_HOLD=${PRESS_HOLD:-0.25}
 key_down() { xdotool keydown --window "$WINDOW" "$@" 2>/dev/null; }
 key_up() { xdotool keyup --window "$WINDOW" "$@" 2>/dev/null; }
 press() {
