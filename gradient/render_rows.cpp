@@ -128,7 +128,8 @@ void fixed_factors(ROW_SOURCE *rs, int32_t width) {
   if (source->shape == SHAPE_VLINE) {
     for (int32_t c = 0; c < width; c++) rs->factor[c] = factor_at(source, gradient_distance(c, 0, source));
   } else {
-    /* Flat, unknown shapes and curves without a table: one distance. */
+    /* Flat, unknown shapes, and curves left without a table: one distance
+     * everywhere. */
     fill(rs->factor, width, factor_at(source, gradient_distance(0, 0, source)));
   }
 }
@@ -171,8 +172,9 @@ void sum_and_write_row(BITMAP *bitmap, const ROW_SOURCE *sources, int32_t count,
   }
 }
 
-/* Scratch for count sources of which points are points: the records, a
- * factor row each, a distance row, and squared offsets for each point. */
+/* Scratch for `count` sources, `points` of them point sources: their
+ * records, a row of factors each, one row of distances, and a row of
+ * squared column offsets for each point. */
 void *allocate_scratch(int32_t count, int32_t points, int32_t width) {
   size_t w = static_cast<size_t>(width);
   size_t records, factor_rows, offset_rows, total;
@@ -210,10 +212,14 @@ int render_by_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int
   for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
     if (!contributes(source)) continue;
     ROW_SOURCE *rs = &sources[n];
-    double sign = source->blend == BLEND_ADD ? 1.0 : -1.0;
-    *rs = {source,           kind_of(source, width), sign * source->r,
-           sign * source->g, sign * source->b,       rows + static_cast<size_t>(n) * w,
-           nullptr};
+    const double sign = source->blend == BLEND_ADD ? 1.0 : -1.0;
+    rs->source = source;
+    rs->kind = kind_of(source, width);
+    rs->r = sign * source->r;
+    rs->g = sign * source->g;
+    rs->b = sign * source->b;
+    rs->factor = rows + static_cast<size_t>(n) * w;
+    rs->dx2 = nullptr;
     if (rs->kind == FACTORS_POINT) {
       rs->dx2 = offsets;
       offsets += w;
