@@ -173,7 +173,8 @@ expect_black_text_only() {
   IFS='x+' read -r w h x y <<<"$box"
   [ "$y" -ge "$top" ] && [ $((y + h - 1)) -le "$bottom" ] || fail "text outside rows $top-$bottom: $box"
   [ $(((2 * x + w) / 2 - 320)) -ge -1 ] && [ $(((2 * x + w) / 2 - 320)) -le 1 ] || fail "text not centred: $box"
-  paste -d' ' <(/usr/bin/convert "$shot" txt:- | tail -n +2) <(/usr/bin/convert "$bare" txt:- | tail -n +2) |
+  paste -d' ' <(/usr/bin/convert "$shot" -crop "$box" txt:- | tail -n +2) \
+    <(/usr/bin/convert "$bare" -crop "$box" txt:- | tail -n +2) |
     awk '$2 != $6 { if ($2 != "(0,0,0)") bad++; else black++ }
          END { if (bad || black < 100) { print "black " black+0 ", other " bad+0; exit 1 } }' >&2 ||
     fail "the text is not black glyphs alone"
