@@ -18,10 +18,17 @@ inline float factor_from_power(double p, float strength) {
   return static_cast<float>((1.0 - p) * static_cast<double>(strength));
 }
 
+/* pow(ratio, falloff). pow returns the base itself for an exponent of 1
+ * and 1 for an exponent of 0, so those need no call. */
+inline double power(double ratio, float falloff) {
+  if (falloff == 1.0f) return ratio;
+  if (falloff == 0.0f) return 1.0;
+  return std::pow(ratio, static_cast<double>(falloff));
+}
+
 /* The factor of a source in range at distance d. */
 inline float falloff_factor(float d, int32_t radius, float falloff, float strength) {
-  double ratio = static_cast<double>(d) / radius;
-  return factor_from_power(std::pow(ratio, static_cast<double>(falloff)), strength);
+  return factor_from_power(power(static_cast<double>(d) / radius, falloff), strength);
 }
 
 /* The new channel sum: channel x factor + sum, rounded once. A subtracting

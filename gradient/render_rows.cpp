@@ -59,15 +59,10 @@ FACTOR_KIND kind_of(const GRADIENT_SOURCE *source, int32_t width) {
   }
 }
 
-double power(double ratio, float falloff) {
-  if (falloff == 1.0f) return ratio;
-  if (falloff == 0.0f) return 1.0;
-  return std::pow(ratio, static_cast<double>(falloff));
-}
-
+/* The factor at distance d; 0, which changes no sum, out of range. */
 float factor_at(const GRADIENT_SOURCE *source, float d) {
   if (!in_range(d, source->radius)) return 0.0f;
-  return factor_from_power(power(static_cast<double>(d) / source->radius, source->falloff), source->strength);
+  return falloff_factor(d, source->radius, source->falloff, source->strength);
 }
 
 /* Factors from a row of distances, falloff 1 and a finite strength, in a

@@ -14,8 +14,10 @@ inline int32_t saturate_int32(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
-/* Truncates toward zero. Out-of-range values and +infinity saturate;
- * a NaN counts as +infinity, so a curve with no value lies out of sight. */
+/* Truncates toward zero. Values beyond +-2^32, infinities included, come
+ * back as +-2^32: far enough that any 32-bit offset added afterwards still
+ * saturates. A NaN counts as +infinity, so a curve with no value lies out
+ * of sight below. */
 inline int64_t truncate_to_int64_saturated(double value) {
   if (!(value < 4294967296.0)) return INT64_C(4294967296);
   if (value <= -4294967296.0) return -INT64_C(4294967296);
