@@ -10,13 +10,18 @@
 #include <cmath>
 #include <cstdint>
 
+#include "gradient.h"
+
+/* Whether the source's blend changes the sums at all. */
+inline bool blends(const GRADIENT_SOURCE *source) {
+  return source->blend == BLEND_ADD || source->blend == BLEND_SUBTRACT;
+}
+
+/* The sign its channels take in the sums (for a source that blends). */
+inline double blend_sign(const GRADIENT_SOURCE *source) { return source->blend == BLEND_ADD ? 1.0 : -1.0; }
+
 /* A distance equal to the radius is in range; a radius of 0 never is. */
 inline bool in_range(float d, int32_t radius) { return radius != 0 && static_cast<double>(d) <= radius; }
-
-/* (1 - p) x strength, rounded to single precision. */
-inline float factor_from_power(double p, float strength) {
-  return static_cast<float>((1.0 - p) * static_cast<double>(strength));
-}
 
 /* pow(ratio, falloff). pow returns the base itself for an exponent of 1
  * and 1 for an exponent of 0, so those need no call. */
@@ -26,9 +31,11 @@ inline double power(double ratio, float falloff) {
   return std::pow(ratio, static_cast<double>(falloff));
 }
 
-/* The factor of a source in range at distance d. */
+/* The factor of a source in range at distance d: (1 - p) x strength,
+ * rounded to single precision. */
 inline float falloff_factor(float d, int32_t radius, float falloff, float strength) {
-  return factor_from_power(power(static_cast<double>(d) / radius, falloff), strength);
+  double p = power(static_cast<double>(d) / radius, falloff);
+  return static_cast<float>((1.0 - p) * static_cast<double>(strength));
 }
 
 /* The new channel sum: channel x factor + sum, rounded once. A subtracting

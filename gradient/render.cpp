@@ -52,11 +52,11 @@ static int pixel_colour(const GRADIENT_LIST *list, int32_t column, int32_t row) 
   float r = 0.0f, g = 0.0f, b = 0.0f;
   const GRADIENT_SOURCE *source = list->head;
   for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
-    if (source->blend != BLEND_ADD && source->blend != BLEND_SUBTRACT) continue;
+    if (!blends(source)) continue;
     float d = gradient_distance(column, row, source);
     if (!in_range(d, source->radius)) continue;
     float factor = falloff_factor(d, source->radius, source->falloff, source->strength);
-    double sign = source->blend == BLEND_ADD ? 1.0 : -1.0;
+    const double sign = blend_sign(source);
     r = add_scaled(r, sign * source->r, factor);
     g = add_scaled(g, sign * source->g, factor);
     b = add_scaled(b, sign * source->b, factor);

@@ -41,9 +41,7 @@ struct ROW_SOURCE {
 
 /* A source that can change a pixel: one that blends, with a radius that
  * some distance can reach. */
-bool contributes(const GRADIENT_SOURCE *source) {
-  return (source->blend == BLEND_ADD || source->blend == BLEND_SUBTRACT) && source->radius > 0;
-}
+bool contributes(const GRADIENT_SOURCE *source) { return blends(source) && source->radius > 0; }
 
 FACTOR_KIND kind_of(const GRADIENT_SOURCE *source, int32_t width) {
   switch (source->shape) {
@@ -207,7 +205,7 @@ int render_by_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int
   for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
     if (!contributes(source)) continue;
     ROW_SOURCE *rs = &sources[n];
-    const double sign = source->blend == BLEND_ADD ? 1.0 : -1.0;
+    const double sign = blend_sign(source);
     rs->source = source;
     rs->kind = kind_of(source, width);
     rs->r = sign * source->r;
