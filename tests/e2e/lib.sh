@@ -13,7 +13,10 @@ SCREEN_WAIT=${SCREEN_WAIT:-30}
 
 fail() {
   echo "FAIL: $*" >&2
-  [ -f "$WORK/shim.log" ] && { echo "--- shim log:" >&2; cat "$WORK/shim.log" >&2; }
+  local log
+  for log in shim.log demo.out xvfb.log; do
+    [ -s "$WORK/$log" ] && { echo "--- $log:" >&2; head -n 40 "$WORK/$log" >&2; }
+  done
   exit 1
 }
 
@@ -86,13 +89,19 @@ expect_running() {
 }
 
 WINDOW=""
+# Waits for the demo's window, as long as for a screen: a loaded machine (or
+# valgrind) can take a while to start it.
 find_window() {
-  for _ in $(seq 200); do
+  for _ in $(seq $((SCREEN_WAIT * 20))); do
     WINDOW=$(xdotool search --name "Velmorra" 2>/dev/null | head -n 1 || true)
     if [ -n "$WINDOW" ] && xwininfo -id "$WINDOW" 2>/dev/null | grep -q "IsViewable"; then
       # No window manager runs: the pointer gives the focus.
       xdotool mousemove --window "$WINDOW" 5 5 >/dev/null 2>&1 || true
       return 0
+    fi
+    if ! kill -0 "$DEMO_PID" 2>/dev/null; then
+      await_demo_exit 1
+      fail "the demo ended with status $DEMO_STATUS before its window appeared"
     fi
     sleep 0.05
   done
