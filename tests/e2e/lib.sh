@@ -38,7 +38,10 @@ start_x() {
   local display
   for display in $(seq $((100 + RANDOM % 400)) 600); do
     [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets when its last client leaves
+    # (our readiness probe, or a demo that ended), and a program connecting
+    # meanwhile is refused or cut off.
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$display"
     for _ in $(seq 100); do
