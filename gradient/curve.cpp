@@ -9,7 +9,8 @@
 #include "gradient.h"
 #include "saturate.h"
 
-GRADIENT_CURVE *curve_create(int32_t degree, int32_t scale, int32_t x_offset, int32_t y_offset, ...) {
+/* A new curve whose coefficient array is still to be filled. */
+static GRADIENT_CURVE *curve_allocate(int32_t degree, int32_t scale, int32_t x_offset, int32_t y_offset) {
   if (degree < 0) return nullptr;
   auto *curve = static_cast<GRADIENT_CURVE *>(malloc(sizeof(GRADIENT_CURVE)));
   if (!curve) return nullptr;
@@ -19,16 +20,31 @@ GRADIENT_CURVE *curve_create(int32_t degree, int32_t scale, int32_t x_offset, in
     free(curve);
     return nullptr;
   }
-  va_list coefficients;
-  va_start(coefficients, y_offset);
-  for (int32_t k = degree; k >= 0; k--) curve->coef[k] = va_arg(coefficients, double);
-  va_end(coefficients);
   curve->scale = scale == 0 ? 1 : scale;
   curve->x_offset = x_offset;
   curve->y_offset = y_offset;
   curve->width = 0;
   curve->table = nullptr;
   curve->dirty = 1;
+  return curve;
+}
+
+GRADIENT_CURVE *curve_create(int32_t degree, int32_t scale, int32_t x_offset, int32_t y_offset, ...) {
+  GRADIENT_CURVE *curve = curve_allocate(degree, scale, x_offset, y_offset);
+  if (!curve) return nullptr;
+  va_list coefficients;
+  va_start(coefficients, y_offset);
+  for (int32_t k = degree; k >= 0; k--) curve->coef[k] = va_arg(coefficients, double);
+  va_end(coefficients);
+  return curve;
+}
+
+GRADIENT_CURVE *curve_create_array(int32_t degree, int32_t scale, int32_t x_offset, int32_t y_offset,
+                                   const double *coefficients) {
+  if (!coefficients) return nullptr;
+  GRADIENT_CURVE *curve = curve_allocate(degree, scale, x_offset, y_offset);
+  if (!curve) return nullptr;
+  for (int32_t k = degree; k >= 0; k--) curve->coef[k] = coefficients[degree - k];
   return curve;
 }
 

@@ -63,6 +63,10 @@ struct GRADIENT_LIST {
  * degree + 1 doubles, highest power first; it returns none for a negative
  * degree or when memory runs out. */
 GRADIENT_CURVE *curve_create(int32_t degree, int32_t scale, int32_t x_offset, int32_t y_offset, ...);
+/* The same curve from an array of degree + 1 coefficients, highest power
+ * first, for callers that know the degree only at run time. */
+GRADIENT_CURVE *curve_create_array(int32_t degree, int32_t scale, int32_t x_offset, int32_t y_offset,
+                                   const double *coefficients);
 void curve_set_width(GRADIENT_CURVE *curve, int32_t width);
 int32_t curve_update(GRADIENT_CURVE *curve);
 void curve_destroy(GRADIENT_CURVE *curve);

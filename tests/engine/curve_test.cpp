@@ -39,6 +39,20 @@ TEST(Curve, CreateStoresFieldsWithCoefficientsHighestPowerFirst) {
   EXPECT_NE(0, curve->dirty);
 }
 
+TEST(Curve, CreateFromAnArrayIsTheSameCurve) {
+  const double coefficients[] = {3.5, -2.25, 1e-3};
+  CurvePtr from_array(curve_create_array(2, 0, 11, 13, coefficients));
+  CurvePtr from_arguments(curve_create(2, 0, 11, 13, 3.5, -2.25, 1e-3));
+  ASSERT_NE(nullptr, from_array);
+  for (int k = 0; k <= 2; k++) EXPECT_EQ(from_arguments->coef[k], from_array->coef[k]) << k;
+  EXPECT_EQ(1, from_array->scale);
+  EXPECT_EQ(11, from_array->x_offset);
+  EXPECT_EQ(13, from_array->y_offset);
+  EXPECT_NE(0, from_array->dirty);
+  EXPECT_EQ(nullptr, curve_create_array(-1, 1, 0, 0, coefficients));
+  EXPECT_EQ(nullptr, curve_create_array(0, 1, 0, 0, nullptr));
+}
+
 TEST(Curve, ScaleZeroIsStoredAsOne) {
   CurvePtr curve(curve_create(0, 0, 0, 0, 1.0));
   EXPECT_EQ(1, curve->scale);

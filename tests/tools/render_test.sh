@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# gradient-render: every shipped scene gives its reference picture, in every
+# format; broken scenes and unusable arguments are reported with status 2,
+# unwritable files with status 1, and no failure leaves a file behind or
+# touches one that was there.
+set -euo pipefail
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+same_picture() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
+cd "$work"
+
+# Every shipped scene renders to its picture in docs/.
+for scene in "$EXAMPLES"/*.toml; do
+  name=$(basename "$scene" .toml)
+  [ -f "$PICTURES/$name.png" ] || fail "$name has no reference picture"
+  "$RENDER" "$scene" "$name.png" || fail "$name: status $?"
+  same_picture "$name.png" "$PICTURES/$name.png" || fail "$name differs from its reference picture"
+done
+
+# The same scene through gradient-render and through a program calling the
+# engine directly gives identical files.
+"$SNAPSHOT" 1 direct.png
+cmp -s example-1.png direct.png || fail "example 1 differs from the snapshot tool's file"
+
+# Standard input, --size, and every format with the same pixels.
+"$RENDER" - stdin.png <"$EXAMPLES/example-3.toml" || fail "reading standard input"
+same_picture stdin.png "$PICTURES/example-3.png" || fail "standard input gave another picture"
+"$RENDER" --size 320x200 "$EXAMPLES/example-1.toml" small.png || fail "--size"
+[ "$(/usr/bin/identify -format %wx%h small.png)" = 320x200 ] || fail "--size gave $(/usr/bin/identify -format %wx%h small.png)"
+for format in bmp tga pcx BMP; do
+  "$RENDER" "$EXAMPLES/example-1.toml" "picture.$format" || fail "$format: status $?"
+  # A TGA is stored bottom row first, as its header says.
+  /usr/bin/convert "picture.$format" -auto-orient "read-back.png"
+  same_picture read-back.png "$PICTURES/example-1.png" || fail "$format has other pixels"
+done
+
+# An existing picture that a failure must leave exactly as it was.
+echo "old contents" >keep.png
+: >out.txt
+: >err.txt
+expect_failure() { # STATUS MESSAGE-PREFIX ARGS...
+  local want=$1 message=$2 status=0
+  shift 2
+  cp keep.png before.png
+  local files
+  files=$(find . | sort)
+  "$RENDER" "$@" >out.txt 2>err.txt || status=$?
+  [ "$status" = "$want" ] || fail "'$*': status $status, expected $want ($(cat err.txt))"
+  [ -z "$message" ] || [[ "$(head -n 1 err.txt)" == "$message"* ]] || fail "'$*': said '$(cat err.txt)', expected '$message'"
+  [ ! -s out.txt ] || fail "'$*' wrote to standard output"
+  cmp -s keep.png before.png || fail "'$*' changed an existing file"
+  [ "$(find . | sort)" = "$files" ] || fail "'$*' left files: $(find . | sort | comm -13 <(echo "$files") -)"
+}
+
+# Each broken scene says where and what, as its first line expects.
+for scene in "$BROKEN"/*.toml; do
+  expected=$(head -n 1 "$scene" | sed 's/^# error: //')
+  expect_failure 2 "$scene:$expected" "$scene" keep.png
+  expect_failure 2 "<stdin>:$expected" - keep.png <"$scene"
+done
+expect_failure 2 "missing.toml: cannot read: No such file or directory" missing.toml keep.png
+
+# Unusable arguments: status 2 and a pointer to --help, nothing written.
+for args in "" "$EXAMPLES/example-1.toml" "--size 0x10 $EXAMPLES/example-1.toml keep.png" \
+            "--size 16385x1 $EXAMPLES/example-1.toml keep.png" "--size 64 $EXAMPLES/example-1.toml keep.png" \
+            "--bogus $EXAMPLES/example-1.toml keep.png" "$EXAMPLES/example-1.toml keep.png extra"; do
+  # shellcheck disable=SC2086
+  expect_failure 2 "gradient-render: " $args
+  grep -q -- "--help" err.txt || fail "'$args' did not point to --help"
+done
+expect_failure 2 "gradient-render: picture.gif: unknown picture format" "$EXAMPLES/example-1.toml" picture.gif
+
+# A file that cannot be written: status 1, the reason, nothing left.
+mkdir locked
+chmod a-w locked
+expect_failure 1 "gradient-render: cannot write missing/x.png: No such file or directory" "$EXAMPLES/example-1.toml" missing/x.png
+if [ "$(id -u)" != 0 ]; then  # root writes anyway
+  expect_failure 1 "gradient-render: cannot write locked/x.png: Permission denied" "$EXAMPLES/example-1.toml" locked/x.png
+fi
+[ -z "$(ls -A locked)" ] || fail "left $(ls -A locked)"
+
+# A picture over an existing file replaces it whole.
+"$RENDER" "$EXAMPLES/example-2.toml" keep.png
+same_picture keep.png "$PICTURES/example-2.png" || fail "replacing a file"
+
+# --help says it all; --version names the program.
+"$RENDER" --help >help.txt || fail "--help: status $?"
+for word in SCENE OUT --size "standard input" PNG BMP TGA PCX "Exit status"; do
+  grep -q -- "$word" help.txt || fail "--help does not mention $word"
+done
+[[ "$("$RENDER" --version)" == "gradient-render "[0-9]* ]] || fail "--version"
+echo "PASS"

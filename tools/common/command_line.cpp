@@ -1,0 +1,54 @@
+/*
+ * Command-line handling shared by the tools.
+ */
+#include "command_line.h"
+
+#include <cstdio>
+
+#include "scene.h"
+
+void add_version_flag(CLI::App &app) { app.set_version_flag("--version", app.get_name() + " " + GRADIENT_VERSION); }
+
+int parse_command_line(CLI::App &app, int argc, char **argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success &e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError &e) {
+    fprintf(stderr, "%s: %s\nusage: %s\nRun with --help for more information.\n", app.get_name().c_str(), e.what(),
+            app.get_display_name().c_str());
+    return EXIT_USAGE;
+  }
+  return -1;
+}
+
+/* A whole decimal number from 1 to SCENE_MAX_SIZE, or 0. */
+static int32_t size_part(const std::string &text) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  int value = std::stoi(text);
+  return value >= 1 && value <= SCENE_MAX_SIZE ? value : 0;
+}
+
+int parse_picture_size(const std::string &text, int32_t *width, int32_t *height, std::string *problem) {
+  size_t x = text.find('x');
+  int32_t w = x == std::string::npos ? 0 : size_part(text.substr(0, x));
+  int32_t h = x == std::string::npos ? 0 : size_part(text.substr(x + 1));
+  if (!w || !h) {
+    *problem = "expected WIDTHxHEIGHT, each from 1 to " + std::to_string(SCENE_MAX_SIZE) + ", not \"" + text + "\"";
+    return -1;
+  }
+  *width = w;
+  *height = h;
+  return 0;
+}
+
+CLI::Option *add_size_option(CLI::App &app, std::string *size) {
+  CLI::Validator picture_size(
+      [](std::string &text) {
+        int32_t w, h;
+        std::string problem;
+        return parse_picture_size(text, &w, &h, &problem) == 0 ? std::string() : problem;
+      },
+      "WxH");
+  return app.add_option("--size", *size, "the picture's size, instead of the scene's")->check(picture_size);
+}

@@ -1,0 +1,23 @@
+/*
+ * Writing pictures to files for the command-line tools: the format comes
+ * from the file name's extension, and a file appears under its final name
+ * only once it has been written whole.
+ */
+#ifndef TOOLS_PICTURE_FILE_H
+#define TOOLS_PICTURE_FILE_H
+
+struct BITMAP;
+
+/* "PNG, BMP, TGA or PCX": what picture_format_known accepts. */
+extern const char picture_formats[];
+
+/* Non-zero when path ends in .png, .bmp, .tga or .pcx (in any case). */
+int picture_format_known(const char *path);
+
+/* Writes picture to path, replacing any file there only once the new one is
+ * complete: a temporary beside it, then a rename. Returns 0, or -1 with
+ * errno set (0 when the writer gave no reason) and nothing left behind.
+ * PNG needs register_png_file_type() to have been called. */
+int save_picture_file(BITMAP *picture, const char *path);
+
+#endif
