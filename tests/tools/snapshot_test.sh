@@ -22,7 +22,7 @@ for args in "" "5 $work/x.png" "0 $work/x.png" "1" "--hints" "one $work/x.png" "
   # shellcheck disable=SC2086
   "$SNAPSHOT" $args >"$work/out" 2>&1 || status=$?
   [ "$status" = 2 ] || fail "'$args' gave status $status"
-  grep -q "^usage: gradient-snapshot" "$work/out" || fail "'$args' gave no usage"
+  grep -q "^Usage: gradient-snapshot" "$work/out" || fail "'$args' gave no usage"
   [ ! -e "$work/x.png" ] || fail "'$args' wrote a file"
 done
 

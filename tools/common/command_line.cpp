@@ -9,15 +9,20 @@
 
 void add_version_flag(CLI::App &app) { app.set_version_flag("--version", app.get_name() + " " + GRADIENT_VERSION); }
 
+int usage_error(const CLI::App &app, const std::string &message) {
+  std::string usage = CLI::Formatter().make_usage(&app, app.get_name());
+  fprintf(stderr, "%s: %s\n%sRun with --help for more information.\n", app.get_name().c_str(), message.c_str(),
+          usage.c_str());
+  return EXIT_USAGE;
+}
+
 int parse_command_line(CLI::App &app, int argc, char **argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success &e) {
     return app.exit(e);
   } catch (const CLI::ParseError &e) {
-    fprintf(stderr, "%s: %s\nusage: %s\nRun with --help for more information.\n", app.get_name().c_str(), e.what(),
-            app.get_display_name().c_str());
-    return EXIT_USAGE;
+    return usage_error(app, e.what());
   }
   return -1;
 }

@@ -21,6 +21,10 @@ void add_version_flag(CLI::App &app);
  * output), EXIT_USAGE after a usage error (said on standard error). */
 int parse_command_line(CLI::App &app, int argc, char **argv);
 
+/* Says message, the usage line and a pointer to --help on standard error;
+ * returns EXIT_USAGE. */
+int usage_error(const CLI::App &app, const std::string &message);
+
 /* Reads "WxH", each from 1 to SCENE_MAX_SIZE. Returns 0, or -1 with why in
  * *problem. */
 int parse_picture_size(const std::string &text, int32_t *width, int32_t *height, std::string *problem);

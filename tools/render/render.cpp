@@ -49,11 +49,8 @@ int main(int argc, char **argv) {
   app.footer("Exit status: 0 when written, 2 for a usage or scene error, 1 when the picture cannot be written.");
   int status = parse_command_line(app, argc, argv);
   if (status >= 0) return status;
-  if (!picture_format_known(args.out.c_str())) {
-    fprintf(stderr, "gradient-render: %s: unknown picture format; expected a name ending in .png, .bmp, .tga or .pcx\n",
-            args.out.c_str());
-    return EXIT_USAGE;
-  }
+  if (!picture_format_known(args.out.c_str()))
+    return usage_error(app, args.out + ": unknown picture format; expected a name ending in .png, .bmp, .tga or .pcx");
 
   GRADIENT_LIST list;
   int32_t width, height;

@@ -12,8 +12,6 @@
  */
 #include <allegro.h>
 #include <loadpng.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,54 +19,48 @@
 #include <cstring>
 #include <string>
 
+#include "command_line.h"
 #include "gradient.h"
+#include "picture_file.h"
 #include "prompts.h"
 #include "scenes.h"
 
 #define SNAPSHOT_W 640
 #define SNAPSHOT_H 480
 
-static const char usage[] =
-    "usage: gradient-snapshot [--hints] N OUT.png   (N is 1 to 4)\n"
-    "       gradient-snapshot --calculating OUT.png\n";
-
 struct SNAPSHOT_ARGS {
-  int hints;
-  int calculating;
-  int example;
-  const char *out;
+  bool hints = false;
+  int example = 0; /* 0 for the calculating screen */
+  std::string out;
 };
 
-static int parse_example_number(const char *text) {
-  if (strlen(text) != 1 || text[0] < '1' || text[0] > '0' + EXAMPLE_COUNT) return 0;
-  return text[0] - '0';
-}
-
+/* Returns -1 to go on, or the status to exit with. */
 static int parse_args(int argc, char **argv, SNAPSHOT_ARGS *args) {
-  int first = 1;
-  args->hints = 0;
-  args->calculating = 0;
-  args->example = 0;
-  if (argc == 3 && strcmp(argv[1], "--calculating") == 0) {
-    args->calculating = 1;
-    args->out = argv[2];
-    return *args->out ? 0 : -1;
+  CLI::App app("Writes one of the demo's screens as a PNG file, without a display.", "gradient-snapshot");
+  add_version_flag(app);
+  std::string calculating;
+  auto *calculating_option =
+      app.add_option("--calculating", calculating, "write the screen shown while an example is computed, to this file");
+  auto *hints = app.add_flag("--hints", args->hints, "draw the hint lines over the example");
+  auto *number = app.add_option("N", args->example, "the example, 1 to 4")->check(CLI::Range(1, EXAMPLE_COUNT));
+  auto *out = app.add_option("OUT", args->out, "the PNG file to write");
+  calculating_option->excludes(hints)->excludes(number)->excludes(out);
+  int status = parse_command_line(app, argc, argv);
+  if (status >= 0) return status;
+  if (!calculating.empty()) {
+    args->out = calculating;
+  } else if (!args->example || args->out.empty()) {
+    return usage_error(app, "N and OUT are required");
   }
-  if (argc > 1 && strcmp(argv[1], "--hints") == 0) {
-    args->hints = 1;
-    first = 2;
-  }
-  if (argc - first != 2) return -1;
-  args->example = parse_example_number(argv[first]);
-  args->out = argv[first + 1];
-  if (!args->example) return -1;
-  return *args->out ? 0 : -1;
+  if (!picture_format_known(args->out.c_str()))
+    return usage_error(app, args->out + ": unknown picture format; expected a name ending in .png, .bmp, .tga or .pcx");
+  return -1;
 }
 
 static BITMAP *render_screen(const SNAPSHOT_ARGS *args) {
   BITMAP *picture = create_bitmap_ex(32, SNAPSHOT_W, SNAPSHOT_H);
   if (!picture) return nullptr;
-  if (args->calculating) {
+  if (!args->example) {
     draw_calculating_screen(picture);
     return picture;
   }
@@ -82,52 +74,27 @@ static BITMAP *render_screen(const SNAPSHOT_ARGS *args) {
   return picture;
 }
 
-/* Writes picture to a fresh file beside out, then renames it into place. */
-static int save_whole_png(BITMAP *picture, const char *out) {
-  std::string temporary = std::string(out) + ".XXXXXX";
-  int fd = mkstemp(&temporary[0]);
-  if (fd < 0) return -1;
-  /* mkstemp makes the file private; give it the usual mode. */
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  BITMAP *opaque = create_bitmap_ex(24, picture->w, picture->h);
-  int result = -1;
-  if (opaque) {
-    blit(picture, opaque, 0, 0, 0, 0, picture->w, picture->h);
-    if (save_png(temporary.c_str(), opaque, nullptr) == 0 && rename(temporary.c_str(), out) == 0) result = 0;
-    destroy_bitmap(opaque);
-  }
-  if (result != 0) {
-    int saved = errno;
-    remove(temporary.c_str());
-    errno = saved;
-  }
-  return result;
-}
-
 int main(int argc, char **argv) {
   SNAPSHOT_ARGS args;
-  if (parse_args(argc, argv, &args) != 0) {
-    fputs(usage, stderr);
-    return 2;
-  }
+  int status = parse_args(argc, argv, &args);
+  if (status >= 0) return status;
   if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
     fprintf(stderr, "gradient-snapshot: could not start the library: %s\n", allegro_error);
-    return 1;
+    return EXIT_WRITE_FAILED;
   }
+  register_png_file_type();
   set_color_depth(32);
   BITMAP *picture = render_screen(&args);
   if (!picture) {
     fputs("gradient-snapshot: out of memory\n", stderr);
-    return 1;
+    return EXIT_WRITE_FAILED;
   }
-  int result = save_whole_png(picture, args.out);
+  status = 0;
+  if (save_picture_file(picture, args.out.c_str()) != 0) {
+    fprintf(stderr, "gradient-snapshot: cannot write %s: %s\n", args.out.c_str(),
+            errno ? strerror(errno) : "the picture could not be encoded");
+    status = EXIT_WRITE_FAILED;
+  }
   destroy_bitmap(picture);
-  if (result != 0) {
-    fprintf(stderr, "gradient-snapshot: cannot write %s: %s\n", args.out, errno ? strerror(errno) : "write failed");
-    return 1;
-  }
-  return 0;
+  return status;
 }
