@@ -5,6 +5,7 @@
 #include "picture_file.h"
 
 #include <allegro.h>
+#include <loadpng.h>  // needs allegro.h first
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,9 @@ int save_picture_file(BITMAP *picture, const char *path) {
   /* Every writer gets the picture as 24-bit colour: a 32-bit bitmap would
    * be written with an alpha channel of zero, fully transparent. */
   BITMAP *opaque = create_bitmap_ex(24, picture->w, picture->h);
+  /* zlib's own default level: the best compression made files a sixth
+   * smaller but six times slower to write. */
+  _png_compression_level = 6;
   int result = -1;
   errno = 0;
   if (opaque) {
