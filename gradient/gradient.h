@@ -14,6 +14,9 @@
 
 struct BITMAP;
 
+/* What the shared library exports: these functions and nothing else. */
+#define GRADIENT_API __attribute__((visibility("default")))
+
 /* What a source measures its distance to. */
 #define SHAPE_FLAT 0  /* a fixed level over the whole bitmap */
 #define SHAPE_POINT 1 /* the point (x, y) */
@@ -62,26 +65,27 @@ struct GRADIENT_LIST {
 /* Curves. Every operation accepts a missing curve. curve_create takes
  * degree + 1 doubles, highest power first; it returns none for a negative
  * degree or when memory runs out. */
-GRADIENT_CURVE *curve_create(int32_t degree, int32_t scale, int32_t x_offset, int32_t y_offset, ...);
+GRADIENT_API GRADIENT_CURVE *curve_create(int32_t degree, int32_t scale, int32_t x_offset, int32_t y_offset, ...);
 /* The same curve from an array of degree + 1 coefficients, highest power
  * first, for callers that know the degree only at run time. */
-GRADIENT_CURVE *curve_create_array(int32_t degree, int32_t scale, int32_t x_offset, int32_t y_offset,
-                                   const double *coefficients);
-void curve_set_width(GRADIENT_CURVE *curve, int32_t width);
-int32_t curve_update(GRADIENT_CURVE *curve);
-void curve_destroy(GRADIENT_CURVE *curve);
+GRADIENT_API GRADIENT_CURVE *curve_create_array(int32_t degree, int32_t scale, int32_t x_offset, int32_t y_offset,
+                                                const double *coefficients);
+GRADIENT_API void curve_set_width(GRADIENT_CURVE *curve, int32_t width);
+GRADIENT_API int32_t curve_update(GRADIENT_CURVE *curve);
+GRADIENT_API void curve_destroy(GRADIENT_CURVE *curve);
 
 /* Lists. Each returns -1 when given no list. On success gradient_list_add
  * takes ownership of curve; on failure the curve stays with the caller. */
-int32_t gradient_list_init(GRADIENT_LIST *list);
-int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32_t blend, float strength, float falloff, int32_t x,
-                          int32_t y, int32_t r, int32_t g, int32_t b, int32_t radius, GRADIENT_CURVE *curve);
-int32_t gradient_list_clear(GRADIENT_LIST *list);
+GRADIENT_API int32_t gradient_list_init(GRADIENT_LIST *list);
+GRADIENT_API int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32_t blend, float strength, float falloff,
+                                       int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t radius,
+                                       GRADIENT_CURVE *curve);
+GRADIENT_API int32_t gradient_list_clear(GRADIENT_LIST *list);
 
 /* Rendering. gradient_render rewrites every pixel of bitmap from list,
  * resampling the list's curves to the bitmap's width when needed. While
  * key[KEY_ESC] is down it draws only one more pixel of each row. */
-float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *source);
-void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list);
+GRADIENT_API float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *source);
+GRADIENT_API void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list);
 
 #endif

@@ -34,11 +34,12 @@ struct SCENE_ERROR {
  * gradient_list_init, so it must hold no sources. On failure the list is
  * empty, width and height are unchanged and error (when given) says why.
  * Running out of memory is a failure like any other. */
-int32_t scene_load(const char *path, GRADIENT_LIST *list, int32_t *width, int32_t *height, SCENE_ERROR *error);
+GRADIENT_API int32_t scene_load(const char *path, GRADIENT_LIST *list, int32_t *width, int32_t *height,
+                                SCENE_ERROR *error);
 
 /* The same from size bytes of text in memory; name stands for the file in
  * messages (for example "<stdin>"). */
-int32_t scene_load_buffer(const char *name, const char *text, size_t size, GRADIENT_LIST *list, int32_t *width,
-                          int32_t *height, SCENE_ERROR *error);
+GRADIENT_API int32_t scene_load_buffer(const char *name, const char *text, size_t size, GRADIENT_LIST *list,
+                                       int32_t *width, int32_t *height, SCENE_ERROR *error);
 
 #endif

@@ -1,0 +1,62 @@
+# Installation: the engine and the scene loader as one library, shared
+# (with a versioned soname) and static; the public headers under
+# include/gradient/; a pkg-config file and a CMake package; the programs.
+# `cpack` makes a Debian package of it all.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# One compilation for both libraries: position-independent code changes how
+# addresses are formed, never a value.
+add_library(gradient_objects OBJECT ${GRADIENT_ENGINE_SOURCES} ${GRADIENT_SCENE_SOURCES})
+# Only the functions marked GRADIENT_API are exported.
+set_target_properties(gradient_objects PROPERTIES POSITION_INDEPENDENT_CODE ON
+                      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_include_directories(gradient_objects PRIVATE ${PROJECT_SOURCE_DIR}/gradient ${PROJECT_SOURCE_DIR}/scene)
+target_compile_options(gradient_objects PRIVATE ${GRADIENT_ENGINE_OPTIONS})
+target_link_libraries(gradient_objects PRIVATE PkgConfig::ALLEGRO)
+gradient_warnings(gradient_objects)
+
+add_library(gradient_shared SHARED $<TARGET_OBJECTS:gradient_objects>)
+add_library(gradient_static STATIC $<TARGET_OBJECTS:gradient_objects>)
+set_target_properties(gradient_shared PROPERTIES OUTPUT_NAME gradient EXPORT_NAME gradient
+                      VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+set_target_properties(gradient_static PROPERTIES OUTPUT_NAME gradient EXPORT_NAME gradient_static)
+foreach(library gradient_shared gradient_static)
+  target_link_libraries(${library} PUBLIC PkgConfig::ALLEGRO m)
+  target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+endforeach()
+
+install(TARGETS gradient_shared gradient_static EXPORT gradientTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${GRADIENT_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gradient)
+install(TARGETS gradient-demo gradient-render gradient-snapshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(cmake_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/gradient)
+install(EXPORT gradientTargets NAMESPACE gradient:: DESTINATION ${cmake_package_dir})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/gradientConfig.cmake.in
+                              ${CMAKE_CURRENT_BINARY_DIR}/gradientConfig.cmake INSTALL_DESTINATION ${cmake_package_dir})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/gradientConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gradientConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/gradientConfigVersion.cmake
+        DESTINATION ${cmake_package_dir})
+
+# The pkg-config file finds the prefix from where it lies, so that the
+# installed tree can be moved (cmake --install --prefix, a package).
+file(RELATIVE_PATH PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" PC_TO_PREFIX "${PC_TO_PREFIX}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/gradient.pc.in ${CMAKE_CURRENT_BINARY_DIR}/gradient.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gradient.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The Debian package: its run-time dependencies come from the binaries
+# (dpkg-shlibdeps), not from a list kept by hand.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME gradient)
+set(CPACK_PACKAGE_VENDOR "The gradient developers")
+set(CPACK_PACKAGE_CONTACT "The gradient developers <gradient@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Exact colour gradients on Allegro 4: engine, scene files and programs")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

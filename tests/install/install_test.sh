@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The installed library: `cmake --install` into a temporary prefix, then a
+# program that lives outside the tree is built against the installed files,
+# once with pkg-config and once with find_package, and run: its pictures
+# must equal the reference pictures. Private headers stay uninstalled.
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+same_picture() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
+prefix=$work/prefix
+
+cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
+for file in include/gradient/gradient.h include/gradient/scene.h lib/libgradient.a lib/libgradient.so \
+            lib/pkgconfig/gradient.pc lib/cmake/gradient/gradientConfig.cmake bin/gradient-demo bin/gradient-render \
+            bin/gradient-snapshot; do
+  [ -e "$prefix/$file" ] || fail "$file is not installed"
+done
+[ "$(ls "$prefix/include/gradient")" = "$(printf 'gradient.h\nscene.h')" ] || fail "other headers installed: $(ls "$prefix/include/gradient")"
+soname=$(objdump -p "$prefix/lib/libgradient.so" | awk '/SONAME/ {print $2}')
+[[ "$soname" == libgradient.so.[0-9]* ]] || fail "soname '$soname'"
+[ -e "$prefix/lib/$soname" ] || fail "$soname is not installed"
+
+check_consumer() { # NAME BINARY
+  mkdir "$work/$1"
+  LD_LIBRARY_PATH=$prefix/lib "$2" "$EXAMPLES/sunset.toml" "$work/$1" || fail "$1: the consumer failed"
+  same_picture "$work/$1/example-1.bmp" "$PICTURES/example-1.png" || fail "$1: example 1 differs"
+  same_picture "$work/$1/scene.bmp" "$PICTURES/sunset.png" || fail "$1: the loaded scene differs"
+}
+
+# pkg-config
+PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --exists gradient || fail "pkg-config does not know gradient"
+# shellcheck disable=SC2046
+g++ -std=c++17 "$CONSUMER/consumer.cpp" -o "$work/consumer-pkg-config" \
+  $(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags --libs gradient)
+check_consumer pkg-config "$work/consumer-pkg-config"
+
+# find_package
+cmake -S "$CONSUMER" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/cmake-build" >/dev/null
+check_consumer find-package "$work/cmake-build/consumer"
+echo "PASS"
