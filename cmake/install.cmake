@@ -30,7 +30,7 @@ install(TARGETS gradient_shared gradient_static EXPORT gradientTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${GRADIENT_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gradient)
-install(TARGETS gradient-demo gradient-render gradient-snapshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS gradient-demo gradient-render gradient-snapshot gradient-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(cmake_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/gradient)
 install(EXPORT gradientTargets NAMESPACE gradient:: DESTINATION ${cmake_package_dir})

@@ -96,7 +96,7 @@ WINDOW=""
 # valgrind) can take a while to start it.
 find_window() {
   for _ in $(seq $((SCREEN_WAIT * 20))); do
-    WINDOW=$(xdotool search --name "Velmorra" 2>/dev/null | head -n 1 || true)
+    WINDOW=$(xdotool search --name "${WINDOW_NAME:-Velmorra}" 2>/dev/null | head -n 1 || true)
     if [ -n "$WINDOW" ] && xwininfo -id "$WINDOW" 2>/dev/null | grep -q "IsViewable"; then
       # No window manager runs: the pointer gives the focus.
       xdotool mousemove --window "$WINDOW" 5 5 >/dev/null 2>&1 || true
@@ -115,7 +115,8 @@ find_window() {
 # program that polls the key state (longer under valgrind).
 PRESS_HOLD=${PRESS_HOLD:-0.25}
 key_down() { xdotool keydown --window "$WINDOW" "$@" 2>/dev/null; }
-key_up() { xdotool keyup --window "$WINDOW" "$@" 2>/dev/null; }
+# A program that ends on a key press may be gone before the key is let go.
+key_up() { xdotool keyup --window "$WINDOW" "$@" 2>/dev/null || true; }
 press() {
   key_down "$1"
   sleep "$PRESS_HOLD"

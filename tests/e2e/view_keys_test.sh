@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Next and previous scenes with all four keys, wrapping around at both ends;
+# a missing file shown as black under its error box; escape quits with 0,
+# and so does the window's close box (a real WM_DELETE_WINDOW request).
+source "$(dirname "$0")/view_lib.sh"
+start_x
+missing=$WORK/missing.toml
+start_view "$EXAMPLES/example-1.toml" "$EXAMPLES/sunset.toml" "$missing"
+find_window
+one=$(rendered one "$EXAMPLES/example-1.toml")
+sunset=$(rendered sunset "$EXAMPLES/sunset.toml")
+black=$(printf '' | "$RENDER" - "$WORK/black.png" && echo "$WORK/black.png")
+
+expect_missing() {
+  sleep 0.3
+  screenshot "$WORK/missing.png"
+  expect_error_box "$WORK/missing.png" "$black"
+  [ "$(window_title)" = "missing.toml - gradient-view" ] || fail "title '$(window_title)'"
+}
+
+wait_for_screen "$one" "the first scene"
+press Right
+wait_for_screen "$sunset" "the second scene, after right"
+press space
+expect_missing
+press Right
+wait_for_screen "$one" "the first scene again, wrapping forward"
+press Left
+expect_missing
+press BackSpace
+wait_for_screen "$sunset" "the second scene, after backspace"
+press Escape
+expect_exit 0
+
+start_view "$EXAMPLES/example-1.toml"
+find_window
+wait_for_screen "$one" "the scene"
+/usr/bin/python3 - "$WINDOW" <<'PY'
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+event = protocol.event.ClientMessage(window=w, client_type=d.intern_atom('WM_PROTOCOLS'),
+                                     data=(32, [d.intern_atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0]))
+w.send_event(event, event_mask=X.NoEventMask)
+d.flush()
+PY
+expect_exit 0
+echo "PASS"

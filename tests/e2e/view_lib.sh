@@ -1,0 +1,70 @@
+# Helpers of the viewer's end-to-end tests, on top of lib.sh: gradient-view
+# started in the virtual X server on scene files in the work folder, and
+# pictures from gradient-render to compare it with.
+#
+# Needs VIEW, RENDER and EXAMPLES in the environment; ctest sets them.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+WINDOW_NAME="gradient-view"
+
+# start_view ARGS...: the viewer in the background under a hard time limit;
+# its standard error goes to $WORK/view.err, the rest to $WORK/demo.out.
+# VIEW_WRAPPER, if set, runs it (valgrind).
+start_view() {
+  # shellcheck disable=SC2086
+  timeout -s KILL 300 ${VIEW_WRAPPER:-} "$VIEW" "$@" >"$WORK/demo.out" 2>"$WORK/view.err" &
+  DEMO_PID=$!
+}
+
+# rendered NAME SCENE [RENDER-ARGS...]: gradient-render's picture of a scene.
+rendered() {
+  local name=$1 scene=$2
+  shift 2
+  "$RENDER" "$@" "$scene" "$WORK/$name.png" || fail "gradient-render $scene failed"
+  echo "$WORK/$name.png"
+}
+
+# A scene file of the examples, copied into the work folder to be edited.
+scene_copy() { cp "$EXAMPLES/$1" "$WORK/$1" && echo "$WORK/$1"; }
+
+window_title() { xdotool getwindowname "$WINDOW"; }
+
+# Seconds since the epoch, to the nanosecond.
+now() { date +%s.%N; }
+
+# Screenshots the window as fast as it can for a second, then finds the
+# first that shows exactly $1: LATENCY is the seconds from $2 (a time from
+# now) to the end of that screenshot, an upper bound on the redraw's delay
+# within the time one screenshot takes (a few milliseconds).
+LATENCY=""
+wait_for_screen_since() {
+  local expected=$1 since=$2 count=0 i taken
+  local until
+  until=$(echo "$since + 1" | bc)
+  while [ "$(echo "$(now) < $until" | bc)" = 1 ]; do
+    xwd -id "$WINDOW" -silent -out "$WORK/burst-$count.xwd" 2>/dev/null || continue
+    now >"$WORK/burst-$count.time"
+    count=$((count + 1))
+  done
+  for ((i = 0; i < count; i++)); do
+    /usr/bin/convert "xwd:$WORK/burst-$i.xwd" "$WORK/shot.png"
+    if [ "$(differing_pixels "$WORK/shot.png" "$expected")" = "0" ]; then
+      taken=$(cat "$WORK/burst-$i.time")
+      LATENCY=$(echo "$taken - $since" | bc)
+      rm -f "$WORK"/burst-*
+      return 0
+    fi
+  done
+  fail "the window did not show $expected within a second ($count screenshots)"
+}
+
+# The screenshot $1 is the picture $2 with an error box over it: they
+# differ only inside one box at the top, 8 pixels from the sides, which
+# holds white text.
+expect_error_box() {
+  local shot=$1 picture=$2 box w h x y width
+  width=$(/usr/bin/identify -format %w "$picture")
+  box=$(/usr/bin/convert "$shot" "$picture" -compose difference -composite -threshold 0 -format "%@" info:)
+  IFS='x+' read -r w h x y <<<"$box"
+  [ "$x" = 8 ] && [ "$y" = 8 ] && [ "$w" = $((width - 16)) ] && [ "$h" -ge 18 ] || fail "no error box: the change is $box"
+  [ "$(/usr/bin/convert "$shot" -crop "$box" txt:- | grep -c "(255,255,255)")" -gt 100 ] || fail "the error box has no white text"
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The viewer under valgrind memcheck across a few reloads (good, broken,
+# missing, good again) and a change of scene: no errors, nothing definitely
+# lost. --fair-sched: valgrind runs one thread at a time, and the library's
+# input and timer threads must get their turn.
+source "$(dirname "$0")/view_lib.sh"
+SCREEN_WAIT=120
+PRESS_HOLD=1
+start_x
+scene=$(scene_copy example-2.toml)
+VIEW_WRAPPER="valgrind --fair-sched=yes --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite
+  --error-exitcode=99 --log-file=$WORK/valgrind.log"
+start_view --size 160x120 "$scene" "$EXAMPLES/waves.toml"
+find_window
+wait_for_screen "$(rendered two "$scene" --size 160x120)" "the scene"
+cat "$EXAMPLES/example-1.toml" >"$scene"
+wait_for_screen "$(rendered one "$scene" --size 160x120)" "the first reload"
+printf 'width = "wide"\n' >"$scene"
+for _ in $(seq 200); do grep -q '"width" must be' "$WORK/view.err" && break; sleep 0.1; done
+rm "$scene"
+for _ in $(seq 200); do grep -q 'cannot read' "$WORK/view.err" && break; sleep 0.1; done
+cat "$EXAMPLES/example-3.toml" >"$scene"
+wait_for_screen "$(rendered three "$scene" --size 160x120)" "the fixed scene"
+press space
+wait_for_screen "$(rendered waves "$EXAMPLES/waves.toml" --size 160x120)" "the next scene"
+press Escape
+await_demo_exit 60
+if [ "$DEMO_STATUS" != 0 ]; then
+  cat "$WORK/valgrind.log" >&2
+  fail "exit status $DEMO_STATUS under valgrind"
+fi
+grep -q "ERROR SUMMARY: 0 errors" "$WORK/valgrind.log" || fail "valgrind: $(grep "ERROR SUMMARY" "$WORK/valgrind.log")"
+grep -q "All heap blocks were freed" "$WORK/valgrind.log" || grep -q "definitely lost: 0 bytes" "$WORK/valgrind.log" ||
+  fail "valgrind: memory definitely lost"
+grep -E "ERROR SUMMARY|lost:" "$WORK/valgrind.log" | sed 's/^==[0-9]*== */valgrind: /'
+echo "PASS"
