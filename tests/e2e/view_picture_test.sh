@@ -3,6 +3,7 @@
 # window's size: the first scene's size by default, or --size; the title
 # names the scene shown.
 source "$(dirname "$0")/view_lib.sh"
+[[ "$("$VIEW" --version)" == "gradient-view "[0-9]* ]] || fail "--version"
 start_x
 
 start_view "$EXAMPLES/falloffs.toml" "$EXAMPLES/sunset.toml"
