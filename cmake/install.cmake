@@ -22,7 +22,7 @@ set_target_properties(gradient_shared PROPERTIES OUTPUT_NAME gradient EXPORT_NAM
                       VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 set_target_properties(gradient_static PROPERTIES OUTPUT_NAME gradient EXPORT_NAME gradient_static)
 foreach(library gradient_shared gradient_static)
-  target_link_libraries(${library} PUBLIC PkgConfig::ALLEGRO m)
+  target_link_libraries(${library} PUBLIC PkgConfig::ALLEGRO m Threads::Threads)
   target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 endforeach()
 

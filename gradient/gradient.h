@@ -88,4 +88,9 @@ GRADIENT_API int32_t gradient_list_clear(GRADIENT_LIST *list);
 GRADIENT_API float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *source);
 GRADIENT_API void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list);
 
+/* The same picture drawn by up to threads threads (the calling one among
+ * them), each taking every threads-th row. The list and the bitmap must not
+ * be used elsewhere meanwhile. */
+GRADIENT_API void gradient_render_threads(BITMAP *bitmap, GRADIENT_LIST *list, int32_t threads);
+
 #endif

@@ -10,6 +10,9 @@
 #include <allegro.h>
 
 #include <cmath>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "factor.h"
 #include "gradient.h"
@@ -64,8 +67,9 @@ static int pixel_colour(const GRADIENT_LIST *list, int32_t column, int32_t row) 
   return makecol(channel_value(r), channel_value(g), channel_value(b));
 }
 
-void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t height) {
-  for (int32_t row = 0; row < height; row++) {
+void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t first_row, int32_t end_row,
+                      int32_t row_step) {
+  for (int32_t row = first_row; row < end_row; row += row_step) {
     for (int32_t column = 0; column < width; column++) {
       putpixel(bitmap, column, row, pixel_colour(list, column, row));
       if (key[KEY_ESC]) break;
@@ -73,10 +77,32 @@ void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, 
   }
 }
 
-void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list) {
+/* Rows first_row, first_row + row_step, ... up to end_row - 1: the fast
+ * path, or pixel by pixel when its scratch space cannot be had. */
+static void render_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t first_row, int32_t row_step) {
+  if (render_by_rows(bitmap, list, bitmap->w, first_row, bitmap->h, row_step) != 0)
+    render_by_pixels(bitmap, list, bitmap->w, first_row, bitmap->h, row_step);
+}
+
+void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list) { gradient_render_threads(bitmap, list, 1); }
+
+/* Each thread takes every threads-th row: neighbouring rows cost about the
+ * same, so the threads finish together. Rows are independent, the escape
+ * key's effect included, and no two threads write the same row. */
+void gradient_render_threads(BITMAP *bitmap, GRADIENT_LIST *list, int32_t threads) {
   if (!bitmap || !list) return;
-  const int32_t width = bitmap->w;
-  const int32_t height = bitmap->h;
-  prepare_curves(list, width);
-  if (render_by_rows(bitmap, list, width, height) != 0) render_by_pixels(bitmap, list, width, height);
+  prepare_curves(list, bitmap->w);
+  if (threads > bitmap->h) threads = bitmap->h;
+  if (threads < 1) threads = 1;
+  std::vector<std::thread> helpers;
+  int32_t started = 1;
+  try {
+    helpers.reserve(static_cast<size_t>(threads - 1));
+    for (; started < threads; started++) helpers.emplace_back(render_rows, bitmap, list, started, threads);
+  } catch (const std::exception &) {
+    /* The rows of threads that could not be started are drawn here. */
+  }
+  for (int32_t first = started; first < threads; first++) render_rows(bitmap, list, first, threads);
+  render_rows(bitmap, list, 0, threads);
+  for (std::thread &helper : helpers) helper.join();
 }

@@ -1,61 +1,98 @@
 /*
- * The row-by-row render path. For each row, every source's factor is
- * computed for the whole row first, in plain loops the compiler can
- * vectorise; then each pixel sums those factors in list order, exactly as
- * the pixel-by-pixel path does, and is written at once.
+ * The row-by-row render path, the fast one. For each row, each source in
+ * list order adds its factors to the whole row's three channel sums; then
+ * the row is packed and written. It gives the plain pixel-by-pixel path's
+ * picture bit for bit because of these equalities (each tested against the
+ * plain reference renderer in tests/engine/reference_test.cpp, on every
+ * vector unit, threaded, and beside each table's size limit):
  *
- * What does not depend on the pixel is done once: a flat source's factor
- * for the whole picture, a vertical line's per column, a horizontal line's
- * per row, a point's squared column offsets per call. A falloff of 1 needs
- * no pow (it returns the base exactly), nor does a falloff of 0 (it returns
- * 1). A point's row is symmetric about its column, so pow is taken once per
- * distance from it.
+ * - Column c's sums see the same operations in the same order as in the
+ *   plain path: the sources' contributions in list order, each rounded as
+ *   there (factor.h, row_kernels.h).
+ * - A source out of range leaves the sums as they are, so columns and rows
+ *   beyond its reach need no work. Inside the reach, an out-of-range pixel
+ *   gets a factor of exactly 0, and adding channel x 0 changes no sum (a sum
+ *   starts at +0 and is never -0).
+ * - pow returns its base for an exponent of 1 and 1 for an exponent of 0.
+ * - A point's distance depends only on n = dx^2 + dy^2, exact integers as
+ *   long as the offsets are below 2^24; a curve's only on |table - row|. So
+ *   a falloff that needs pow needs it once per distinct n or distance: the
+ *   factors are cached per source, up to a size limit (above it, computed
+ *   for each pixel).
+ * - Writing the packed colour straight into the bitmap's row is what
+ *   makecol and putpixel would do, under the conditions of direct_write.h.
+ *
+ * All scratch space is one allocation per call: fresh memory pages are
+ * dear. Without it, the caller goes pixel by pixel.
  */
 #include <allegro.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "direct_write.h"
 #include "factor.h"
 #include "gradient.h"
 #include "render_paths.h"
+#include "row_kernels.h"
 #include "saturate.h"
 
 namespace {
 
-/* How a source's row of factors comes about. */
-enum FACTOR_KIND {
-  FACTORS_FIXED, /* the same in every row: computed once per call */
-  FACTORS_POINT,
-  FACTORS_HLINE,
-  FACTORS_CURVE,
+/* How a source's factors come about, row by row. */
+enum ROW_KIND {
+  ROW_FIXED,  /* one factor everywhere: flat, unknown shapes, curves without a table */
+  ROW_VLINE,  /* one factor per column, the same in every row */
+  ROW_HLINE,  /* one factor per row */
+  ROW_POINT,  /* by the distance from the point */
+  ROW_CURVE,  /* by the distance from the curve's row in each column */
+};
+
+/* Factors by distance index (n for a point, |table - row| for a curve),
+ * each computed the first time it is needed. */
+struct FACTOR_CACHE {
+  float *factor;
+  uint8_t *known;
+  int64_t size; /* 0 when the source has no cache */
 };
 
 struct ROW_SOURCE {
   const GRADIENT_SOURCE *source;
-  FACTOR_KIND kind;
-  double r, g, b; /* negated for a subtracting source */
-  float *factor;  /* the factor of each column in the current row */
-  double *dx2;    /* FACTORS_POINT: squared column offsets */
+  ROW_KIND kind;
+  double r, g, b;       /* negated for a subtracting source */
+  bool linear;          /* falloff 1 and a finite strength: no pow, and the vector kernels */
+  bool bounded;         /* offsets within reach are exact in float: columns and rows can be skipped */
+  int32_t first, last;  /* the columns within reach */
+  float fixed;          /* ROW_FIXED: the factor, when in range */
+  bool fixed_in_range;  /* ROW_FIXED */
+  float *column_factor; /* ROW_VLINE */
+  double *dx2;          /* ROW_POINT: squared column offsets */
+  FACTOR_CACHE cache;   /* ROW_POINT and ROW_CURVE when pow is needed */
 };
 
-/* A source that can change a pixel: one that blends, with a radius that
- * some distance can reach. */
+/* Radii up to this keep every offset within reach exact in float. */
+const int64_t REACH_LIMIT = INT64_C(1) << 23;
+
 bool contributes(const GRADIENT_SOURCE *source) { return blends(source) && source->radius > 0; }
 
-FACTOR_KIND kind_of(const GRADIENT_SOURCE *source, int32_t width) {
+ROW_KIND kind_of(const GRADIENT_SOURCE *source, int32_t width) {
   switch (source->shape) {
     case SHAPE_POINT:
-      return FACTORS_POINT;
+      return ROW_POINT;
     case SHAPE_HLINE:
-      return FACTORS_HLINE;
+      return ROW_HLINE;
+    case SHAPE_VLINE:
+      return ROW_VLINE;
     case SHAPE_CURVE:
-      if (source->curve && source->curve->table && source->curve->width == width) return FACTORS_CURVE;
-      return FACTORS_FIXED;
+      if (source->curve && source->curve->table && source->curve->width == width) return ROW_CURVE;
+      return ROW_FIXED;
     default:
-      return FACTORS_FIXED;
+      return ROW_FIXED;
   }
 }
+
+bool is_linear(const GRADIENT_SOURCE *source) { return source->falloff == 1.0f && std::isfinite(source->strength); }
 
 /* The factor at distance d; 0, which changes no sum, out of range. */
 float factor_at(const GRADIENT_SOURCE *source, float d) {
@@ -63,172 +100,279 @@ float factor_at(const GRADIENT_SOURCE *source, float d) {
   return falloff_factor(d, source->radius, source->falloff, source->strength);
 }
 
-/* Factors from a row of distances, falloff 1 and a finite strength, in a
- * loop the compiler vectorises. Out of range, the factor is multiplied by 0:
- * with a finite strength that gives a zero, which leaves every sum exactly
- * as skipping the source would. In range, the multiplication by 1 is exact. */
-void linear_factors(float *__restrict factor, const float *__restrict d, int32_t width, int32_t radius,
-                    float strength) {
-  const double r = radius;
-  const double s = strength;
-  for (int32_t c = 0; c < width; c++) {
-    double dc = d[c];
-    double in_range = dc <= r ? 1.0 : 0.0;
-    factor[c] = static_cast<float>((1.0 - dc / r) * s * in_range);
+/* The cache's entries: every n whose root can still round to the radius
+ * (n < (radius + 1)^2) for a point, every distance up to the radius for a
+ * curve; 0 when no pow is needed or that would pass FACTOR_CACHE_LIMIT. */
+int64_t cache_size(const GRADIENT_SOURCE *source, ROW_KIND kind, bool linear) {
+  if (linear || source->falloff == 0.0f) return 0;
+  const int64_t reach = static_cast<int64_t>(source->radius) + 1;
+  const int64_t size = kind == ROW_CURVE ? reach : kind == ROW_POINT ? reach * reach : 0;
+  return size <= FACTOR_CACHE_LIMIT ? size : 0;
+}
+
+float cached_factor(const FACTOR_CACHE *cache, const GRADIENT_SOURCE *source, int64_t index, float distance) {
+  if (!cache->known[index]) {
+    cache->factor[index] = factor_at(source, distance);
+    cache->known[index] = 1;
   }
+  return cache->factor[index];
 }
 
-/* Factors from a row of distances, any falloff: pow only where in range. */
-void general_factors(float *factor, const float *d, int32_t width, const GRADIENT_SOURCE *source) {
-  for (int32_t c = 0; c < width; c++) factor[c] = factor_at(source, d[c]);
-}
+/* Scratch space, laid out from one block: doubles first, then floats, then
+ * bytes, each suitably aligned. */
+struct SCRATCH_PLAN {
+  size_t doubles, floats, words, bytes;
+};
 
-bool is_linear(const GRADIENT_SOURCE *source) { return source->falloff == 1.0f && std::isfinite(source->strength); }
+struct ROW_STATE {
+  ROW_SOURCE *sources;
+  int32_t count;
+  int32_t width;
+  float *r, *g, *b; /* the row's channel sums */
+  float *factor;    /* one source's factors for the row */
+  uint32_t *pixels; /* the packed row, for writing directly */
+  const ROW_KERNELS *kernels;
+  PIXEL_PACKING packing;
+  bool direct;
+};
 
-void factors_from_distances(float *factor, const float *d, int32_t width, const GRADIENT_SOURCE *source) {
-  if (is_linear(source))
-    linear_factors(factor, d, width, source->radius, source->strength);
-  else
-    general_factors(factor, d, width, source);
-}
+/* ---- Setting up each source once per call. */
 
-/* __builtin_sqrt: the library's headers hide std::sqrt's built-in nature
- * from the vectoriser. The same correctly rounded square root. */
-void point_distances(float *__restrict d, const double *__restrict dx2, double dy2, int32_t width) {
-  for (int32_t c = 0; c < width; c++) d[c] = static_cast<float>(__builtin_sqrt(dx2[c] + dy2));
-}
-
-/* A point's row is symmetric about its column: a column whose mirror lies
- * to its left takes the mirror's factor, bit for bit the same. */
-void point_factors_mirrored(float *factor, const float *d, int32_t width, const GRADIENT_SOURCE *source) {
-  for (int32_t c = 0; c < width; c++) {
-    int64_t mirror = 2 * static_cast<int64_t>(source->x) - c;
-    factor[c] = mirror >= 0 && mirror < c ? factor[mirror] : factor_at(source, d[c]);
-  }
-}
-
-void curve_distances(float *__restrict d, const int32_t *__restrict table, int32_t row, int32_t width) {
-  const double y = row;
-  for (int32_t c = 0; c < width; c++) d[c] = static_cast<float>(__builtin_fabs(table[c] - y));
-}
-
-void fill(float *factor, int32_t width, float value) {
-  for (int32_t c = 0; c < width; c++) factor[c] = value;
-}
-
-void fixed_factors(ROW_SOURCE *rs, int32_t width) {
+void find_reach(ROW_SOURCE *rs, int32_t width) {
   const GRADIENT_SOURCE *source = rs->source;
-  if (source->shape == SHAPE_VLINE) {
-    for (int32_t c = 0; c < width; c++) rs->factor[c] = factor_at(source, gradient_distance(c, 0, source));
-  } else {
-    /* Flat, unknown shapes, and curves left without a table: one distance
-     * everywhere. */
-    fill(rs->factor, width, factor_at(source, gradient_distance(0, 0, source)));
-  }
+  rs->first = 0;
+  rs->last = width - 1;
+  rs->bounded = source->radius <= REACH_LIMIT;
+  if (!rs->bounded || (rs->kind != ROW_POINT && rs->kind != ROW_VLINE)) return;
+  const int64_t low = static_cast<int64_t>(source->x) - source->radius;
+  const int64_t high = static_cast<int64_t>(source->x) + source->radius;
+  rs->first = static_cast<int32_t>(low < 0 ? 0 : low > width ? width : low);
+  rs->last = static_cast<int32_t>(high >= width ? width - 1 : high < -1 ? -1 : high);
 }
 
-void row_factors(ROW_SOURCE *rs, int32_t row, int32_t width, float *distances) {
+void set_up_source(ROW_SOURCE *rs, int32_t width) {
   const GRADIENT_SOURCE *source = rs->source;
   switch (rs->kind) {
-    case FACTORS_FIXED:
-      break;
-    case FACTORS_HLINE:
-      fill(rs->factor, width, factor_at(source, gradient_distance(0, row, source)));
-      break;
-    case FACTORS_POINT: {
-      double dy = static_cast<float>(static_cast<int64_t>(source->y) - row);
-      point_distances(distances, rs->dx2, dy * dy, width);
-      if (is_linear(source))
-        linear_factors(rs->factor, distances, width, source->radius, source->strength);
-      else
-        point_factors_mirrored(rs->factor, distances, width, source);
+    case ROW_FIXED: {
+      const float d = gradient_distance(0, 0, source);
+      rs->fixed_in_range = in_range(d, source->radius);
+      rs->fixed = factor_at(source, d);
       break;
     }
-    case FACTORS_CURVE:
-      curve_distances(distances, source->curve->table, row, width);
-      factors_from_distances(rs->factor, distances, width, source);
+    case ROW_VLINE:
+      for (int32_t c = rs->first; c <= rs->last; c++) rs->column_factor[c] = factor_at(source, gradient_distance(c, 0, source));
+      break;
+    case ROW_POINT:
+      for (int32_t c = 0; c < width; c++) {
+        double dx = static_cast<float>(static_cast<int64_t>(source->x) - c);
+        rs->dx2[c] = dx * dx;
+      }
+      break;
+    default:
+      break;
+  }
+  if (rs->cache.size > 0) memset(rs->cache.known, 0, static_cast<size_t>(rs->cache.size));
+}
+
+/* ---- One source's factors for one row. Each returns false when the source
+ * leaves the whole row alone. */
+
+bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
+  const GRADIENT_SOURCE *source = rs->source;
+  const int64_t dy_exact = static_cast<int64_t>(source->y) - row;
+  if (rs->bounded && (dy_exact > source->radius || -dy_exact > source->radius)) return false;
+  if (rs->first > rs->last) return false;
+  const double dy = static_cast<float>(dy_exact);
+  const double dy2 = dy * dy;
+  float *factor = state->factor;
+  if (rs->linear) {
+    state->kernels->point_linear(factor, rs->dx2, dy2, source->radius, source->strength, rs->first, rs->last + 1);
+  } else if (rs->cache.size > 0) {
+    for (int32_t c = rs->first; c <= rs->last; c++) {
+      const double n = rs->dx2[c] + dy2;
+      factor[c] = n < static_cast<double>(rs->cache.size)
+                      ? cached_factor(&rs->cache, source, static_cast<int64_t>(n), static_cast<float>(std::sqrt(n)))
+                      : 0.0f;
+    }
+  } else {
+    /* A row is symmetric about the point's column: a column whose mirror
+     * lies to its left takes the mirror's factor, bit for bit the same. */
+    for (int32_t c = rs->first; c <= rs->last; c++) {
+      const int64_t mirror = 2 * static_cast<int64_t>(source->x) - c;
+      factor[c] = mirror >= rs->first && mirror < c
+                      ? factor[mirror]
+                      : factor_at(source, static_cast<float>(std::sqrt(rs->dx2[c] + dy2)));
+    }
+  }
+  return true;
+}
+
+void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
+  const GRADIENT_SOURCE *source = rs->source;
+  const int32_t *table = source->curve->table;
+  float *factor = state->factor;
+  if (rs->linear) {
+    state->kernels->curve_linear(factor, table, row, source->radius, source->strength, 0, state->width);
+  } else if (rs->cache.size > 0) {
+    for (int32_t c = 0; c < state->width; c++) {
+      const int64_t d = distance_int64(table[c], row);
+      factor[c] = d < rs->cache.size ? cached_factor(&rs->cache, source, d, static_cast<float>(d)) : 0.0f;
+    }
+  } else {
+    for (int32_t c = 0; c < state->width; c++)
+      factor[c] = factor_at(source, static_cast<float>(distance_int64(table[c], row)));
+  }
+}
+
+/* Adds one source's contribution to the row's sums. */
+void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
+  const ROW_KERNELS *k = state->kernels;
+  const GRADIENT_SOURCE *source = rs->source;
+  switch (rs->kind) {
+    case ROW_FIXED:
+      if (rs->fixed_in_range) k->add_constant(state->r, state->g, state->b, rs->fixed, rs->r, rs->g, rs->b, 0, state->width);
+      break;
+    case ROW_HLINE: {
+      const float d = gradient_distance(0, row, source);
+      if (in_range(d, source->radius))
+        k->add_constant(state->r, state->g, state->b, factor_at(source, d), rs->r, rs->g, rs->b, 0, state->width);
+      break;
+    }
+    case ROW_VLINE:
+      k->add_factors(state->r, state->g, state->b, rs->column_factor, rs->r, rs->g, rs->b, rs->first, rs->last + 1);
+      break;
+    case ROW_POINT:
+      if (point_factors(state, rs, row))
+        k->add_factors(state->r, state->g, state->b, state->factor, rs->r, rs->g, rs->b, rs->first, rs->last + 1);
+      break;
+    case ROW_CURVE:
+      curve_factors(state, rs, row);
+      k->add_factors(state->r, state->g, state->b, state->factor, rs->r, rs->g, rs->b, 0, state->width);
       break;
   }
 }
 
-void sum_and_write_row(BITMAP *bitmap, const ROW_SOURCE *sources, int32_t count, int32_t row, int32_t width) {
-  for (int32_t c = 0; c < width; c++) {
-    float r = 0.0f, g = 0.0f, b = 0.0f;
-    for (int32_t i = 0; i < count; i++) {
-      const float f = sources[i].factor[c];
-      r = add_scaled(r, sources[i].r, f);
-      g = add_scaled(g, sources[i].g, f);
-      b = add_scaled(b, sources[i].b, f);
+/* ---- Writing a row: straight into memory, or through makecol and
+ * putpixel. Either way the escape key is looked at after every pixel. */
+
+void write_row(BITMAP *bitmap, const ROW_STATE *state, int32_t row) {
+  const int32_t width = state->width;
+  if (state->direct) {
+    state->kernels->pack(state->pixels, state->r, state->g, state->b, state->packing.r_shift, state->packing.g_shift,
+                         state->packing.b_shift, width);
+    auto *line = reinterpret_cast<uint32_t *>(bitmap->line[row]);
+    for (int32_t c = 0; c < width; c++) {
+      line[c] = state->pixels[c];
+      if (key[KEY_ESC]) return;
     }
-    putpixel(bitmap, c, row, makecol(channel_value(r), channel_value(g), channel_value(b)));
+    return;
+  }
+  for (int32_t c = 0; c < width; c++) {
+    putpixel(bitmap, c, row, makecol(channel_value(state->r[c]), channel_value(state->g[c]), channel_value(state->b[c])));
     if (key[KEY_ESC]) return;
   }
 }
 
-/* Scratch for `count` sources, `points` of them point sources: their
- * records, a row of factors each, one row of distances, and a row of
- * squared column offsets for each point. */
-void *allocate_scratch(int32_t count, int32_t points, int32_t width) {
-  size_t w = static_cast<size_t>(width);
-  size_t records, factor_rows, offset_rows, total;
-  if (__builtin_mul_overflow(static_cast<size_t>(count), sizeof(ROW_SOURCE), &records) ||
-      __builtin_mul_overflow(static_cast<size_t>(count) + 1, w * sizeof(float), &factor_rows) ||
-      __builtin_mul_overflow(static_cast<size_t>(points), w * sizeof(double), &offset_rows) ||
-      __builtin_add_overflow(records, factor_rows, &total) || __builtin_add_overflow(total, offset_rows, &total))
+/* ---- The scratch block. */
+
+bool add_size(size_t *total, size_t count, size_t unit) {
+  size_t bytes;
+  return !__builtin_mul_overflow(count, unit, &bytes) && !__builtin_add_overflow(*total, bytes, total);
+}
+
+/* Lays out state and the sources' arrays in one allocation; returns it, or
+ * none when it cannot be had. */
+void *allocate_scratch(ROW_STATE *state, int32_t width) {
+  const size_t w = static_cast<size_t>(width);
+  size_t doubles = 0, floats = 4 * w, words = w, bytes = 0;
+  for (int32_t i = 0; i < state->count; i++) {
+    const ROW_SOURCE &rs = state->sources[i];
+    if (rs.kind == ROW_POINT && !add_size(&doubles, w, 1)) return nullptr;
+    if (rs.kind == ROW_VLINE && !add_size(&floats, w, 1)) return nullptr;
+    if (!add_size(&floats, static_cast<size_t>(rs.cache.size), 1) ||
+        !add_size(&bytes, static_cast<size_t>(rs.cache.size), 1))
+      return nullptr;
+  }
+  size_t total = 0;
+  if (!add_size(&total, doubles, sizeof(double)) || !add_size(&total, floats, sizeof(float)) ||
+      !add_size(&total, words, sizeof(uint32_t)) || !add_size(&total, bytes, 1))
     return nullptr;
-  return malloc(total > 0 ? total : 1);
+  void *block = malloc(total > 0 ? total : 1);
+  if (!block) return nullptr;
+
+  double *next_double = static_cast<double *>(block);
+  float *next_float = reinterpret_cast<float *>(next_double + doubles);
+  state->r = next_float;
+  state->g = next_float + w;
+  state->b = next_float + 2 * w;
+  state->factor = next_float + 3 * w;
+  next_float += 4 * w;
+  uint32_t *next_word = reinterpret_cast<uint32_t *>(next_float + (floats - 4 * w));
+  state->pixels = next_word;
+  uint8_t *next_byte = reinterpret_cast<uint8_t *>(next_word + words);
+  for (int32_t i = 0; i < state->count; i++) {
+    ROW_SOURCE &rs = state->sources[i];
+    if (rs.kind == ROW_POINT) {
+      rs.dx2 = next_double;
+      next_double += w;
+    }
+    if (rs.kind == ROW_VLINE) {
+      rs.column_factor = next_float;
+      next_float += w;
+    }
+    rs.cache.factor = next_float;
+    rs.cache.known = next_byte;
+    next_float += rs.cache.size;
+    next_byte += rs.cache.size;
+  }
+  return block;
 }
 
 }  // namespace
 
-int render_by_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t height) {
-  int32_t count = 0, points = 0;
+int render_by_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t first_row, int32_t end_row,
+                   int32_t row_step) {
+  if (width <= 0 || first_row >= end_row) return 0;
+  int32_t count = 0;
   const GRADIENT_SOURCE *source = list->head;
-  for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
-    if (!contributes(source)) continue;
-    count++;
-    if (kind_of(source, width) == FACTORS_POINT) points++;
-  }
-  if (width <= 0 || height <= 0) return 0;
-  void *scratch = allocate_scratch(count, points, width);
-  if (!scratch) return -1;
+  for (int32_t i = 0; i < list->count && source; i++, source = source->next) count += contributes(source);
+  auto *sources = static_cast<ROW_SOURCE *>(calloc(count > 0 ? static_cast<size_t>(count) : 1, sizeof(ROW_SOURCE)));
+  if (!sources) return -1;
 
-  /* Doubles first, then the records, then the floats: each suitably aligned. */
-  const size_t w = static_cast<size_t>(width);
-  double *offsets = static_cast<double *>(scratch);
-  auto *sources = reinterpret_cast<ROW_SOURCE *>(offsets + static_cast<size_t>(points) * w);
-  float *rows = reinterpret_cast<float *>(sources + count);
-  float *distances = rows + static_cast<size_t>(count) * w;
-
+  ROW_STATE state;
+  state.sources = sources;
+  state.count = count;
+  state.width = width;
+  state.kernels = row_kernels();
+  state.direct = can_write_directly(bitmap, &state.packing) != 0;
   int32_t n = 0;
   source = list->head;
   for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
     if (!contributes(source)) continue;
-    ROW_SOURCE *rs = &sources[n];
+    ROW_SOURCE *rs = &sources[n++];
     const double sign = blend_sign(source);
     rs->source = source;
     rs->kind = kind_of(source, width);
     rs->r = sign * source->r;
     rs->g = sign * source->g;
     rs->b = sign * source->b;
-    rs->factor = rows + static_cast<size_t>(n) * w;
-    rs->dx2 = nullptr;
-    if (rs->kind == FACTORS_POINT) {
-      rs->dx2 = offsets;
-      offsets += w;
-      for (int32_t c = 0; c < width; c++) {
-        double dx = static_cast<float>(static_cast<int64_t>(source->x) - c);
-        rs->dx2[c] = dx * dx;
-      }
-    }
-    if (rs->kind == FACTORS_FIXED) fixed_factors(rs, width);
-    n++;
+    rs->linear = is_linear(source);
+    rs->cache.size = cache_size(source, rs->kind, rs->linear);
+    find_reach(rs, width);
   }
+  void *scratch = allocate_scratch(&state, width);
+  if (!scratch) {
+    free(sources);
+    return -1;
+  }
+  for (int32_t i = 0; i < count; i++) set_up_source(&sources[i], width);
 
-  for (int32_t row = 0; row < height; row++) {
-    for (int32_t i = 0; i < count; i++) row_factors(&sources[i], row, width, distances);
-    sum_and_write_row(bitmap, sources, count, row, width);
+  for (int32_t row = first_row; row < end_row; row += row_step) {
+    memset(state.r, 0, 3 * static_cast<size_t>(width) * sizeof(float));
+    for (int32_t i = 0; i < count; i++) add_source(&state, &sources[i], row);
+    write_row(bitmap, &state, row);
   }
   free(scratch);
+  free(sources);
   return 0;
 }

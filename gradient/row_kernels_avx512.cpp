@@ -1,0 +1,9 @@
+/*
+ * The row kernels for AVX-512: eight doubles or sixteen floats a step.
+ */
+#include "row_kernels.h"
+
+#define KERNEL_TARGET __attribute__((target("avx512f,avx512dq,avx512vl")))
+#define KERNELS_NAME row_kernels_avx512
+#define KERNELS_DESCRIPTION "AVX-512"
+#include "row_kernels.inc"
