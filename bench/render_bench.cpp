@@ -1,11 +1,13 @@
 /*
- * Benchmarks of the renderer: each example at 640x480 beside the plain
- * reference renderer, the cost against the number of sources and against
- * the picture's size, and curve preparation on its own.
+ * Benchmarks of the renderer: each example at 640x480 on the widest vector
+ * unit, on each unit forced, and with the plain reference renderer; the
+ * first example's sources at full HD; the cost against the number of
+ * sources and against the picture's size; several threads on a large
+ * picture; curve preparation on its own.
  *
  * Run with scripts/bench. Figures are per picture; per_pixel divides by the
- * number of pixels. BM_Sources/0, an empty list, is the floor: one makecol,
- * one putpixel and the escape test per pixel.
+ * number of pixels. BM_Sources/0, an empty list, is the floor: packing and
+ * writing each pixel, and the escape test.
  */
 #include <allegro.h>
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 
 #include "gradient.h"
 #include "reference_render.h"
+#include "row_kernels.h"
 #include "scenes.h"
 
 namespace {
@@ -63,6 +66,32 @@ void BM_Example(benchmark::State &state, void (*render)(BITMAP *, const GRADIENT
 BENCHMARK_CAPTURE(BM_Example, engine, engine_render)->DenseRange(1, EXAMPLE_COUNT)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Example, reference, reference_render)->DenseRange(1, EXAMPLE_COUNT)->Unit(benchmark::kMillisecond);
 
+/* The same with one vector unit forced. */
+void BM_ExampleOnUnit(benchmark::State &state, VECTOR_UNIT unit) {
+  if (!vector_unit_available(unit)) {
+    state.SkipWithError("this processor lacks the unit");
+    return;
+  }
+  force_vector_unit(unit);
+  BM_Example(state, engine_render);
+  force_vector_unit(-1);
+}
+BENCHMARK_CAPTURE(BM_ExampleOnUnit, baseline, VECTOR_BASELINE)
+    ->DenseRange(1, EXAMPLE_COUNT)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExampleOnUnit, avx2, VECTOR_AVX2)->DenseRange(1, EXAMPLE_COUNT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExampleOnUnit, avx512, VECTOR_AVX512)->DenseRange(1, EXAMPLE_COUNT)->Unit(benchmark::kMillisecond);
+
+/* Example 1's sources on a 1920x1080 picture: live preview on a full-HD
+ * window. */
+void BM_FullHd(benchmark::State &state) {
+  Picture picture(1920, 1080);
+  add_first_example(&picture.list);
+  for (auto _ : state) gradient_render(picture.bitmap, &picture.list);
+  count_pixels(state, 1920, 1080);
+}
+BENCHMARK(BM_FullHd)->Unit(benchmark::kMillisecond);
+
 void BM_Sources(benchmark::State &state) {
   Picture picture(640, 480);
   add_mixed_sources(&picture.list, static_cast<int>(state.range(0)));
@@ -79,7 +108,18 @@ void BM_Size(benchmark::State &state) {
   for (auto _ : state) gradient_render(picture.bitmap, &picture.list);
   count_pixels(state, w, h);
 }
-BENCHMARK(BM_Size)->Arg(160)->Arg(320)->Arg(640)->Arg(1280)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Size)->Arg(160)->Arg(320)->Arg(640)->Arg(1280)->Arg(2560)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+/* Example 1's sources on a 4096x4096 picture, drawn by 1 or more threads;
+ * real time, since the work is on several cores. */
+void BM_Threads(benchmark::State &state) {
+  Picture picture(4096, 4096);
+  add_first_example(&picture.list);
+  const int threads = static_cast<int>(state.range(0));
+  for (auto _ : state) gradient_render_threads(picture.bitmap, &picture.list, threads);
+  count_pixels(state, 4096, 4096);
+}
+BENCHMARK(BM_Threads)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CurvePreparation(benchmark::State &state) {
   GRADIENT_CURVE *curve = curve_create(3, 320, 320, 240, -1.0, 0.0, 0.0, 0.0);

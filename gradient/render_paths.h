@@ -17,6 +17,10 @@
  * each pixel. */
 #define FACTOR_CACHE_LIMIT (INT64_C(1) << 20)
 
+/* How many factors render_by_rows caches for the source on a bitmap width
+ * pixels wide; 0 when it computes them for each pixel instead. */
+int64_t factor_cache_entries(const GRADIENT_SOURCE *source, int32_t width);
+
 /* Draw rows first_row, first_row + row_step, ... below end_row of a bitmap
  * width pixels wide, whose curves have been prepared. render_by_rows
  * returns -1, having drawn nothing, when its scratch space cannot be had. */

@@ -42,11 +42,11 @@ namespace {
 
 /* How a source's factors come about, row by row. */
 enum ROW_KIND {
-  ROW_FIXED,  /* one factor everywhere: flat, unknown shapes, curves without a table */
-  ROW_VLINE,  /* one factor per column, the same in every row */
-  ROW_HLINE,  /* one factor per row */
-  ROW_POINT,  /* by the distance from the point */
-  ROW_CURVE,  /* by the distance from the curve's row in each column */
+  ROW_FIXED, /* one factor everywhere: flat, unknown shapes, curves without a table */
+  ROW_VLINE, /* one factor per column, the same in every row */
+  ROW_HLINE, /* one factor per row */
+  ROW_POINT, /* by the distance from the point */
+  ROW_CURVE, /* by the distance from the curve's row in each column */
 };
 
 /* Factors by distance index (n for a point, |table - row| for a curve),
@@ -160,7 +160,8 @@ void set_up_source(ROW_SOURCE *rs, int32_t width) {
       break;
     }
     case ROW_VLINE:
-      for (int32_t c = rs->first; c <= rs->last; c++) rs->column_factor[c] = factor_at(source, gradient_distance(c, 0, source));
+      for (int32_t c = rs->first; c <= rs->last; c++)
+        rs->column_factor[c] = factor_at(source, gradient_distance(c, 0, source));
       break;
     case ROW_POINT:
       for (int32_t c = 0; c < width; c++) {
@@ -230,7 +231,8 @@ void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
   const GRADIENT_SOURCE *source = rs->source;
   switch (rs->kind) {
     case ROW_FIXED:
-      if (rs->fixed_in_range) k->add_constant(state->r, state->g, state->b, rs->fixed, rs->r, rs->g, rs->b, 0, state->width);
+      if (rs->fixed_in_range)
+        k->add_constant(state->r, state->g, state->b, rs->fixed, rs->r, rs->g, rs->b, 0, state->width);
       break;
     case ROW_HLINE: {
       const float d = gradient_distance(0, row, source);
@@ -268,7 +270,8 @@ void write_row(BITMAP *bitmap, const ROW_STATE *state, int32_t row) {
     return;
   }
   for (int32_t c = 0; c < width; c++) {
-    putpixel(bitmap, c, row, makecol(channel_value(state->r[c]), channel_value(state->g[c]), channel_value(state->b[c])));
+    putpixel(bitmap, c, row,
+             makecol(channel_value(state->r[c]), channel_value(state->g[c]), channel_value(state->b[c])));
     if (key[KEY_ESC]) return;
   }
 }
@@ -329,6 +332,10 @@ void *allocate_scratch(ROW_STATE *state, int32_t width) {
 }
 
 }  // namespace
+
+int64_t factor_cache_entries(const GRADIENT_SOURCE *source, int32_t width) {
+  return contributes(source) ? cache_size(source, kind_of(source, width), is_linear(source)) : 0;
+}
 
 int render_by_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t first_row, int32_t end_row,
                    int32_t row_step) {

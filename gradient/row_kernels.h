@@ -20,8 +20,8 @@ struct ROW_KERNELS {
   void (*add_factors)(float *r, float *g, float *b, const float *factor, double red, double green, double blue,
                       int32_t begin, int32_t end);
   /* The same with one factor for every column. */
-  void (*add_constant)(float *r, float *g, float *b, float factor, double red, double green, double blue,
-                       int32_t begin, int32_t end);
+  void (*add_constant)(float *r, float *g, float *b, float factor, double red, double green, double blue, int32_t begin,
+                       int32_t end);
   /* A point source of falloff 1 and finite strength: the distance from the
    * squared column offsets and the row's squared offset, then the factor,
    * multiplied by 0 out of range (an exact zero, which leaves every sum as
@@ -30,8 +30,8 @@ struct ROW_KERNELS {
                        int32_t end);
   /* A curve source of falloff 1 and finite strength: the distance of each
    * column's table row from row, then the factor as above. */
-  void (*curve_linear)(float *factor, const int32_t *table, int32_t row, double radius, double strength,
-                       int32_t begin, int32_t end);
+  void (*curve_linear)(float *factor, const int32_t *table, int32_t row, double radius, double strength, int32_t begin,
+                       int32_t end);
   /* Each sum truncated and clamped to 0..255, packed by the three shifts. */
   void (*pack)(uint32_t *pixel, const float *r, const float *g, const float *b, int r_shift, int g_shift, int b_shift,
                int32_t width);

@@ -1,7 +1,9 @@
 /*
  * The engine's renderer against the plain reference renderer: the same
  * pixels, curve tables and escape behaviour on many random lists and on the
- * four examples.
+ * four examples, on every way the renderer can take: each vector unit this
+ * processor has, one thread or several, rows written straight into memory
+ * or through putpixel, factors cached or not.
  */
 #include <gtest/gtest.h>
 
@@ -11,9 +13,12 @@
 #include <string>
 
 #include "allocations.h"
+#include "direct_write.h"
 #include "gradient.h"
 #include "headless.h"
 #include "reference_render.h"
+#include "render_paths.h"
+#include "row_kernels.h"
 #include "scenes.h"
 
 namespace {
@@ -192,5 +197,141 @@ TEST(SameAsReference, Examples) {
     expect_same_as_reference(&list, 640, 480, EscapePlan{100000, 200000}, what);
   }
 }
+
+/* ---- Every path: each vector unit forced in turn, on one thread and on
+ * three. Rows go straight into memory unless a condition of direct_write.h
+ * fails (here: a drawing mode other than solid). */
+
+struct RenderPath {
+  VECTOR_UNIT unit;
+  int threads;
+};
+
+std::string path_name(const ::testing::TestParamInfo<RenderPath> &info) {
+  const char *units[] = {"baseline", "avx2", "avx512"};
+  return std::string(units[info.param.unit]) + "_" + std::to_string(info.param.threads) + "threads";
+}
+
+int path_threads = 1;
+
+void engine_render_threads(BITMAP *bitmap, const GRADIENT_LIST *list) {
+  gradient_render_threads(bitmap, const_cast<GRADIENT_LIST *>(list), path_threads);
+}
+
+class EveryPath : public ::testing::TestWithParam<RenderPath> {
+ protected:
+  void SetUp() override {
+    if (!vector_unit_available(GetParam().unit)) GTEST_SKIP() << "this processor lacks the unit";
+    force_vector_unit(GetParam().unit);
+    path_threads = GetParam().threads;
+  }
+  void TearDown() override {
+    force_vector_unit(-1);
+    path_threads = 1;
+    drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
+  }
+};
+
+/* Renders with the reference (through putpixel) and with the engine on this
+ * path (no spy: a spy's putpixel would not be the library's), over the same
+ * starting picture, and compares every pixel. */
+void expect_path_same_as_reference(GRADIENT_LIST *list, int w, int h, bool direct, const std::string &what) {
+  BitmapPtr expected = render_with(reference_render, list, w, h, EscapePlan());
+  BitmapPtr actual = make_bitmap(w, h, {7, 77, 177});
+  PIXEL_PACKING packing;
+  ASSERT_EQ(direct, can_write_directly(actual.get(), &packing) != 0) << what;
+  engine_render_threads(actual.get(), list);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      ASSERT_EQ(pixel_at(expected.get(), x, y), pixel_at(actual.get(), x, y)) << what << ": pixel " << x << "," << y;
+}
+
+TEST_P(EveryPath, RandomListsWrittenStraightIntoMemory) {
+  for_each_random_list(300, [](GRADIENT_LIST *list, int w, int h, RandomList &, const std::string &what) {
+    expect_path_same_as_reference(list, w, h, true, what);
+  });
+}
+
+TEST_P(EveryPath, RandomListsWrittenThroughPutpixel) {
+  drawing_mode(DRAW_MODE_XOR, nullptr, 0, 0);
+  for_each_random_list(100, [](GRADIENT_LIST *list, int w, int h, RandomList &, const std::string &what) {
+    expect_path_same_as_reference(list, w, h, false, what);
+  });
+}
+
+TEST_P(EveryPath, Examples) {
+  for (int number = 1; number <= EXAMPLE_COUNT; number++) {
+    OwnedList list;
+    add_example(&list, number);
+    expect_path_same_as_reference(&list, 640, 480, true, "example " + std::to_string(number));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, EveryPath,
+                         ::testing::Values(RenderPath{VECTOR_BASELINE, 1}, RenderPath{VECTOR_AVX2, 1},
+                                           RenderPath{VECTOR_AVX512, 1}, RenderPath{VECTOR_BASELINE, 3},
+                                           RenderPath{VECTOR_AVX512, 3}),
+                         path_name);
+
+/* Escape plans need a spy's putpixel, which counts pixels on one thread:
+ * each vector unit on one thread. */
+class EveryUnit : public ::testing::TestWithParam<VECTOR_UNIT> {
+ protected:
+  void SetUp() override {
+    if (!vector_unit_available(GetParam())) GTEST_SKIP() << "this processor lacks the unit";
+    force_vector_unit(GetParam());
+  }
+  void TearDown() override { force_vector_unit(-1); }
+};
+
+TEST_P(EveryUnit, RandomListsWithEscapePlans) {
+  for_each_random_list(150, [](GRADIENT_LIST *list, int w, int h, RandomList &random, const std::string &what) {
+    expect_same_as_reference(list, w, h, random.escape_plan(w * h), what);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, EveryUnit, ::testing::Values(VECTOR_BASELINE, VECTOR_AVX2, VECTOR_AVX512));
+
+/* ---- The size limits of the factor caches and of a point's reach: a case
+ * just under and just over each, both drawn exactly. */
+
+struct LimitCase {
+  const char *what;
+  int shape;
+  int x, y;
+  int radius;
+  float falloff;
+  bool cached; /* whether the source's factors are cached */
+};
+
+class NearALimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(NearALimit, DrawsAsTheReference) {
+  const LimitCase &c = GetParam();
+  OwnedList list;
+  GRADIENT_CURVE *curve = c.shape == SHAPE_CURVE ? curve_create(1, 64, 0, c.y, 0.5, 0.0) : nullptr;
+  add_source(&list, c.shape, BLEND_ADD, c.x, c.y, {250, 120, 30}, c.radius, 1.0f, c.falloff, curve);
+  add_source(&list, SHAPE_FLAT, BLEND_ADD, 30, 0, {5, 60, 90}, 0);
+  BitmapPtr prepare = render(&list, 64, 48); /* samples the curve at this width */
+  EXPECT_EQ(c.cached, factor_cache_entries(list.list.head->next, 64) > 0) << c.what;
+  expect_path_same_as_reference(&list, 64, 48, true, c.what);
+}
+
+const int kLargestCachedPointRadius = 1023; /* (1023 + 1)^2 = FACTOR_CACHE_LIMIT */
+const int kLargestCachedCurveRadius = static_cast<int>(FACTOR_CACHE_LIMIT) - 1;
+const int kReachLimit = 1 << 23;
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, NearALimit,
+    ::testing::Values(
+        LimitCase{"point cache, largest radius", SHAPE_POINT, 30, 20, kLargestCachedPointRadius, 2.5f, true},
+        LimitCase{"point cache, one more", SHAPE_POINT, 30, 20, kLargestCachedPointRadius + 1, 2.5f, false},
+        LimitCase{"point far away, cached", SHAPE_POINT, -1000, 20, kLargestCachedPointRadius, 0.5f, true},
+        LimitCase{"curve cache, largest radius", SHAPE_CURVE, 0, 10, kLargestCachedCurveRadius, 3.0f, true},
+        LimitCase{"curve cache, one more", SHAPE_CURVE, 0, 10, kLargestCachedCurveRadius + 1, 3.0f, false},
+        LimitCase{"point reach, at the limit", SHAPE_POINT, -kReachLimit + 20, 20, kReachLimit, 1.0f, false},
+        LimitCase{"point reach, past it", SHAPE_POINT, -kReachLimit + 20, 20, kReachLimit + 1, 1.0f, false},
+        LimitCase{"vertical line reach, past it", SHAPE_VLINE, kReachLimit + 40, 0, kReachLimit + 1, 2.0f, false},
+        LimitCase{"point beyond float precision", SHAPE_POINT, -(1 << 25), 20, (1 << 25) + 30, 1.0f, false}));
 
 }  // namespace

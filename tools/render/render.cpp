@@ -2,7 +2,7 @@
  * gradient-render: renders a scene file to a picture file, headless, with
  * no display and no keyboard.
  *
- *   gradient-render [--size WxH] SCENE OUT
+ *   gradient-render [--size WxH] [--threads N] SCENE OUT
  *
  * SCENE may be - for standard input. OUT's extension chooses the format.
  * Exit status 0 on success, 2 for a usage or scene error, 1 when the
@@ -12,6 +12,7 @@
 #include <allegro.h>
 #include <loadpng.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "command_line.h"
 #include "gradient.h"
@@ -29,6 +31,7 @@ struct RENDER_ARGS {
   std::string scene;
   std::string out;
   std::string size;
+  int threads = 0; /* 0: one per core */
 };
 
 static int load_scene(const std::string &path, GRADIENT_LIST *list, int32_t *width, int32_t *height,
@@ -43,6 +46,8 @@ int main(int argc, char **argv) {
   CLI::App app("Renders a gradient scene file to a picture file.", "gradient-render");
   add_version_flag(app);
   add_size_option(app, &args.size);
+  app.add_option("--threads", args.threads, "threads to draw with (default: one per core); the picture is the same")
+      ->check(CLI::Range(1, 256));
   app.add_option("SCENE", args.scene, "the scene file, or - for standard input")->required();
   app.add_option("OUT", args.out, std::string("the picture file: ") + picture_formats + ", by its extension")
       ->required();
@@ -77,7 +82,8 @@ int main(int argc, char **argv) {
     gradient_list_clear(&list);
     return EXIT_WRITE_FAILED;
   }
-  gradient_render(picture, &list);
+  if (args.threads == 0) args.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  gradient_render_threads(picture, &list, args.threads);
   gradient_list_clear(&list);
   status = 0;
   if (save_picture_file(picture, args.out.c_str()) != 0) {
