@@ -110,13 +110,20 @@ int64_t cache_size(const GRADIENT_SOURCE *source, ROW_KIND kind, bool linear) {
   return size <= FACTOR_CACHE_LIMIT ? size : 0;
 }
 
-float cached_factor(const FACTOR_CACHE *cache, const GRADIENT_SOURCE *source, int64_t index, float distance) {
+/* The factor at cache index, computed on first use from distance(index). */
+template <typename Distance>
+float cached_factor(const FACTOR_CACHE *cache, const GRADIENT_SOURCE *source, int64_t index, Distance distance) {
   if (!cache->known[index]) {
-    cache->factor[index] = factor_at(source, distance);
+    cache->factor[index] = factor_at(source, distance(index));
     cache->known[index] = 1;
   }
   return cache->factor[index];
 }
+
+/* A point's distance from n = dx^2 + dy^2, as the plain path takes it.
+ * __builtin_sqrt: the library's headers hide std::sqrt's built-in nature. */
+float root_of(int64_t n) { return static_cast<float>(__builtin_sqrt(static_cast<double>(n))); }
+float as_distance(int64_t d) { return static_cast<float>(d); }
 
 /* Scratch space, laid out from one block: doubles first, then floats, then
  * bytes, each suitably aligned. */
@@ -178,6 +185,23 @@ void set_up_source(ROW_SOURCE *rs, int32_t width) {
 /* ---- One source's factors for one row. Each returns false when the source
  * leaves the whole row alone. */
 
+/* A point's row is symmetric about its column: columns first to last get
+ * their factors from compute(begin, end), except that a column whose mirror
+ * lies to its left within the reach takes the mirror's factor, bit for bit
+ * the same (the same |dx|, so the same n). */
+template <typename Compute>
+void mirrored_factors(float *factor, int64_t x, int32_t first, int32_t last, Compute compute) {
+  const int64_t left_last = x < last ? x : last;
+  if (left_last < first) {
+    compute(first, last + 1);
+    return;
+  }
+  compute(first, static_cast<int32_t>(left_last) + 1);
+  const int64_t mirrored_last = 2 * x - first < last ? 2 * x - first : last;
+  for (int64_t c = left_last + 1; c <= mirrored_last; c++) factor[c] = factor[2 * x - c];
+  if (mirrored_last < last) compute(static_cast<int32_t>(mirrored_last) + 1, last + 1);
+}
+
 bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
   const GRADIENT_SOURCE *source = rs->source;
   const int64_t dy_exact = static_cast<int64_t>(source->y) - row;
@@ -185,25 +209,26 @@ bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
   if (rs->first > rs->last) return false;
   const double dy = static_cast<float>(dy_exact);
   const double dy2 = dy * dy;
+  const double *dx2 = rs->dx2;
   float *factor = state->factor;
   if (rs->linear) {
-    state->kernels->point_linear(factor, rs->dx2, dy2, source->radius, source->strength, rs->first, rs->last + 1);
+    mirrored_factors(factor, source->x, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+      state->kernels->point_linear(factor, dx2, dy2, source->radius, source->strength, begin, end);
+    });
   } else if (rs->cache.size > 0) {
-    for (int32_t c = rs->first; c <= rs->last; c++) {
-      const double n = rs->dx2[c] + dy2;
-      factor[c] = n < static_cast<double>(rs->cache.size)
-                      ? cached_factor(&rs->cache, source, static_cast<int64_t>(n), static_cast<float>(std::sqrt(n)))
-                      : 0.0f;
-    }
+    /* Within the reach n is an exact integer below 2^53. */
+    const double size = static_cast<double>(rs->cache.size);
+    mirrored_factors(factor, source->x, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+      for (int32_t c = begin; c < end; c++) {
+        const double n = dx2[c] + dy2;
+        factor[c] = n < size ? cached_factor(&rs->cache, source, static_cast<int64_t>(n), root_of) : 0.0f;
+      }
+    });
   } else {
-    /* A row is symmetric about the point's column: a column whose mirror
-     * lies to its left takes the mirror's factor, bit for bit the same. */
-    for (int32_t c = rs->first; c <= rs->last; c++) {
-      const int64_t mirror = 2 * static_cast<int64_t>(source->x) - c;
-      factor[c] = mirror >= rs->first && mirror < c
-                      ? factor[mirror]
-                      : factor_at(source, static_cast<float>(std::sqrt(rs->dx2[c] + dy2)));
-    }
+    mirrored_factors(factor, source->x, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+      for (int32_t c = begin; c < end; c++)
+        factor[c] = factor_at(source, static_cast<float>(__builtin_sqrt(dx2[c] + dy2)));
+    });
   }
   return true;
 }
@@ -217,7 +242,7 @@ void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
   } else if (rs->cache.size > 0) {
     for (int32_t c = 0; c < state->width; c++) {
       const int64_t d = distance_int64(table[c], row);
-      factor[c] = d < rs->cache.size ? cached_factor(&rs->cache, source, d, static_cast<float>(d)) : 0.0f;
+      factor[c] = d < rs->cache.size ? cached_factor(&rs->cache, source, d, as_distance) : 0.0f;
     }
   } else {
     for (int32_t c = 0; c < state->width; c++)
