@@ -2,9 +2,10 @@
  * Fuzz target for the gradient engine: the input is read as a sequence of
  * engine calls with any arguments (degrees 0..16, scales 0 and negative,
  * NaN and infinite coefficients, any source fields, bitmaps from 0x0 to
- * 64x64, the escape key going up and down). Built with libFuzzer under the
- * address and undefined-behaviour sanitizers; the same file replays a
- * corpus in the ordinary sanitized build (replay_main.cpp).
+ * 64x64 drawn on any vector unit and up to three threads, the escape key
+ * going up and down). Built with libFuzzer under the address and
+ * undefined-behaviour sanitizers; the same file replays a corpus in the
+ * ordinary sanitized build (replay_main.cpp).
  */
 #include <allegro.h>
 
@@ -16,6 +17,7 @@
 #include <limits>
 
 #include "gradient.h"
+#include "row_kernels.h"
 
 namespace {
 
@@ -109,12 +111,16 @@ void add_source(Session *s, ByteReader *in) {
     s->curves[slot] = nullptr; /* the list owns it now */
 }
 
+/* A render on any vector unit the processor has, on one to three threads. */
 void render(Session *s, ByteReader *in) {
   int32_t w = in->in_range(0, 64);
   int32_t h = in->byte() % 4 == 0 ? 1 : in->in_range(0, 64);
+  force_vector_unit(in->in_range(-1, VECTOR_UNIT_COUNT - 1));
+  int32_t threads = in->in_range(1, 3);
   BITMAP *bitmap = create_bitmap_ex(32, w, h);
-  gradient_render(bitmap, &s->list);
+  gradient_render_threads(bitmap, &s->list, threads);
   if (bitmap) destroy_bitmap(bitmap);
+  force_vector_unit(-1);
 }
 
 void run(Session *s, ByteReader *in) {

@@ -12,9 +12,13 @@
  *                       screen stays and the render has not begun; held
  *                       after a hint, the example cycle has not looked at
  *                       the keys yet
- *   SHIM_HOLD_PIXELS=n,m  the render waits at its n-th (m-th...) pixel, that
- *                       is its n-th makecol after the calculating message,
- *                       while the file SHIM_HOLD_FILE-pixel-n exists
+ *   SHIM_HOLD_PIXELS=n,m  the render waits at its n-th (m-th...) pixel
+ *                       after the calculating message, while the file
+ *                       SHIM_HOLD_FILE-pixel-n exists. The pixels are
+ *                       counted by a putpixel of the shim's own that the
+ *                       32-bit bitmaps get (the library's, counting): the
+ *                       renderer then draws through putpixel, not straight
+ *                       into memory
  *
  * allegro_message is always captured into the log: under X the library
  * would start xmessage and wait for a click.
@@ -111,15 +115,21 @@ int set_gfx_mode(int card, int w, int h, int v_w, int v_h) {
   return result;
 }
 
+static void give_counting_putpixel(BITMAP *bitmap);
+
 BITMAP *create_bitmap_ex(int depth, int w, int h) {
   BITMAP *bitmap = failing("bitmap") ? nullptr : real<BITMAP *(*)(int, int, int)>("create_bitmap_ex")(depth, w, h);
+  if (bitmap && depth == 32 && getenv("SHIM_HOLD_PIXELS")) give_counting_putpixel(bitmap);
   log_line("create_bitmap_ex %d %d %d %s %s", depth, w, h, bitmap ? "ok" : "none",
            caller_of(__builtin_return_address(0)));
   return bitmap;
 }
 
+static void take_counting_putpixel(BITMAP *bitmap);
+
 void destroy_bitmap(BITMAP *bitmap) {
   log_line("destroy_bitmap %s", caller_of(__builtin_return_address(0)));
+  take_counting_putpixel(bitmap);
   real<void (*)(BITMAP *)>("destroy_bitmap")(bitmap);
 }
 
@@ -145,8 +155,10 @@ static bool listed(const char *list, int n) {
   return false;
 }
 
-int makecol(int r, int g, int b) {
-  static int (*real_makecol)(int, int, int) = real<int (*)(int, int, int)>("makecol");
+static GFX_VTABLE *library_vtable = nullptr;
+static GFX_VTABLE counting_vtable;
+
+static void counting_putpixel(BITMAP *bitmap, int x, int y, int colour) {
   const char *hold = getenv("SHIM_HOLD_FILE");
   int n = ++pixels_since_calculating;
   if (hold && listed(getenv("SHIM_HOLD_PIXELS"), n)) {
@@ -157,7 +169,18 @@ int makecol(int r, int g, int b) {
       while (access(path, F_OK) == 0) usleep(10000);
     }
   }
-  return real_makecol(r, g, b);
+  library_vtable->putpixel(bitmap, x, y, colour);
+}
+
+static void give_counting_putpixel(BITMAP *bitmap) {
+  library_vtable = bitmap->vtable;
+  counting_vtable = *bitmap->vtable;
+  counting_vtable.putpixel = counting_putpixel;
+  bitmap->vtable = &counting_vtable;
+}
+
+static void take_counting_putpixel(BITMAP *bitmap) {
+  if (bitmap && bitmap->vtable == &counting_vtable) bitmap->vtable = library_vtable;
 }
 
 void textout_centre_ex(BITMAP *bitmap, const FONT *f, const char *text, int x, int y, int colour, int background) {

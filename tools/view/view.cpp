@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command_line.h"
@@ -46,6 +47,12 @@ static volatile int close_requested = 0;
 /* Runs on the library's own thread: only a flag is set. */
 static void on_close_button(void) { close_requested = 1; }
 
+/* One thread per core: a large window redraws the sooner. */
+static int32_t render_threads(void) {
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int32_t>(cores) : 1;
+}
+
 /* Loads the scene and, if it loads, renders it at the window's size as its
  * new picture. The file's stamp is taken first, so that a save made during
  * the load is seen as a change afterwards. */
@@ -61,7 +68,7 @@ static void load_scene(VIEW_SCENE *scene, int width, int height) {
   }
   if (!scene->picture) scene->picture = create_bitmap_ex(32, width, height);
   if (scene->picture) {
-    gradient_render(scene->picture, &list);
+    gradient_render_threads(scene->picture, &list, render_threads());
     scene->error.clear();
   } else {
     scene->error = scene->path + ": out of memory for the picture";
