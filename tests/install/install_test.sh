@@ -12,7 +12,7 @@ prefix=$work/prefix
 
 cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
 for file in include/gradient/gradient.h include/gradient/scene.h lib/libgradient.a lib/libgradient.so \
-            lib/pkgconfig/gradient.pc lib/cmake/gradient/gradientConfig.cmake bin/gradient-demo bin/gradient-render \
+            lib/pkgconfig/gradient.pc lib/cmake/gradient/gradientConfig.cmake bin/gradient-demo bin/gradient-render bin/gradient-view \
             bin/gradient-snapshot; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done

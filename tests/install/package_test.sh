@@ -13,7 +13,7 @@ package=$(ls "$work"/*.deb)
 [ "$(echo "$package" | wc -l)" = 1 ] || fail "expected one package, got: $package"
 
 dpkg-deb -c "$package" | awk '{print $6}' >"$work/contents"
-for path in ./usr/bin/gradient-demo ./usr/bin/gradient-render ./usr/bin/gradient-snapshot \
+for path in ./usr/bin/gradient-demo ./usr/bin/gradient-render ./usr/bin/gradient-snapshot ./usr/bin/gradient-view \
             ./usr/include/gradient/gradient.h ./usr/include/gradient/scene.h ./usr/lib/libgradient.a \
             ./usr/lib/libgradient.so ./usr/lib/pkgconfig/gradient.pc ./usr/lib/cmake/gradient/gradientConfig.cmake \
             ./usr/lib/cmake/gradient/gradientTargets.cmake; do
