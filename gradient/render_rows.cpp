@@ -125,12 +125,6 @@ float cached_factor(const FACTOR_CACHE *cache, const GRADIENT_SOURCE *source, in
 float root_of(int64_t n) { return static_cast<float>(__builtin_sqrt(static_cast<double>(n))); }
 float as_distance(int64_t d) { return static_cast<float>(d); }
 
-/* Scratch space, laid out from one block: doubles first, then floats, then
- * bytes, each suitably aligned. */
-struct SCRATCH_PLAN {
-  size_t doubles, floats, words, bytes;
-};
-
 struct ROW_STATE {
   ROW_SOURCE *sources;
   int32_t count;
@@ -303,55 +297,91 @@ void write_row(BITMAP *bitmap, const ROW_STATE *state, int32_t row) {
 
 /* ---- The scratch block. */
 
+/* What render_by_rows knows of a source before any space is had. */
+void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t width) {
+  const double sign = blend_sign(source);
+  rs->source = source;
+  rs->kind = kind_of(source, width);
+  rs->r = sign * source->r;
+  rs->g = sign * source->g;
+  rs->b = sign * source->b;
+  rs->linear = is_linear(source);
+  rs->cache.size = cache_size(source, rs->kind, rs->linear);
+  find_reach(rs, width);
+}
+
 bool add_size(size_t *total, size_t count, size_t unit) {
   size_t bytes;
   return !__builtin_mul_overflow(count, unit, &bytes) && !__builtin_add_overflow(*total, bytes, total);
 }
 
-/* Lays out state and the sources' arrays in one allocation; returns it, or
- * none when it cannot be had. */
-void *allocate_scratch(ROW_STATE *state, int32_t width) {
+/* The block's parts, each a count of its own unit. */
+struct SCRATCH_SIZES {
+  size_t sources, doubles, floats, words, bytes;
+};
+
+bool add_source_sizes(SCRATCH_SIZES *sizes, const ROW_SOURCE &rs, size_t w) {
+  const size_t cached = static_cast<size_t>(rs.cache.size);
+  sizes->sources++;
+  return (rs.kind != ROW_POINT || add_size(&sizes->doubles, w, 1)) &&
+         (rs.kind != ROW_VLINE || add_size(&sizes->floats, w, 1)) && add_size(&sizes->floats, cached, 1) &&
+         add_size(&sizes->bytes, cached, 1);
+}
+
+/* Everything the call needs, in one allocation: the source records, then
+ * doubles, floats, packed pixels and bytes, each suitably aligned. Fills
+ * state; returns the block, or none when it cannot be had. */
+void *allocate_scratch(ROW_STATE *state, const GRADIENT_LIST *list, int32_t width) {
   const size_t w = static_cast<size_t>(width);
-  size_t doubles = 0, floats = 4 * w, words = w, bytes = 0;
-  for (int32_t i = 0; i < state->count; i++) {
-    const ROW_SOURCE &rs = state->sources[i];
-    if (rs.kind == ROW_POINT && !add_size(&doubles, w, 1)) return nullptr;
-    if (rs.kind == ROW_VLINE && !add_size(&floats, w, 1)) return nullptr;
-    if (!add_size(&floats, static_cast<size_t>(rs.cache.size), 1) ||
-        !add_size(&bytes, static_cast<size_t>(rs.cache.size), 1))
-      return nullptr;
+  SCRATCH_SIZES sizes = {0, 0, 4 * w, w, 0}; /* the row's three sums and one source's factors; the packed row */
+  const GRADIENT_SOURCE *source = list->head;
+  for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
+    if (!contributes(source)) continue;
+    ROW_SOURCE rs;
+    describe_source(&rs, source, width);
+    if (!add_source_sizes(&sizes, rs, w)) return nullptr;
   }
   size_t total = 0;
-  if (!add_size(&total, doubles, sizeof(double)) || !add_size(&total, floats, sizeof(float)) ||
-      !add_size(&total, words, sizeof(uint32_t)) || !add_size(&total, bytes, 1))
+  if (!add_size(&total, sizes.sources, sizeof(ROW_SOURCE)) || !add_size(&total, sizes.doubles, sizeof(double)) ||
+      !add_size(&total, sizes.floats, sizeof(float)) || !add_size(&total, sizes.words, sizeof(uint32_t)) ||
+      !add_size(&total, sizes.bytes, 1))
     return nullptr;
-  void *block = malloc(total > 0 ? total : 1);
+  void *block = malloc(total);
   if (!block) return nullptr;
 
-  double *next_double = static_cast<double *>(block);
-  float *next_float = reinterpret_cast<float *>(next_double + doubles);
+  state->sources = static_cast<ROW_SOURCE *>(block);
+  state->count = static_cast<int32_t>(sizes.sources);
+  double *next_double = reinterpret_cast<double *>(state->sources + sizes.sources);
+  float *next_float = reinterpret_cast<float *>(next_double + sizes.doubles);
+  uint32_t *next_word = reinterpret_cast<uint32_t *>(next_float + sizes.floats);
+  uint8_t *next_byte = reinterpret_cast<uint8_t *>(next_word + sizes.words);
   state->r = next_float;
   state->g = next_float + w;
   state->b = next_float + 2 * w;
   state->factor = next_float + 3 * w;
   next_float += 4 * w;
-  uint32_t *next_word = reinterpret_cast<uint32_t *>(next_float + (floats - 4 * w));
   state->pixels = next_word;
-  uint8_t *next_byte = reinterpret_cast<uint8_t *>(next_word + words);
-  for (int32_t i = 0; i < state->count; i++) {
-    ROW_SOURCE &rs = state->sources[i];
-    if (rs.kind == ROW_POINT) {
-      rs.dx2 = next_double;
+
+  ROW_SOURCE *rs = state->sources;
+  source = list->head;
+  for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
+    if (!contributes(source)) continue;
+    describe_source(rs, source, width);
+    rs->dx2 = nullptr;
+    rs->column_factor = nullptr;
+    if (rs->kind == ROW_POINT) {
+      rs->dx2 = next_double;
       next_double += w;
     }
-    if (rs.kind == ROW_VLINE) {
-      rs.column_factor = next_float;
+    if (rs->kind == ROW_VLINE) {
+      rs->column_factor = next_float;
       next_float += w;
     }
-    rs.cache.factor = next_float;
-    rs.cache.known = next_byte;
-    next_float += rs.cache.size;
-    next_byte += rs.cache.size;
+    rs->cache.factor = next_float;
+    rs->cache.known = next_byte;
+    next_float += rs->cache.size;
+    next_byte += rs->cache.size;
+    rs++;
   }
   return block;
 }
@@ -365,46 +395,19 @@ int64_t factor_cache_entries(const GRADIENT_SOURCE *source, int32_t width) {
 int render_by_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t first_row, int32_t end_row,
                    int32_t row_step) {
   if (width <= 0 || first_row >= end_row) return 0;
-  int32_t count = 0;
-  const GRADIENT_SOURCE *source = list->head;
-  for (int32_t i = 0; i < list->count && source; i++, source = source->next) count += contributes(source);
-  auto *sources = static_cast<ROW_SOURCE *>(calloc(count > 0 ? static_cast<size_t>(count) : 1, sizeof(ROW_SOURCE)));
-  if (!sources) return -1;
-
   ROW_STATE state;
-  state.sources = sources;
-  state.count = count;
+  void *scratch = allocate_scratch(&state, list, width);
+  if (!scratch) return -1;
   state.width = width;
   state.kernels = row_kernels();
   state.direct = can_write_directly(bitmap, &state.packing) != 0;
-  int32_t n = 0;
-  source = list->head;
-  for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
-    if (!contributes(source)) continue;
-    ROW_SOURCE *rs = &sources[n++];
-    const double sign = blend_sign(source);
-    rs->source = source;
-    rs->kind = kind_of(source, width);
-    rs->r = sign * source->r;
-    rs->g = sign * source->g;
-    rs->b = sign * source->b;
-    rs->linear = is_linear(source);
-    rs->cache.size = cache_size(source, rs->kind, rs->linear);
-    find_reach(rs, width);
-  }
-  void *scratch = allocate_scratch(&state, width);
-  if (!scratch) {
-    free(sources);
-    return -1;
-  }
-  for (int32_t i = 0; i < count; i++) set_up_source(&sources[i], width);
+  for (int32_t i = 0; i < state.count; i++) set_up_source(&state.sources[i], width);
 
   for (int32_t row = first_row; row < end_row; row += row_step) {
     memset(state.r, 0, 3 * static_cast<size_t>(width) * sizeof(float));
-    for (int32_t i = 0; i < count; i++) add_source(&state, &sources[i], row);
+    for (int32_t i = 0; i < state.count; i++) add_source(&state, &state.sources[i], row);
     write_row(bitmap, &state, row);
   }
   free(scratch);
-  free(sources);
   return 0;
 }
