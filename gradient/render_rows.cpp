@@ -13,6 +13,9 @@
  *   beyond its reach need no work. Inside the reach, an out-of-range pixel
  *   gets a factor of exactly 0, and adding channel x 0 changes no sum (a sum
  *   starts at +0 and is never -0).
+ * - A channel of 0 adds 0 x factor, which changes no sum while the factor
+ *   is finite: with a finite strength and a falloff of 0 or more it always
+ *   is, and such a source's zero channels are skipped.
  * - pow returns its base for an exponent of 1 and 1 for an exponent of 0.
  * - A point's distance depends only on n = dx^2 + dy^2, exact integers as
  *   long as the offsets are below 2^24; a curve's only on |table - row|. So
@@ -62,6 +65,7 @@ struct ROW_SOURCE {
   ROW_KIND kind;
   double r, g, b;       /* negated for a subtracting source */
   bool linear;          /* falloff 1 and a finite strength: no pow, and the vector kernels */
+  bool finite_factors;  /* a finite strength and a falloff of 0 or more: no factor is infinite or NaN */
   bool bounded;         /* offsets within reach are exact in float: columns and rows can be skipped */
   int32_t first, last;  /* the columns within reach */
   float fixed;          /* ROW_FIXED: the factor, when in range */
@@ -244,6 +248,20 @@ void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
   }
 }
 
+/* Adds a row of factors to the sums. A channel of 0 adds 0 x factor, an
+ * exact zero that changes no sum, as long as the factor is finite: such
+ * channels are skipped for sources whose factors always are. */
+void add_factor_row(const ROW_STATE *state, const ROW_SOURCE *rs, const float *factor, int32_t begin, int32_t end) {
+  const ROW_KERNELS *k = state->kernels;
+  if (!rs->finite_factors || (rs->r != 0.0 && rs->g != 0.0 && rs->b != 0.0)) {
+    k->add_factors(state->r, state->g, state->b, factor, rs->r, rs->g, rs->b, begin, end);
+    return;
+  }
+  if (rs->r != 0.0) k->add_channel(state->r, factor, rs->r, begin, end);
+  if (rs->g != 0.0) k->add_channel(state->g, factor, rs->g, begin, end);
+  if (rs->b != 0.0) k->add_channel(state->b, factor, rs->b, begin, end);
+}
+
 /* Adds one source's contribution to the row's sums. */
 void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
   const ROW_KERNELS *k = state->kernels;
@@ -260,15 +278,14 @@ void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
       break;
     }
     case ROW_VLINE:
-      k->add_factors(state->r, state->g, state->b, rs->column_factor, rs->r, rs->g, rs->b, rs->first, rs->last + 1);
+      add_factor_row(state, rs, rs->column_factor, rs->first, rs->last + 1);
       break;
     case ROW_POINT:
-      if (point_factors(state, rs, row))
-        k->add_factors(state->r, state->g, state->b, state->factor, rs->r, rs->g, rs->b, rs->first, rs->last + 1);
+      if (point_factors(state, rs, row)) add_factor_row(state, rs, state->factor, rs->first, rs->last + 1);
       break;
     case ROW_CURVE:
       curve_factors(state, rs, row);
-      k->add_factors(state->r, state->g, state->b, state->factor, rs->r, rs->g, rs->b, 0, state->width);
+      add_factor_row(state, rs, state->factor, 0, state->width);
       break;
   }
 }
@@ -306,6 +323,7 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
   rs->g = sign * source->g;
   rs->b = sign * source->b;
   rs->linear = is_linear(source);
+  rs->finite_factors = std::isfinite(source->strength) && source->falloff >= 0.0f;
   rs->cache.size = cache_size(source, rs->kind, rs->linear);
   find_reach(rs, width);
 }

@@ -19,6 +19,8 @@ struct ROW_KERNELS {
    * of the three sums, for the columns begin to end - 1. */
   void (*add_factors)(float *r, float *g, float *b, const float *factor, double red, double green, double blue,
                       int32_t begin, int32_t end);
+  /* The same for one sum alone. */
+  void (*add_channel)(float *sum, const float *factor, double channel, int32_t begin, int32_t end);
   /* The same with one factor for every column. */
   void (*add_constant)(float *r, float *g, float *b, float factor, double red, double green, double blue, int32_t begin,
                        int32_t end);

@@ -134,7 +134,12 @@ class RandomList {
   float pickf(std::initializer_list<float> values) {
     return values.begin()[between(0, static_cast<int>(values.size()) - 1)];
   }
-  int channel() { return between(0, 19) == 0 ? pick({-40, 300, 1000}) : between(0, 255); }
+  /* Mostly 0..255, often 0 (a channel the fast path may skip), now and
+   * then out of range. */
+  int channel() {
+    const int kind = between(0, 19);
+    return kind == 0 ? pick({-40, 300, 1000}) : kind < 5 ? 0 : between(0, 255);
+  }
   double coefficient() { return std::uniform_real_distribution<double>(-3.0, 3.0)(random_); }
 
   GRADIENT_CURVE *random_curve(int w, int h) {
