@@ -71,12 +71,18 @@ struct ROW_SOURCE {
   float fixed;          /* ROW_FIXED: the factor, when in range */
   bool fixed_in_range;  /* ROW_FIXED */
   float *column_factor; /* ROW_VLINE */
+  bool small;           /* ROW_POINT, linear: every n within reach is below 2^24 */
   double *dx2;          /* ROW_POINT: squared column offsets */
+  float *dx2_small;     /* ROW_POINT when small: the same in float */
   FACTOR_CACHE cache;   /* ROW_POINT and ROW_CURVE when pow is needed */
 };
 
 /* Radii up to this keep every offset within reach exact in float. */
 const int64_t REACH_LIMIT = INT64_C(1) << 23;
+
+/* Point radii up to this keep every n = dx^2 + dy^2 within reach below 2^24
+ * (2 x 2896^2 < 2^24). */
+const int32_t SMALL_POINT_LIMIT = 2896;
 
 bool contributes(const GRADIENT_SOURCE *source) { return blends(source) && source->radius > 0; }
 
@@ -170,8 +176,11 @@ void set_up_source(ROW_SOURCE *rs, int32_t width) {
       break;
     case ROW_POINT:
       for (int32_t c = 0; c < width; c++) {
-        double dx = static_cast<float>(static_cast<int64_t>(source->x) - c);
-        rs->dx2[c] = dx * dx;
+        const float dx = static_cast<float>(static_cast<int64_t>(source->x) - c);
+        if (rs->small)
+          rs->dx2_small[c] = dx * dx; /* exact within reach */
+        else
+          rs->dx2[c] = static_cast<double>(dx) * dx;
       }
       break;
     default:
@@ -209,7 +218,12 @@ bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
   const double dy2 = dy * dy;
   const double *dx2 = rs->dx2;
   float *factor = state->factor;
-  if (rs->linear) {
+  if (rs->small) {
+    mirrored_factors(factor, source->x, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+      state->kernels->point_linear_small(factor, rs->dx2_small, static_cast<float>(dy2), source->radius,
+                                         source->strength, begin, end);
+    });
+  } else if (rs->linear) {
     mirrored_factors(factor, source->x, rs->first, rs->last, [&](int32_t begin, int32_t end) {
       state->kernels->point_linear(factor, dx2, dy2, source->radius, source->strength, begin, end);
     });
@@ -324,6 +338,7 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
   rs->b = sign * source->b;
   rs->linear = is_linear(source);
   rs->finite_factors = std::isfinite(source->strength) && source->falloff >= 0.0f;
+  rs->small = rs->kind == ROW_POINT && rs->linear && source->radius <= SMALL_POINT_LIMIT;
   rs->cache.size = cache_size(source, rs->kind, rs->linear);
   find_reach(rs, width);
 }
@@ -341,9 +356,9 @@ struct SCRATCH_SIZES {
 bool add_source_sizes(SCRATCH_SIZES *sizes, const ROW_SOURCE &rs, size_t w) {
   const size_t cached = static_cast<size_t>(rs.cache.size);
   sizes->sources++;
-  return (rs.kind != ROW_POINT || add_size(&sizes->doubles, w, 1)) &&
-         (rs.kind != ROW_VLINE || add_size(&sizes->floats, w, 1)) && add_size(&sizes->floats, cached, 1) &&
-         add_size(&sizes->bytes, cached, 1);
+  return (rs.kind != ROW_POINT || rs.small || add_size(&sizes->doubles, w, 1)) &&
+         (!rs.small || add_size(&sizes->floats, w, 1)) && (rs.kind != ROW_VLINE || add_size(&sizes->floats, w, 1)) &&
+         add_size(&sizes->floats, cached, 1) && add_size(&sizes->bytes, cached, 1);
 }
 
 /* Everything the call needs, in one allocation: the source records, then
@@ -386,8 +401,12 @@ void *allocate_scratch(ROW_STATE *state, const GRADIENT_LIST *list, int32_t widt
     if (!contributes(source)) continue;
     describe_source(rs, source, width);
     rs->dx2 = nullptr;
+    rs->dx2_small = nullptr;
     rs->column_factor = nullptr;
-    if (rs->kind == ROW_POINT) {
+    if (rs->small) {
+      rs->dx2_small = next_float;
+      next_float += w;
+    } else if (rs->kind == ROW_POINT) {
       rs->dx2 = next_double;
       next_double += w;
     }

@@ -30,6 +30,10 @@ struct ROW_KERNELS {
    * skipping the source would). */
   void (*point_linear)(float *factor, const double *dx2, double dy2, double radius, double strength, int32_t begin,
                        int32_t end);
+  /* The same for a point whose every n = dx^2 + dy^2 within reach is below
+   * 2^24, from squared offsets in float: half the width of double. */
+  void (*point_linear_small)(float *factor, const float *dx2, float dy2, double radius, double strength, int32_t begin,
+                             int32_t end);
   /* A curve source of falloff 1 and finite strength: the distance of each
    * column's table row from row, then the factor as above. */
   void (*curve_linear)(float *factor, const int32_t *table, int32_t row, double radius, double strength, int32_t begin,

@@ -297,8 +297,10 @@ TEST_P(EveryUnit, RandomListsWithEscapePlans) {
 
 INSTANTIATE_TEST_SUITE_P(Units, EveryUnit, ::testing::Values(VECTOR_BASELINE, VECTOR_AVX2, VECTOR_AVX512));
 
-/* ---- The size limits of the factor caches and of a point's reach: a case
- * just under and just over each, both drawn exactly. */
+/* ---- The size limits of the factor caches, of the points whose roots are
+ * taken in float and of a point's reach: a case just under and just over
+ * each, both drawn exactly (the float cases along the edge of their
+ * circle, where the range test decides). */
 
 struct LimitCase {
   const char *what;
@@ -334,6 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"point far away, cached", SHAPE_POINT, -1000, 20, kLargestCachedPointRadius, 0.5f, true},
         LimitCase{"curve cache, largest radius", SHAPE_CURVE, 0, 10, kLargestCachedCurveRadius, 3.0f, true},
         LimitCase{"curve cache, one more", SHAPE_CURVE, 0, 10, kLargestCachedCurveRadius + 1, 3.0f, false},
+        LimitCase{"point roots in float, largest radius", SHAPE_POINT, -2890, 20, 2896, 1.0f, false},
+        LimitCase{"point roots in float, one more", SHAPE_POINT, -2891, 20, 2897, 1.0f, false},
         LimitCase{"point reach, at the limit", SHAPE_POINT, -kReachLimit + 20, 20, kReachLimit, 1.0f, false},
         LimitCase{"point reach, past it", SHAPE_POINT, -kReachLimit + 20, 20, kReachLimit + 1, 1.0f, false},
         LimitCase{"vertical line reach, past it", SHAPE_VLINE, kReachLimit + 40, 0, kReachLimit + 1, 2.0f, false},
