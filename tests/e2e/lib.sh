@@ -192,3 +192,20 @@ expect_black_text_only() {
          END { if (bad || black < 100) { print "black " black+0 ", other " bad+0; exit 1 } }' >&2 ||
     fail "the text is not black glyphs alone"
 }
+
+# The verdict on a program run under valgrind (--log-file=$2), which ended
+# with status $1: status 0, no errors, nothing definitely or indirectly
+# lost; the summary lines are printed.
+expect_clean_valgrind() {
+  local status=$1 log=$2
+  if [ "$status" != 0 ]; then
+    cat "$log" >&2
+    fail "exit status $status under valgrind"
+  fi
+  grep -q "ERROR SUMMARY: 0 errors" "$log" || fail "valgrind: $(grep "ERROR SUMMARY" "$log")"
+  if ! grep -q "All heap blocks were freed" "$log"; then
+    grep -q "definitely lost: 0 bytes" "$log" || fail "valgrind: memory definitely lost"
+    grep -q "indirectly lost: 0 bytes" "$log" || fail "valgrind: memory indirectly lost"
+  fi
+  grep -E "ERROR SUMMARY|lost:" "$log" | sed 's/^==[0-9]*== */valgrind: /'
+}

@@ -19,14 +19,5 @@ for n in 2 3 4; do
 done
 press Escape
 await_demo_exit 60
-if [ "$DEMO_STATUS" != 0 ]; then
-  cat "$WORK/valgrind.log" >&2
-  fail "exit status $DEMO_STATUS under valgrind"
-fi
-grep -q "ERROR SUMMARY: 0 errors" "$WORK/valgrind.log" || fail "valgrind: $(grep "ERROR SUMMARY" "$WORK/valgrind.log")"
-if ! grep -q "All heap blocks were freed" "$WORK/valgrind.log"; then
-  grep -q "definitely lost: 0 bytes" "$WORK/valgrind.log" || fail "valgrind: memory definitely lost"
-  grep -q "indirectly lost: 0 bytes" "$WORK/valgrind.log" || fail "valgrind: memory indirectly lost"
-fi
-grep -E "ERROR SUMMARY|lost:" "$WORK/valgrind.log" | sed 's/^==[0-9]*== */valgrind: /'
+expect_clean_valgrind "$DEMO_STATUS" "$WORK/valgrind.log"
 echo "PASS"

@@ -25,12 +25,5 @@ press space
 wait_for_screen "$(rendered waves "$EXAMPLES/waves.toml" --size 160x120)" "the next scene"
 press Escape
 await_demo_exit 60
-if [ "$DEMO_STATUS" != 0 ]; then
-  cat "$WORK/valgrind.log" >&2
-  fail "exit status $DEMO_STATUS under valgrind"
-fi
-grep -q "ERROR SUMMARY: 0 errors" "$WORK/valgrind.log" || fail "valgrind: $(grep "ERROR SUMMARY" "$WORK/valgrind.log")"
-grep -q "All heap blocks were freed" "$WORK/valgrind.log" || grep -q "definitely lost: 0 bytes" "$WORK/valgrind.log" ||
-  fail "valgrind: memory definitely lost"
-grep -E "ERROR SUMMARY|lost:" "$WORK/valgrind.log" | sed 's/^==[0-9]*== */valgrind: /'
+expect_clean_valgrind "$DEMO_STATUS" "$WORK/valgrind.log"
 echo "PASS"

@@ -67,3 +67,10 @@ int save_picture_file(BITMAP *picture, const char *path) {
   }
   return result;
 }
+
+int save_picture_or_say(const char *program, BITMAP *picture, const char *path) {
+  if (save_picture_file(picture, path) == 0) return 0;
+  fprintf(stderr, "%s: cannot write %s: %s\n", program, path,
+          errno ? strerror(errno) : "the picture could not be encoded");
+  return -1;
+}

@@ -20,4 +20,8 @@ int picture_format_known(const char *path);
  * PNG needs register_png_file_type() to have been called. */
 int save_picture_file(BITMAP *picture, const char *path);
 
+/* save_picture_file, saying on standard error why it failed: "PROGRAM:
+ * cannot write PATH: reason". Returns 0 or -1. */
+int save_picture_or_say(const char *program, BITMAP *picture, const char *path);
+
 #endif

@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -85,12 +84,7 @@ int main(int argc, char **argv) {
   if (args.threads == 0) args.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   gradient_render_threads(picture, &list, args.threads);
   gradient_list_clear(&list);
-  status = 0;
-  if (save_picture_file(picture, args.out.c_str()) != 0) {
-    fprintf(stderr, "gradient-render: cannot write %s: %s\n", args.out.c_str(),
-            errno ? strerror(errno) : "the picture could not be encoded");
-    status = EXIT_WRITE_FAILED;
-  }
+  status = save_picture_or_say("gradient-render", picture, args.out.c_str()) == 0 ? 0 : EXIT_WRITE_FAILED;
   destroy_bitmap(picture);
   return status;
 }

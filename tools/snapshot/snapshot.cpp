@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "command_line.h"
@@ -89,12 +88,7 @@ int main(int argc, char **argv) {
     fputs("gradient-snapshot: out of memory\n", stderr);
     return EXIT_WRITE_FAILED;
   }
-  status = 0;
-  if (save_picture_file(picture, args.out.c_str()) != 0) {
-    fprintf(stderr, "gradient-snapshot: cannot write %s: %s\n", args.out.c_str(),
-            errno ? strerror(errno) : "the picture could not be encoded");
-    status = EXIT_WRITE_FAILED;
-  }
+  status = save_picture_or_say("gradient-snapshot", picture, args.out.c_str()) == 0 ? 0 : EXIT_WRITE_FAILED;
   destroy_bitmap(picture);
   return status;
 }
