@@ -365,11 +365,11 @@ SceneSource read_source(const toml::node &node, size_t number) {
 
   for (const auto &[key, value] : in_file_order(*table)) {
     const std::string name(key->str());
-    const SourceKey *spec = nullptr;
+    const SourceKey *source_key = nullptr;
     for (const SourceKey &candidate : source_keys)
-      if (candidate.name == name) spec = &candidate;
-    if (!spec) reader.unknown_key(*key, known);
-    if (!(spec->shapes & shape_bit))
+      if (candidate.name == name) source_key = &candidate;
+    if (!source_key) reader.unknown_key(*key, known);
+    if (!(source_key->shapes & shape_bit))
       reader.fail_at(key->source(), quoted(name) + " does not apply to shape " + quoted(shape_name) + ", which reads " +
                                         joined(keys_of_shape(source.shape)));
     read_source_key(reader, name, *value, &source);
