@@ -34,26 +34,17 @@ static int32_t size_part(const std::string &text) {
   return value >= 1 && value <= SCENE_MAX_SIZE ? value : 0;
 }
 
-int parse_picture_size(const std::string &text, int32_t *width, int32_t *height, std::string *problem) {
-  size_t x = text.find('x');
-  int32_t w = x == std::string::npos ? 0 : size_part(text.substr(0, x));
-  int32_t h = x == std::string::npos ? 0 : size_part(text.substr(x + 1));
-  if (!w || !h) {
-    *problem = "expected WIDTHxHEIGHT, each from 1 to " + std::to_string(SCENE_MAX_SIZE) + ", not \"" + text + "\"";
-    return -1;
-  }
-  *width = w;
-  *height = h;
-  return 0;
-}
-
-CLI::Option *add_size_option(CLI::App &app, std::string *size) {
-  CLI::Validator picture_size(
-      [](std::string &text) {
-        int32_t w, h;
-        std::string problem;
-        return parse_picture_size(text, &w, &h, &problem) == 0 ? std::string() : problem;
-      },
-      "WxH");
-  return app.add_option("--size", *size, "the picture's size, instead of the scene's")->check(picture_size);
+CLI::Option *add_size_option(CLI::App &app, PICTURE_SIZE *size) {
+  auto read = [size](const std::string &text) {
+    size_t x = text.find('x');
+    int32_t w = x == std::string::npos ? 0 : size_part(text.substr(0, x));
+    int32_t h = x == std::string::npos ? 0 : size_part(text.substr(x + 1));
+    if (!w || !h)
+      throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, each from 1 to " + std::to_string(SCENE_MAX_SIZE) +
+                                               ", not \"" + text + "\"");
+    size->width = w;
+    size->height = h;
+  };
+  return app.add_option_function<std::string>("--size", read, "the picture's size, instead of the scene's")
+      ->type_name("WxH");
 }

@@ -25,11 +25,14 @@ int parse_command_line(CLI::App &app, int argc, char **argv);
  * returns EXIT_USAGE. */
 int usage_error(const CLI::App &app, const std::string &message);
 
-/* Reads "WxH", each from 1 to SCENE_MAX_SIZE. Returns 0, or -1 with why in
- * *problem. */
-int parse_picture_size(const std::string &text, int32_t *width, int32_t *height, std::string *problem);
+/* A picture size from the command line; 0 by 0 when none was given. */
+struct PICTURE_SIZE {
+  int32_t width = 0;
+  int32_t height = 0;
+};
 
-/* A --size WxH option on app, checked as it is parsed. */
-CLI::Option *add_size_option(CLI::App &app, std::string *size);
+/* A --size WxH option on app, each from 1 to SCENE_MAX_SIZE, checked as it
+ * is parsed; when given, the size goes to *size. */
+CLI::Option *add_size_option(CLI::App &app, PICTURE_SIZE *size);
 
 #endif

@@ -29,7 +29,7 @@
 struct RENDER_ARGS {
   std::string scene;
   std::string out;
-  std::string size;
+  PICTURE_SIZE size;
   int threads = 0; /* 0: one per core */
 };
 
@@ -63,9 +63,9 @@ int main(int argc, char **argv) {
     fprintf(stderr, "%s\n", error.message);
     return EXIT_USAGE;
   }
-  if (!args.size.empty()) {
-    std::string problem;
-    parse_picture_size(args.size, &width, &height, &problem);
+  if (args.size.width) {
+    width = args.size.width;
+    height = args.size.height;
   }
 
   if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {

@@ -38,7 +38,7 @@ struct VIEW_SCENE {
 };
 
 struct VIEW_ARGS {
-  std::string size;
+  PICTURE_SIZE size;
   std::vector<std::string> scenes;
 };
 
@@ -96,10 +96,13 @@ static void set_title(const VIEW_SCENE *scene) {
 
 /* The window's size: --size, else the first scene's, else the default. */
 static void window_size(const VIEW_ARGS *args, int32_t *width, int32_t *height) {
+  if (args->size.width) {
+    *width = args->size.width;
+    *height = args->size.height;
+    return;
+  }
   *width = SCENE_DEFAULT_WIDTH;
   *height = SCENE_DEFAULT_HEIGHT;
-  std::string problem;
-  if (!args->size.empty() && parse_picture_size(args->size, width, height, &problem) == 0) return;
   GRADIENT_LIST list;
   if (scene_load(args->scenes[0].c_str(), &list, width, height, nullptr) == 0) gradient_list_clear(&list);
 }
