@@ -77,10 +77,11 @@ void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, 
   }
 }
 
-/* Rows first_row, first_row + row_step, ... up to end_row - 1: the fast
- * path, or pixel by pixel when its scratch space cannot be had. */
-static void render_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t first_row, int32_t row_step) {
-  if (render_by_rows(bitmap, list, bitmap->w, first_row, bitmap->h, row_step) != 0)
+/* Rows first_row, first_row + row_step, ... to the bottom: the fast path,
+ * or pixel by pixel when its memory cannot be had. */
+static void render_rows(BITMAP *bitmap, const GRADIENT_LIST *list, const ROW_PLAN *plan, int32_t first_row,
+                        int32_t row_step) {
+  if (!plan || render_by_rows(bitmap, plan, first_row, bitmap->h, row_step) != 0)
     render_by_pixels(bitmap, list, bitmap->w, first_row, bitmap->h, row_step);
 }
 
@@ -94,15 +95,17 @@ void gradient_render_threads(BITMAP *bitmap, GRADIENT_LIST *list, int32_t thread
   prepare_curves(list, bitmap->w);
   if (threads > bitmap->h) threads = bitmap->h;
   if (threads < 1) threads = 1;
+  ROW_PLAN *plan = row_plan_create(list, bitmap->w);
   std::vector<std::thread> helpers;
   int32_t started = 1;
   try {
     helpers.reserve(static_cast<size_t>(threads - 1));
-    for (; started < threads; started++) helpers.emplace_back(render_rows, bitmap, list, started, threads);
+    for (; started < threads; started++) helpers.emplace_back(render_rows, bitmap, list, plan, started, threads);
   } catch (const std::exception &) {
     /* The rows of threads that could not be started are drawn here. */
   }
-  for (int32_t first = started; first < threads; first++) render_rows(bitmap, list, first, threads);
-  render_rows(bitmap, list, 0, threads);
+  for (int32_t first = started; first < threads; first++) render_rows(bitmap, list, plan, first, threads);
+  render_rows(bitmap, list, plan, 0, threads);
   for (std::thread &helper : helpers) helper.join();
+  row_plan_destroy(plan);
 }

@@ -1,13 +1,15 @@
 /*
  * The renderer's two ways through the pixels, for a band of rows. Both give
- * the same picture: render_by_rows, the fast path, works a row at a time in
- * scratch space it allocates up front (render_rows.cpp says which
- * equalities it relies on); render_by_pixels is the plain path, needs no
- * memory, and is used when that cannot be had.
+ * the same picture: render_by_rows, the fast path, works a row at a time
+ * from a plan made once per call and shared by the threads, in scratch
+ * rows of its own (render_rows.cpp says which equalities it relies on);
+ * render_by_pixels is the plain path, needs no memory, and is used when
+ * that cannot be had.
  */
 #ifndef GRADIENT_RENDER_PATHS_H
 #define GRADIENT_RENDER_PATHS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gradient.h"
@@ -17,15 +19,34 @@
  * each pixel. */
 #define FACTOR_CACHE_LIMIT (INT64_C(1) << 20)
 
-/* How many factors render_by_rows caches for the source on a bitmap width
- * pixels wide; 0 when it computes them for each pixel instead. */
+/* The most bytes of factor caches one call holds, whatever the number of
+ * sources and threads: sources alike share a cache, and the threads share
+ * them all. Sources beyond it compute every factor. */
+#define FACTOR_CACHE_BUDGET (size_t{64} << 20)
+
+/* The most bytes of per-source column tables one call shares among its
+ * threads. Sources beyond it make theirs a row at a time. */
+#define SHARED_TABLE_BUDGET (size_t{64} << 20)
+
+/* How many factors render_by_rows may cache for the source on a bitmap
+ * width pixels wide (within the budget); 0 when it computes them for each
+ * pixel instead. */
 int64_t factor_cache_entries(const GRADIENT_SOURCE *source, int32_t width);
 
+/* What the threads of one call share, made once for a list whose curves
+ * have been prepared for a bitmap width pixels wide; none when its memory
+ * cannot be had. */
+struct ROW_PLAN;
+ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width);
+void row_plan_destroy(ROW_PLAN *plan);
+
+/* The bytes of factor caches the plan holds. */
+size_t row_plan_cache_bytes(const ROW_PLAN *plan);
+
 /* Draw rows first_row, first_row + row_step, ... below end_row of a bitmap
- * width pixels wide, whose curves have been prepared. render_by_rows
- * returns -1, having drawn nothing, when its scratch space cannot be had. */
-int render_by_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t first_row, int32_t end_row,
-                   int32_t row_step);
+ * as wide as the plan. render_by_rows returns -1, having drawn nothing,
+ * when its own scratch rows cannot be had. */
+int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int32_t end_row, int32_t row_step);
 void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t first_row, int32_t end_row,
                       int32_t row_step);
 

@@ -20,16 +20,21 @@
  * - A point's distance depends only on n = dx^2 + dy^2, exact integers as
  *   long as the offsets are below 2^24; a curve's only on |table - row|. So
  *   a falloff that needs pow needs it once per distinct n or distance: the
- *   factors are cached per source, up to a size limit (above it, computed
- *   for each pixel).
+ *   factors are cached, up to a size limit per source and a budget per call
+ *   (beyond them, computed for each pixel). A factor depends only on the
+ *   index, the radius, the falloff and the strength, so sources alike share
+ *   a cache, and all threads share every cache.
  * - Writing the packed colour straight into the bitmap's row is what
  *   makecol and putpixel would do, under the conditions of direct_write.h.
  *
- * All scratch space is one allocation per call: fresh memory pages are
- * dear. Without it, the caller goes pixel by pixel.
+ * A call makes one plan (row_plan_create: the sources' records, tables and
+ * caches, in two allocations) that its threads share, and each thread one
+ * block of scratch rows: fresh memory pages are dear. Without them, the
+ * caller goes pixel by pixel.
  */
 #include <allegro.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -53,9 +58,11 @@ enum ROW_KIND {
 };
 
 /* Factors by distance index (n for a point, |table - row| for a curve),
- * each computed the first time it is needed. */
+ * each computed the first time any thread needs it. Threads share a cache:
+ * an entry's bits are published before its flag (release), and read after
+ * it (acquire); two threads that both find it missing store the same bits. */
 struct FACTOR_CACHE {
-  float *factor;
+  uint32_t *factor; /* the float's bits */
   uint8_t *known;
   int64_t size; /* 0 when the source has no cache */
 };
@@ -63,18 +70,23 @@ struct FACTOR_CACHE {
 struct ROW_SOURCE {
   const GRADIENT_SOURCE *source;
   ROW_KIND kind;
-  double r, g, b;       /* negated for a subtracting source */
-  bool linear;          /* falloff 1 and a finite strength: no pow, and the vector kernels */
-  bool finite_factors;  /* a finite strength and a falloff of 0 or more: no factor is infinite or NaN */
-  bool bounded;         /* offsets within reach are exact in float: columns and rows can be skipped */
-  int32_t first, last;  /* the columns within reach */
-  float fixed;          /* ROW_FIXED: the factor, when in range */
-  bool fixed_in_range;  /* ROW_FIXED */
+  double r, g, b;      /* negated for a subtracting source */
+  bool linear;         /* falloff 1 and a finite strength: no pow, and the vector kernels */
+  bool finite_factors; /* a finite strength and a falloff of 0 or more: no factor is infinite or NaN */
+  bool bounded;        /* offsets within reach are exact in float: columns and rows can be skipped */
+  int32_t first, last; /* the columns within reach */
+  float fixed;         /* ROW_FIXED: the factor, when in range */
+  bool fixed_in_range; /* ROW_FIXED */
+  bool small;          /* ROW_POINT, linear: every n within reach is below 2^24 */
+  /* Tables made once per call and shared by the threads; none when the
+   * call's table budget is spent, and then made per row instead. */
   float *column_factor; /* ROW_VLINE */
-  bool small;           /* ROW_POINT, linear: every n within reach is below 2^24 */
   double *dx2;          /* ROW_POINT: squared column offsets */
   float *dx2_small;     /* ROW_POINT when small: the same in float */
-  FACTOR_CACHE cache;   /* ROW_POINT and ROW_CURVE when pow is needed */
+  FACTOR_CACHE cache;   /* ROW_POINT and ROW_CURVE when pow is needed; shared by sources alike */
+  /* While the plan is made: */
+  bool has_table;           /* within the table budget */
+  const ROW_SOURCE *leader; /* the first in list order of the sources alike, whose cache this one shares */
 };
 
 /* Radii up to this keep every offset within reach exact in float. */
@@ -123,11 +135,18 @@ int64_t cache_size(const GRADIENT_SOURCE *source, ROW_KIND kind, bool linear) {
 /* The factor at cache index, computed on first use from distance(index). */
 template <typename Distance>
 float cached_factor(const FACTOR_CACHE *cache, const GRADIENT_SOURCE *source, int64_t index, Distance distance) {
-  if (!cache->known[index]) {
-    cache->factor[index] = factor_at(source, distance(index));
-    cache->known[index] = 1;
+  float factor;
+  if (__atomic_load_n(&cache->known[index], __ATOMIC_ACQUIRE)) {
+    const uint32_t bits = __atomic_load_n(&cache->factor[index], __ATOMIC_RELAXED);
+    memcpy(&factor, &bits, sizeof factor);
+    return factor;
   }
-  return cache->factor[index];
+  factor = factor_at(source, distance(index));
+  uint32_t bits;
+  memcpy(&bits, &factor, sizeof bits);
+  __atomic_store_n(&cache->factor[index], bits, __ATOMIC_RELAXED);
+  __atomic_store_n(&cache->known[index], uint8_t{1}, __ATOMIC_RELEASE);
+  return factor;
 }
 
 /* A point's distance from n = dx^2 + dy^2, as the plain path takes it.
@@ -135,13 +154,32 @@ float cached_factor(const FACTOR_CACHE *cache, const GRADIENT_SOURCE *source, in
 float root_of(int64_t n) { return static_cast<float>(__builtin_sqrt(static_cast<double>(n))); }
 float as_distance(int64_t d) { return static_cast<float>(d); }
 
-struct ROW_STATE {
+}  // namespace
+
+/* What every thread of a call shares: the sources as the row path sees
+ * them, their tables and their caches. */
+struct ROW_PLAN {
   ROW_SOURCE *sources;
   int32_t count;
   int32_t width;
-  float *r, *g, *b; /* the row's channel sums */
-  float *factor;    /* one source's factors for the row */
-  uint32_t *pixels; /* the packed row, for writing directly */
+  size_t table_bytes; /* of the shared tables */
+  size_t cache_bytes; /* of the caches */
+  void *block;        /* all of the above, one allocation */
+};
+
+namespace {
+
+/* One thread's scratch: a row at a time. */
+struct ROW_STATE {
+  const ROW_SOURCE *sources;
+  int32_t count;
+  int32_t width;
+  float *r, *g, *b;     /* the row's channel sums */
+  float *factor;        /* one source's factors for the row */
+  uint32_t *pixels;     /* the packed row, for writing directly */
+  double *dx2;          /* a point's squared offsets, when it has no table */
+  float *dx2_small;     /* the same in float */
+  float *column_factor; /* a vertical line's factors, when it has no table */
   const ROW_KERNELS *kernels;
   PIXEL_PACKING packing;
   bool direct;
@@ -161,6 +199,23 @@ void find_reach(ROW_SOURCE *rs, int32_t width) {
   rs->last = static_cast<int32_t>(high >= width ? width - 1 : high < -1 ? -1 : high);
 }
 
+void fill_column_factors(float *column_factor, const ROW_SOURCE *rs) {
+  for (int32_t c = rs->first; c <= rs->last; c++)
+    column_factor[c] = factor_at(rs->source, gradient_distance(c, 0, rs->source));
+}
+
+/* A point's squared column offsets, in float when it is small (exact
+ * within reach), else in double. */
+void fill_dx2(const ROW_SOURCE *rs, double *dx2, float *dx2_small, int32_t begin, int32_t end) {
+  for (int32_t c = begin; c < end; c++) {
+    const float dx = static_cast<float>(static_cast<int64_t>(rs->source->x) - c);
+    if (rs->small)
+      dx2_small[c] = dx * dx;
+    else
+      dx2[c] = static_cast<double>(dx) * dx;
+  }
+}
+
 void set_up_source(ROW_SOURCE *rs, int32_t width) {
   const GRADIENT_SOURCE *source = rs->source;
   switch (rs->kind) {
@@ -171,22 +226,14 @@ void set_up_source(ROW_SOURCE *rs, int32_t width) {
       break;
     }
     case ROW_VLINE:
-      for (int32_t c = rs->first; c <= rs->last; c++)
-        rs->column_factor[c] = factor_at(source, gradient_distance(c, 0, source));
+      if (rs->column_factor) fill_column_factors(rs->column_factor, rs);
       break;
     case ROW_POINT:
-      for (int32_t c = 0; c < width; c++) {
-        const float dx = static_cast<float>(static_cast<int64_t>(source->x) - c);
-        if (rs->small)
-          rs->dx2_small[c] = dx * dx; /* exact within reach */
-        else
-          rs->dx2[c] = static_cast<double>(dx) * dx;
-      }
+      if (rs->dx2 || rs->dx2_small) fill_dx2(rs, rs->dx2, rs->dx2_small, 0, width);
       break;
     default:
       break;
   }
-  if (rs->cache.size > 0) memset(rs->cache.known, 0, static_cast<size_t>(rs->cache.size));
 }
 
 /* ---- One source's factors for one row. Each returns false when the source
@@ -217,11 +264,17 @@ bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
   const double dy = static_cast<float>(dy_exact);
   const double dy2 = dy * dy;
   const double *dx2 = rs->dx2;
+  const float *dx2_small = rs->dx2_small;
+  if (!dx2 && !dx2_small) {
+    fill_dx2(rs, state->dx2, state->dx2_small, rs->first, rs->last + 1);
+    dx2 = state->dx2;
+    dx2_small = state->dx2_small;
+  }
   float *factor = state->factor;
   if (rs->small) {
     mirrored_factors(factor, source->x, rs->first, rs->last, [&](int32_t begin, int32_t end) {
-      state->kernels->point_linear_small(factor, rs->dx2_small, static_cast<float>(dy2), source->radius,
-                                         source->strength, begin, end);
+      state->kernels->point_linear_small(factor, dx2_small, static_cast<float>(dy2), source->radius, source->strength,
+                                         begin, end);
     });
   } else if (rs->linear) {
     mirrored_factors(factor, source->x, rs->first, rs->last, [&](int32_t begin, int32_t end) {
@@ -292,7 +345,12 @@ void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
       break;
     }
     case ROW_VLINE:
-      add_factor_row(state, rs, rs->column_factor, rs->first, rs->last + 1);
+      if (rs->column_factor) {
+        add_factor_row(state, rs, rs->column_factor, rs->first, rs->last + 1);
+      } else {
+        fill_column_factors(state->column_factor, rs);
+        add_factor_row(state, rs, state->column_factor, rs->first, rs->last + 1);
+      }
       break;
     case ROW_POINT:
       if (point_factors(state, rs, row)) add_factor_row(state, rs, state->factor, rs->first, rs->last + 1);
@@ -326,7 +384,7 @@ void write_row(BITMAP *bitmap, const ROW_STATE *state, int32_t row) {
   }
 }
 
-/* ---- The scratch block. */
+/* ---- The plan, shared by the threads. */
 
 /* What render_by_rows knows of a source before any space is had. */
 void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t width) {
@@ -340,87 +398,119 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
   rs->finite_factors = std::isfinite(source->strength) && source->falloff >= 0.0f;
   rs->small = rs->kind == ROW_POINT && rs->linear && source->radius <= SMALL_POINT_LIMIT;
   rs->cache.size = cache_size(source, rs->kind, rs->linear);
+  rs->cache.factor = nullptr;
+  rs->cache.known = nullptr;
+  rs->column_factor = nullptr;
+  rs->dx2 = nullptr;
+  rs->dx2_small = nullptr;
+  rs->has_table = false;
+  rs->leader = rs;
   find_reach(rs, width);
+}
+
+/* The bytes of a source's shared table. */
+size_t table_bytes(const ROW_SOURCE &rs, size_t w) {
+  if (rs.kind == ROW_VLINE) return w * sizeof(float);
+  if (rs.kind == ROW_POINT) return w * (rs.small ? sizeof(float) : sizeof(double));
+  return 0;
+}
+
+/* The bytes of a cache of size entries: a factor and a flag each. */
+size_t cache_bytes(int64_t size) { return static_cast<size_t>(size) * (sizeof(uint32_t) + 1); }
+
+/* Sources whose factors are the same function of the same index can share
+ * a cache: the same way of measuring, radius, falloff and strength (the
+ * floats compared bit for bit). */
+bool same_factors(const ROW_SOURCE &a, const ROW_SOURCE &b) {
+  return a.kind == b.kind && a.source->radius == b.source->radius &&
+         memcmp(&a.source->falloff, &b.source->falloff, sizeof(float)) == 0 &&
+         memcmp(&a.source->strength, &b.source->strength, sizeof(float)) == 0;
+}
+
+bool factors_before(const ROW_SOURCE *a, const ROW_SOURCE *b) {
+  if (a->kind != b->kind) return a->kind < b->kind;
+  if (a->source->radius != b->source->radius) return a->source->radius < b->source->radius;
+  int order = memcmp(&a->source->falloff, &b->source->falloff, sizeof(float));
+  if (order == 0) order = memcmp(&a->source->strength, &b->source->strength, sizeof(float));
+  if (order == 0) return a < b; /* list order within a group */
+  return order < 0;
+}
+
+/* Decides which sources get caches within FACTOR_CACHE_BUDGET. Sources
+ * alike share one, held by their leader: the first of them in list order.
+ * Leaders get theirs in list order while the budget lasts; the sources of
+ * a leader without one compute every factor (cache.size 0). Returns the
+ * caches' total bytes; order is space for count pointers. */
+size_t choose_caches(ROW_SOURCE *sources, int32_t count, ROW_SOURCE **order) {
+  int32_t cached = 0;
+  for (int32_t i = 0; i < count; i++)
+    if (sources[i].cache.size > 0) order[cached++] = &sources[i];
+  /* Sorted, alike sources are neighbours, in list order among themselves. */
+  std::sort(order, order + cached, factors_before);
+  for (int32_t i = 0; i < cached; i++)
+    order[i]->leader = i > 0 && same_factors(*order[i - 1], *order[i]) ? order[i - 1]->leader : order[i];
+  size_t total = 0;
+  for (int32_t i = 0; i < count; i++) {
+    ROW_SOURCE *rs = &sources[i];
+    if (rs->cache.size == 0) continue;
+    if (rs->leader != rs) {
+      rs->cache.size = rs->leader->cache.size; /* decided already, earlier in the list */
+      continue;
+    }
+    const size_t bytes = cache_bytes(rs->cache.size);
+    if (total + bytes <= FACTOR_CACHE_BUDGET)
+      total += bytes;
+    else
+      rs->cache.size = 0;
+  }
+  return total;
+}
+
+/* Gives the leaders' caches and the shared tables their places in block,
+ * which has room for them all: doubles first, then floats, then the
+ * caches' factors and flags, each suitably aligned. */
+void carve_block(ROW_SOURCE *sources, int32_t count, size_t w, void *block) {
+  double *next_double = static_cast<double *>(block);
+  for (int32_t i = 0; i < count; i++) {
+    ROW_SOURCE *rs = &sources[i];
+    if (rs->has_table && rs->kind == ROW_POINT && !rs->small) {
+      rs->dx2 = next_double;
+      next_double += w;
+    }
+  }
+  float *next_float = reinterpret_cast<float *>(next_double);
+  for (int32_t i = 0; i < count; i++) {
+    ROW_SOURCE *rs = &sources[i];
+    if (!rs->has_table || (rs->kind == ROW_POINT && !rs->small)) continue;
+    if (rs->kind == ROW_VLINE) rs->column_factor = next_float;
+    if (rs->small) rs->dx2_small = next_float;
+    next_float += w;
+  }
+  uint32_t *next_factor = reinterpret_cast<uint32_t *>(next_float);
+  uint8_t *next_flag = nullptr;
+  for (int pass = 0; pass < 2; pass++) {
+    for (int32_t i = 0; i < count; i++) {
+      ROW_SOURCE *rs = &sources[i];
+      if (rs->cache.size == 0 || rs->leader != rs) continue;
+      const size_t size = static_cast<size_t>(rs->cache.size);
+      if (pass == 0) {
+        rs->cache.factor = next_factor;
+        next_factor += size;
+      } else {
+        rs->cache.known = next_flag;
+        memset(next_flag, 0, size);
+        next_flag += size;
+      }
+    }
+    next_flag = reinterpret_cast<uint8_t *>(next_factor);
+  }
+  for (int32_t i = 0; i < count; i++)
+    if (sources[i].cache.size > 0) sources[i].cache = sources[i].leader->cache;
 }
 
 bool add_size(size_t *total, size_t count, size_t unit) {
   size_t bytes;
   return !__builtin_mul_overflow(count, unit, &bytes) && !__builtin_add_overflow(*total, bytes, total);
-}
-
-/* The block's parts, each a count of its own unit. */
-struct SCRATCH_SIZES {
-  size_t sources, doubles, floats, words, bytes;
-};
-
-bool add_source_sizes(SCRATCH_SIZES *sizes, const ROW_SOURCE &rs, size_t w) {
-  const size_t cached = static_cast<size_t>(rs.cache.size);
-  sizes->sources++;
-  return (rs.kind != ROW_POINT || rs.small || add_size(&sizes->doubles, w, 1)) &&
-         (!rs.small || add_size(&sizes->floats, w, 1)) && (rs.kind != ROW_VLINE || add_size(&sizes->floats, w, 1)) &&
-         add_size(&sizes->floats, cached, 1) && add_size(&sizes->bytes, cached, 1);
-}
-
-/* Everything the call needs, in one allocation: the source records, then
- * doubles, floats, packed pixels and bytes, each suitably aligned. Fills
- * state; returns the block, or none when it cannot be had. */
-void *allocate_scratch(ROW_STATE *state, const GRADIENT_LIST *list, int32_t width) {
-  const size_t w = static_cast<size_t>(width);
-  SCRATCH_SIZES sizes = {0, 0, 4 * w, w, 0}; /* the row's three sums and one source's factors; the packed row */
-  const GRADIENT_SOURCE *source = list->head;
-  for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
-    if (!contributes(source)) continue;
-    ROW_SOURCE rs;
-    describe_source(&rs, source, width);
-    if (!add_source_sizes(&sizes, rs, w)) return nullptr;
-  }
-  size_t total = 0;
-  if (!add_size(&total, sizes.sources, sizeof(ROW_SOURCE)) || !add_size(&total, sizes.doubles, sizeof(double)) ||
-      !add_size(&total, sizes.floats, sizeof(float)) || !add_size(&total, sizes.words, sizeof(uint32_t)) ||
-      !add_size(&total, sizes.bytes, 1))
-    return nullptr;
-  void *block = malloc(total);
-  if (!block) return nullptr;
-
-  state->sources = static_cast<ROW_SOURCE *>(block);
-  state->count = static_cast<int32_t>(sizes.sources);
-  double *next_double = reinterpret_cast<double *>(state->sources + sizes.sources);
-  float *next_float = reinterpret_cast<float *>(next_double + sizes.doubles);
-  uint32_t *next_word = reinterpret_cast<uint32_t *>(next_float + sizes.floats);
-  uint8_t *next_byte = reinterpret_cast<uint8_t *>(next_word + sizes.words);
-  state->r = next_float;
-  state->g = next_float + w;
-  state->b = next_float + 2 * w;
-  state->factor = next_float + 3 * w;
-  next_float += 4 * w;
-  state->pixels = next_word;
-
-  ROW_SOURCE *rs = state->sources;
-  source = list->head;
-  for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
-    if (!contributes(source)) continue;
-    describe_source(rs, source, width);
-    rs->dx2 = nullptr;
-    rs->dx2_small = nullptr;
-    rs->column_factor = nullptr;
-    if (rs->small) {
-      rs->dx2_small = next_float;
-      next_float += w;
-    } else if (rs->kind == ROW_POINT) {
-      rs->dx2 = next_double;
-      next_double += w;
-    }
-    if (rs->kind == ROW_VLINE) {
-      rs->column_factor = next_float;
-      next_float += w;
-    }
-    rs->cache.factor = next_float;
-    rs->cache.known = next_byte;
-    next_float += rs->cache.size;
-    next_byte += rs->cache.size;
-    rs++;
-  }
-  return block;
 }
 
 }  // namespace
@@ -429,19 +519,94 @@ int64_t factor_cache_entries(const GRADIENT_SOURCE *source, int32_t width) {
   return contributes(source) ? cache_size(source, kind_of(source, width), is_linear(source)) : 0;
 }
 
-int render_by_rows(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t first_row, int32_t end_row,
-                   int32_t row_step) {
-  if (width <= 0 || first_row >= end_row) return 0;
-  ROW_STATE state;
-  void *scratch = allocate_scratch(&state, list, width);
+ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width) {
+  if (width <= 0) return nullptr;
+  const size_t w = static_cast<size_t>(width);
+  int32_t count = 0;
+  const GRADIENT_SOURCE *source = list->head;
+  for (int32_t i = 0; i < list->count && source; i++, source = source->next) count += contributes(source);
+
+  /* The plan with its source records, and room to sort them. */
+  size_t records_bytes = 0, order_bytes = 0;
+  if (!add_size(&records_bytes, 1, sizeof(ROW_PLAN)) ||
+      !add_size(&records_bytes, static_cast<size_t>(count), sizeof(ROW_SOURCE)) ||
+      !add_size(&order_bytes, static_cast<size_t>(count) + 1, sizeof(ROW_SOURCE *)))
+    return nullptr;
+  auto *plan = static_cast<ROW_PLAN *>(malloc(records_bytes));
+  auto **order = static_cast<ROW_SOURCE **>(malloc(order_bytes));
+  if (!plan || !order) {
+    free(plan);
+    free(order);
+    return nullptr;
+  }
+  ROW_SOURCE *sources = reinterpret_cast<ROW_SOURCE *>(plan + 1);
+  source = list->head;
+  for (int32_t i = 0, n = 0; i < list->count && source; i++, source = source->next)
+    if (contributes(source)) describe_source(&sources[n++], source, width);
+
+  size_t tables = 0;
+  for (int32_t i = 0; i < count; i++) {
+    const size_t bytes = table_bytes(sources[i], w);
+    sources[i].has_table = bytes > 0 && tables + bytes <= SHARED_TABLE_BUDGET;
+    if (sources[i].has_table) tables += bytes;
+  }
+  const size_t caches = choose_caches(sources, count, order);
+  free(order);
+  void *block = malloc(tables + caches > 0 ? tables + caches : 1);
+  if (!block) {
+    free(plan);
+    return nullptr;
+  }
+  carve_block(sources, count, w, block);
+  for (int32_t i = 0; i < count; i++) set_up_source(&sources[i], width);
+
+  plan->sources = sources;
+  plan->count = count;
+  plan->width = width;
+  plan->table_bytes = tables;
+  plan->cache_bytes = caches;
+  plan->block = block;
+  return plan;
+}
+
+void row_plan_destroy(ROW_PLAN *plan) {
+  if (!plan) return;
+  free(plan->block);
+  free(plan);
+}
+
+size_t row_plan_cache_bytes(const ROW_PLAN *plan) { return plan ? plan->cache_bytes : 0; }
+
+int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int32_t end_row, int32_t row_step) {
+  const int32_t width = plan->width;
+  if (first_row >= end_row) return 0;
+  /* The row's three sums, one source's factors, the fallback tables and
+   * the packed row. */
+  const size_t w = static_cast<size_t>(width);
+  size_t total = 0;
+  if (!add_size(&total, w, sizeof(double)) || !add_size(&total, 6 * w, sizeof(float)) ||
+      !add_size(&total, w, sizeof(uint32_t)))
+    return -1;
+  void *scratch = malloc(total);
   if (!scratch) return -1;
+  ROW_STATE state;
+  state.sources = plan->sources;
+  state.count = plan->count;
   state.width = width;
+  state.dx2 = static_cast<double *>(scratch);
+  float *floats = reinterpret_cast<float *>(state.dx2 + w);
+  state.r = floats;
+  state.g = floats + w;
+  state.b = floats + 2 * w;
+  state.factor = floats + 3 * w;
+  state.dx2_small = floats + 4 * w;
+  state.column_factor = floats + 5 * w;
+  state.pixels = reinterpret_cast<uint32_t *>(floats + 6 * w);
   state.kernels = row_kernels();
   state.direct = can_write_directly(bitmap, &state.packing) != 0;
-  for (int32_t i = 0; i < state.count; i++) set_up_source(&state.sources[i], width);
 
   for (int32_t row = first_row; row < end_row; row += row_step) {
-    memset(state.r, 0, 3 * static_cast<size_t>(width) * sizeof(float));
+    memset(state.r, 0, 3 * w * sizeof(float));
     for (int32_t i = 0; i < state.count; i++) add_source(&state, &state.sources[i], row);
     write_row(bitmap, &state, row);
   }

@@ -9,15 +9,22 @@
  */
 #include "scene.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "key_chains.h"
 
 /* The parser is built into this file rather than linked, so that programs
  * using the loader need nothing of it at run time. */
@@ -67,19 +74,27 @@ struct Problem {
   throw Problem{where.begin, std::move(what)};
 }
 
-/* A name from the file, quoted for a message: control characters and
- * quotes are escaped so that a message is always one plain line. */
+/* The longest name a message quotes in full; a longer one is cut, so that
+ * the rest of the message always fits. */
+const size_t QUOTED_NAME_LIMIT = 64;
+
+/* A byte of a name as a message shows it: control characters, quotes and
+ * backslashes escaped, so that a message is always one plain line. */
+std::string escaped(unsigned char c) {
+  if (c >= 0x20 && c != 0x7f && c != '"' && c != '\\') return std::string(1, static_cast<char>(c));
+  char code[8];
+  snprintf(code, sizeof code, "\\x%02x", c);
+  return code;
+}
+
+/* A name from the file, quoted for a message and cut after
+ * QUOTED_NAME_LIMIT bytes (at a character's start). */
 std::string quoted(std::string_view text) {
   std::string out = "\"";
-  for (char character : text) {
-    auto c = static_cast<unsigned char>(character);
-    if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
-      char escaped[8];
-      snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
+  for (size_t i = 0; i < text.size(); i++) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (i >= QUOTED_NAME_LIMIT && (c & 0xC0) != 0x80) return out + "...\"";
+    out += escaped(c);
   }
   return out + "\"";
 }
@@ -120,6 +135,16 @@ std::string joined(const std::vector<std::string_view> &names) {
   std::string out;
   for (size_t i = 0; i < names.size(); i++) out += (i ? ", " : "") + std::string(names[i]);
   return out;
+}
+
+/* The shortest decimal that reads back as v. */
+std::string shortest(double v) {
+  char shown[32];
+  for (int digits = 1; digits <= 17; digits++) {
+    snprintf(shown, sizeof shown, "%.*g", digits, v);
+    if (std::strtod(shown, nullptr) == v || std::isnan(v)) break;
+  }
+  return shown;
 }
 
 const char *type_name(const toml::node &node) {
@@ -181,7 +206,7 @@ class Reader {
     return integer(node, name, INT32_MIN, INT32_MAX);
   }
 
-  /* A float or an integer, as a double that is a finite number. */
+  /* A float or an integer, as a double below limit in magnitude. */
   double number(const toml::node &node, const std::string &name, double limit, const char *expected) const {
     double v;
     if (const auto *integer = node.as_integer())
@@ -190,22 +215,22 @@ class Reader {
       v = floating->get();
     else
       fail_at(node.source(), quoted(name) + " must be " + expected + ", not " + type_name(node));
-    if (!(std::fabs(v) <= limit)) {
-      char shown[32];
-      snprintf(shown, sizeof shown, "%g", v);
-      fail_at(node.source(), quoted(name) + " is " + shown + "; expected " + expected);
-    }
+    if (!(std::fabs(v) < limit)) fail_at(node.source(), quoted(name) + " is " + shortest(v) + "; expected " + expected);
     return v;
   }
 
-  /* Stored in single precision: rounded to the nearest float. */
+  /* Stored in single precision: the double rounded to the nearest float,
+   * which is finite for every double below FLT_MAX + ulp/2 = 2^128 - 2^103
+   * in magnitude (that one itself is a tie, and rounds to infinity). */
   float single(const toml::node &node, const std::string &name) const {
-    return static_cast<float>(
-        number(node, name, FLT_MAX, "a finite number within single precision's range (at most 3.4028235e38)"));
+    static const double beyond_float = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    return static_cast<float>(number(node, name, beyond_float,
+                                     "a finite number that rounds to a single-precision float (of magnitude below "
+                                     "3.4028235677973366e38)"));
   }
 
   double finite(const toml::node &node, const std::string &name) const {
-    return number(node, name, DBL_MAX, "a finite number");
+    return number(node, name, INFINITY, "a finite number");
   }
 
   /* [red, green, blue] or "#rrggbb". */
@@ -421,19 +446,45 @@ int32_t build_list(const Scene &scene, GRADIENT_LIST *list) {
   return 0;
 }
 
+/* The file's name for a message of at most room bytes: escaped as names
+ * are, and only its end, after "...", when the whole would not fit. */
+std::string shown_name(const char *name, size_t room) {
+  const size_t length = strlen(name);
+  std::string whole;
+  for (size_t i = 0; i < length; i++) whole += escaped(static_cast<unsigned char>(name[i]));
+  if (whole.size() <= room) return whole;
+  /* Escape the end backwards until the room is full; cut at a character. */
+  std::string tail;
+  for (size_t i = length; i-- > 0;) {
+    const std::string piece = escaped(static_cast<unsigned char>(name[i]));
+    if (tail.size() + piece.size() + 3 > room) {
+      while (!tail.empty() && (static_cast<unsigned char>(tail[0]) & 0xC0) == 0x80) tail.erase(0, 1);
+      break;
+    }
+    tail.insert(0, piece);
+  }
+  return "..." + tail;
+}
+
+/* "NAME:LINE:COLUMN: what" (or "NAME: what" without a place). A long name
+ * gives way to the rest: the place and the reason are never cut. */
 void report(SCENE_ERROR *error, const char *name, int32_t line, int32_t column, const std::string &what) {
   if (!error) return;
   error->line = line;
   error->column = column;
-  if (line > 0)
-    snprintf(error->message, sizeof error->message, "%s:%d:%d: %s", name, line, column, what.c_str());
-  else
-    snprintf(error->message, sizeof error->message, "%s: %s", name, what.c_str());
+  std::string rest = line > 0 ? ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what : ": " + what;
+  const size_t most = sizeof error->message - 1;
+  const size_t least_name = 32;
+  std::string message = shown_name(name, rest.size() < most - least_name ? most - rest.size() : least_name) + rest;
+  snprintf(error->message, sizeof error->message, "%s", message.c_str());
 }
 
 int32_t clamp_to_int32(toml::source_index value) {
   return value > static_cast<toml::source_index>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(value);
 }
+
+const std::string too_large = "larger than " + std::to_string(SCENE_MAX_BYTES >> 20) +
+                              " MiB; expected a scene of at most " + std::to_string(SCENE_MAX_BYTES) + " bytes";
 
 }  // namespace
 
@@ -445,6 +496,18 @@ int32_t scene_load_buffer(const char *name, const char *text, size_t size, GRADI
     return -1;
   }
   gradient_list_init(list);
+  if (size > SCENE_MAX_BYTES) {
+    report(error, name, 0, 0, too_large);
+    return -1;
+  }
+  KEY_CHAIN_PLACE chain;
+  if (find_long_key_chain(text, size, SCENE_MAX_KEY_PARTS, &chain)) {
+    report(error, name, clamp_to_int32(static_cast<toml::source_index>(chain.line)),
+           clamp_to_int32(static_cast<toml::source_index>(chain.column)),
+           "a dotted key of more than " + std::to_string(SCENE_MAX_KEY_PARTS) +
+               " parts; expected a key of at most 3 (as in source.curve.scale)");
+    return -1;
+  }
   try {
     Scene scene = read_scene(toml::parse(std::string_view(text ? text : "", size), std::string_view(name)));
     if (build_list(scene, list) != 0) {
@@ -461,29 +524,43 @@ int32_t scene_load_buffer(const char *name, const char *text, size_t size, GRADI
   } catch (const Problem &problem) {
     report(error, name, clamp_to_int32(problem.where.line), clamp_to_int32(problem.where.column), problem.what);
   } catch (const std::bad_alloc &) {
+    gradient_list_clear(list);
     report(error, name, 0, 0, "out of memory");
   }
   return -1;
 }
 
-/* The whole file at path; false with errno set when it cannot be read. */
-static bool read_file(const char *path, std::string *text) {
-  FILE *file = fopen(path, "rb");
-  if (!file) return false;
-  bool read = true;
+/* All of fd, up to SCENE_MAX_BYTES, into text. Returns "" or why not. */
+static std::string read_all(int fd, std::string *text) {
   try {
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+      text->reserve(static_cast<size_t>(std::min<off_t>(info.st_size, SCENE_MAX_BYTES + 1)));
     char chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) text->append(chunk, got);
-    read = !ferror(file);
+    for (;;) {
+      ssize_t got = read(fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return std::string("cannot read: ") + strerror(errno);
+      if (got == 0) return "";
+      if (text->size() + static_cast<size_t>(got) > SCENE_MAX_BYTES) return too_large;
+      text->append(chunk, static_cast<size_t>(got));
+    }
   } catch (const std::bad_alloc &) {
-    errno = ENOMEM;
-    read = false;
+    return "out of memory";
   }
-  int saved = errno;
-  fclose(file);
-  errno = saved;
-  return read;
+}
+
+int32_t scene_load_fd(int fd, const char *name, GRADIENT_LIST *list, int32_t *width, int32_t *height,
+                      SCENE_ERROR *error) {
+  if (!name) name = "<scene>";
+  std::string text;
+  std::string why = read_all(fd, &text);
+  if (!why.empty()) {
+    report(error, name, 0, 0, why);
+    if (list) gradient_list_init(list);
+    return -1;
+  }
+  return scene_load_buffer(name, text.data(), text.size(), list, width, height, error);
 }
 
 int32_t scene_load(const char *path, GRADIENT_LIST *list, int32_t *width, int32_t *height, SCENE_ERROR *error) {
@@ -491,11 +568,13 @@ int32_t scene_load(const char *path, GRADIENT_LIST *list, int32_t *width, int32_
     report(error, "<scene>", 0, 0, "no file given");
     return -1;
   }
-  std::string text;
-  if (!read_file(path, &text)) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     report(error, path, 0, 0, std::string("cannot read: ") + strerror(errno));
     if (list) gradient_list_init(list);
     return -1;
   }
-  return scene_load_buffer(path, text.data(), text.size(), list, width, height, error);
+  int32_t result = scene_load_fd(fd, path, list, width, height, error);
+  close(fd);
+  return result;
 }

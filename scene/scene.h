@@ -18,6 +18,7 @@
 #define SCENE_DEFAULT_HEIGHT 480
 #define SCENE_MAX_SIZE 16384 /* the largest width or height */
 #define SCENE_ERROR_SIZE 512
+#define SCENE_MAX_BYTES (64 << 20) /* the largest scene, in bytes: 64 MiB */
 
 /* Why a scene could not be loaded. */
 struct SCENE_ERROR {
@@ -33,9 +34,16 @@ struct SCENE_ERROR {
  * height the picture's size; the list is made empty first with
  * gradient_list_init, so it must hold no sources. On failure the list is
  * empty, width and height are unchanged and error (when given) says why.
- * Running out of memory is a failure like any other. */
+ * Running out of memory is a failure like any other, and so is a scene of
+ * more than SCENE_MAX_BYTES. */
 GRADIENT_API int32_t scene_load(const char *path, GRADIENT_LIST *list, int32_t *width, int32_t *height,
                                 SCENE_ERROR *error);
+
+/* The same from the open file descriptor fd, read to its end and left
+ * open; name stands for the file in messages (for example "<stdin>"). A
+ * read error is a failure, never taken for the end of the file. */
+GRADIENT_API int32_t scene_load_fd(int fd, const char *name, GRADIENT_LIST *list, int32_t *width, int32_t *height,
+                                   SCENE_ERROR *error);
 
 /* The same from size bytes of text in memory; name stands for the file in
  * messages (for example "<stdin>"). */

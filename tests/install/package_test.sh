@@ -22,8 +22,8 @@ done
 grep -qx -- './usr/lib/libgradient.so.[0-9]*' "$work/contents" || fail "no versioned library in the package"
 
 depends=$(dpkg-deb -f "$package" Depends)
-for dependency in liballegro4.4 libloadpng4.4 libc6 libstdc++6; do
-  [[ ", $depends" == *", $dependency "* ]] || fail "Depends '$depends' lacks $dependency"
+for dependency in liballegro4.4 libpng16-16 libx11-6 libc6 libstdc++6; do
+  [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "Depends '$depends' lacks $dependency"
 done
 
 dpkg-deb -x "$package" "$work/root"

@@ -207,12 +207,12 @@ TEST(SceneLoad, AFileThatCannotBeReadIsNamed) {
   EXPECT_EQ(0, list.list.count);
 }
 
-TEST(SceneLoad, ALongKeyIsCutShortNotOverrun) {
+TEST(SceneLoad, ALongKeyIsShortenedAndTheRestOfTheMessageKept) {
   std::string key(2000, 'k');
   Loaded scene(key + " = 1\n");
   EXPECT_EQ(-1, scene.result);
-  EXPECT_EQ(SCENE_ERROR_SIZE - 1, static_cast<int>(std::string(scene.error.message).size()));
-  EXPECT_EQ(0, std::string(scene.error.message).rfind("test.toml:1:1: unknown key \"kkk", 0));
+  EXPECT_EQ("test.toml:1:1: unknown key \"" + std::string(64, 'k') + "...\"; expected one of width, height, source",
+            std::string(scene.error.message));
 }
 
 TEST(SceneLoad, ControlCharactersInAKeyAreEscapedInTheMessage) {

@@ -3,6 +3,7 @@
  */
 #include "command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "scene.h"
@@ -16,6 +17,21 @@ int usage_error(const CLI::App &app, const std::string &message) {
   return EXIT_USAGE;
 }
 
+std::string printable_name(const std::string &name) {
+  std::string shown;
+  for (char character : name) {
+    auto c = static_cast<unsigned char>(character);
+    if (c >= 0x20 && c != 0x7f && c != '"' && c != '\\') {
+      shown += character;
+    } else {
+      char code[8];
+      snprintf(code, sizeof code, "\\x%02x", c);
+      shown += code;
+    }
+  }
+  return shown;
+}
+
 int parse_command_line(CLI::App &app, int argc, char **argv) {
   try {
     app.parse(argc, argv);
@@ -27,21 +43,33 @@ int parse_command_line(CLI::App &app, int argc, char **argv) {
   return -1;
 }
 
-/* A whole decimal number from 1 to SCENE_MAX_SIZE, or 0. */
-static int32_t size_part(const std::string &text) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
-  int value = std::stoi(text);
-  return value >= 1 && value <= SCENE_MAX_SIZE ? value : 0;
+/* A whole decimal number from 1 to most, leading zeros allowed; else 0. */
+static int32_t whole_number(const std::string &text, int32_t most) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  const size_t first = std::min(text.find_first_not_of('0'), text.size());
+  if (text.size() - first > 9) return 0; /* beyond any limit here, and beyond int */
+  const int32_t value = first == text.size() ? 0 : std::stoi(text.substr(first));
+  return value >= 1 && value <= most ? value : 0;
+}
+
+CLI::Option *add_threads_option(CLI::App &app, int *threads, const std::string &description) {
+  auto read = [threads](const std::string &text) {
+    *threads = whole_number(text, MOST_THREADS);
+    if (!*threads)
+      throw CLI::ValidationError("--threads", "expected a whole number from 1 to " + std::to_string(MOST_THREADS) +
+                                                  ", not \"" + printable_name(text) + "\"");
+  };
+  return app.add_option_function<std::string>("--threads", read, description)->type_name("N");
 }
 
 CLI::Option *add_size_option(CLI::App &app, PICTURE_SIZE *size) {
   auto read = [size](const std::string &text) {
     size_t x = text.find('x');
-    int32_t w = x == std::string::npos ? 0 : size_part(text.substr(0, x));
-    int32_t h = x == std::string::npos ? 0 : size_part(text.substr(x + 1));
+    int32_t w = x == std::string::npos ? 0 : whole_number(text.substr(0, x), SCENE_MAX_SIZE);
+    int32_t h = x == std::string::npos ? 0 : whole_number(text.substr(x + 1), SCENE_MAX_SIZE);
     if (!w || !h)
       throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, each from 1 to " + std::to_string(SCENE_MAX_SIZE) +
-                                               ", not \"" + text + "\"");
+                                               ", not \"" + printable_name(text) + "\"");
     size->width = w;
     size->height = h;
   };

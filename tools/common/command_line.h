@@ -25,6 +25,10 @@ int parse_command_line(CLI::App &app, int argc, char **argv);
  * returns EXIT_USAGE. */
 int usage_error(const CLI::App &app, const std::string &message);
 
+/* A file name as messages show it: control characters, quotes and
+ * backslashes as \xNN, so that a message stays one plain line. */
+std::string printable_name(const std::string &name);
+
 /* A picture size from the command line; 0 by 0 when none was given. */
 struct PICTURE_SIZE {
   int32_t width = 0;
@@ -34,5 +38,12 @@ struct PICTURE_SIZE {
 /* A --size WxH option on app, each from 1 to SCENE_MAX_SIZE, checked as it
  * is parsed; when given, the size goes to *size. */
 CLI::Option *add_size_option(CLI::App &app, PICTURE_SIZE *size);
+
+/* The most threads a tool draws with. */
+#define MOST_THREADS 256
+
+/* A --threads N option on app, a whole number from 1 to MOST_THREADS,
+ * checked as it is parsed, into *threads. */
+CLI::Option *add_threads_option(CLI::App &app, int *threads, const std::string &description);
 
 #endif

@@ -6,6 +6,8 @@
 #ifndef TOOLS_PICTURE_FILE_H
 #define TOOLS_PICTURE_FILE_H
 
+#include <string>
+
 struct BITMAP;
 
 /* "PNG, BMP, TGA or PCX": what picture_format_known accepts. */
@@ -14,11 +16,11 @@ extern const char picture_formats[];
 /* Non-zero when path ends in .png, .bmp, .tga or .pcx (in any case). */
 int picture_format_known(const char *path);
 
-/* Writes picture to path, replacing any file there only once the new one is
- * complete: a temporary beside it, then a rename. Returns 0, or -1 with
- * errno set (0 when the writer gave no reason) and nothing left behind.
- * PNG needs register_png_file_type() to have been called. */
-int save_picture_file(BITMAP *picture, const char *path);
+/* Writes picture to path as 24-bit colour, replacing any file there only
+ * once the new one is complete and on the disk (replace_file.h says what
+ * becomes of links, modes and other kinds of file). Returns "" or why not,
+ * with nothing left behind. */
+std::string save_picture_file(BITMAP *picture, const char *path);
 
 /* save_picture_file, saying on standard error why it failed: "PROGRAM:
  * cannot write PATH: reason". Returns 0 or -1. */

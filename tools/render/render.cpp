@@ -10,20 +10,19 @@
  * existing one is left as it was.
  */
 #include <allegro.h>
-#include <loadpng.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include "command_line.h"
 #include "gradient.h"
 #include "picture_file.h"
+#include "replace_file.h"
 #include "scene.h"
 
 struct RENDER_ARGS {
@@ -35,37 +34,40 @@ struct RENDER_ARGS {
 
 static int load_scene(const std::string &path, GRADIENT_LIST *list, int32_t *width, int32_t *height,
                       SCENE_ERROR *error) {
-  if (path != "-") return scene_load(path.c_str(), list, width, height, error);
-  std::string text(std::istreambuf_iterator<char>(std::cin), {});
-  return scene_load_buffer("<stdin>", text.data(), text.size(), list, width, height, error);
+  if (path == "-") return scene_load_fd(0, "<stdin>", list, width, height, error);
+  return scene_load(path.c_str(), list, width, height, error);
 }
 
-int main(int argc, char **argv) {
-  RENDER_ARGS args;
-  CLI::App app("Renders a gradient scene file to a picture file.", "gradient-render");
-  add_version_flag(app);
-  add_size_option(app, &args.size);
-  app.add_option("--threads", args.threads, "threads to draw with (default: one per core); the picture is the same")
-      ->check(CLI::Range(1, 256));
-  app.add_option("SCENE", args.scene, "the scene file, or - for standard input")->required();
-  app.add_option("OUT", args.out, std::string("the picture file: ") + picture_formats + ", by its extension")
-      ->required();
-  app.footer("Exit status: 0 when written, 2 for a usage or scene error, 1 when the picture cannot be written.");
-  int status = parse_command_line(app, argc, argv);
-  if (status >= 0) return status;
-  if (!picture_format_known(args.out.c_str()))
-    return usage_error(app, args.out + ": unknown picture format; expected a name ending in .png, .bmp, .tga or .pcx");
+/* Whether writing OUT would replace the scene being read: a picture over
+ * its own scene is surely a slip, and would lose the scene. */
+static bool out_is_the_scene(const std::string &scene, const std::string &target) {
+  if (scene != "-") return same_file(scene.c_str(), target.c_str());
+  struct stat in, out;
+  return fstat(0, &in) == 0 && stat(target.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+/* Renders the scene and writes it; the exit status. */
+static int render(RENDER_ARGS *args, CLI::App &app) {
+  std::string target;
+  std::string why = replacement_target(args->out.c_str(), &target);
+  if (!why.empty()) {
+    fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(args->out).c_str(), why.c_str());
+    return EXIT_WRITE_FAILED;
+  }
+  if (out_is_the_scene(args->scene, target))
+    return usage_error(app,
+                       printable_name(args->out) + " is the scene file itself; expected another file for the picture");
 
   GRADIENT_LIST list;
   int32_t width, height;
   SCENE_ERROR error;
-  if (load_scene(args.scene, &list, &width, &height, &error) != 0) {
+  if (load_scene(args->scene, &list, &width, &height, &error) != 0) {
     fprintf(stderr, "%s\n", error.message);
     return EXIT_USAGE;
   }
-  if (args.size.width) {
-    width = args.size.width;
-    height = args.size.height;
+  if (args->size.width) {
+    width = args->size.width;
+    height = args->size.height;
   }
 
   if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
@@ -73,7 +75,6 @@ int main(int argc, char **argv) {
     gradient_list_clear(&list);
     return EXIT_WRITE_FAILED;
   }
-  register_png_file_type();
   set_color_depth(32);
   BITMAP *picture = create_bitmap_ex(32, width, height);
   if (!picture) {
@@ -81,10 +82,36 @@ int main(int argc, char **argv) {
     gradient_list_clear(&list);
     return EXIT_WRITE_FAILED;
   }
-  if (args.threads == 0) args.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  gradient_render_threads(picture, &list, args.threads);
+  if (args->threads == 0) args->threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  gradient_render_threads(picture, &list, args->threads);
   gradient_list_clear(&list);
-  status = save_picture_or_say("gradient-render", picture, args.out.c_str()) == 0 ? 0 : EXIT_WRITE_FAILED;
+  int status = save_picture_or_say("gradient-render", picture, args->out.c_str()) == 0 ? 0 : EXIT_WRITE_FAILED;
   destroy_bitmap(picture);
   return status;
+}
+
+int main(int argc, char **argv) {
+  /* Before anything is written: a signal must not leave a temporary. */
+  replacement_cleanup_on_signals();
+  RENDER_ARGS args;
+  CLI::App app("Renders a gradient scene file to a picture file.", "gradient-render");
+  add_version_flag(app);
+  add_size_option(app, &args.size);
+  add_threads_option(app, &args.threads, "threads to draw with (default: one per core); the picture is the same");
+  app.add_option("SCENE", args.scene, "the scene file, or - for standard input")->required();
+  app.add_option("OUT", args.out, std::string("the picture file: ") + picture_formats + ", by its extension")
+      ->required();
+  app.footer("Exit status: 0 when written, 2 for a usage or scene error, 1 when the picture cannot be written.");
+  int status = parse_command_line(app, argc, argv);
+  if (status >= 0) return status;
+  if (!picture_format_known(args.out.c_str()))
+    return usage_error(
+        app, printable_name(args.out) + ": unknown picture format; expected a name ending in .png, .bmp, .tga or .pcx");
+  try {
+    return render(&args, app);
+  } catch (const std::exception &e) {
+    /* Only memory can run out here; the temporary, if any, is gone. */
+    fprintf(stderr, "gradient-render: out of memory (%s)\n", e.what());
+    return EXIT_WRITE_FAILED;
+  }
 }

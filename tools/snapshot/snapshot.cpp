@@ -11,7 +11,6 @@
  * has been written whole.
  */
 #include <allegro.h>
-#include <loadpng.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -81,7 +80,6 @@ int main(int argc, char **argv) {
     fprintf(stderr, "gradient-snapshot: could not start the library: %s\n", allegro_error);
     return EXIT_WRITE_FAILED;
   }
-  register_png_file_type();
   set_color_depth(32);
   BITMAP *picture = render_screen(&args);
   if (!picture) {

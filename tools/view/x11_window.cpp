@@ -1,0 +1,45 @@
+/*
+ * X11 through the library's own handles (xalleg.h), taken under its lock,
+ * since its input thread talks to the same connection.
+ */
+#include "x11_window.h"
+
+#include <allegro.h>
+#include <xalleg.h>
+
+/* Whether text is well-formed UTF-8 (no overlong forms checked: X only
+ * shows it). */
+static bool is_utf8(const std::string &text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t follow = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
+    if (follow == 4 || text.size() - i <= follow) return false;
+    for (size_t k = 1; k <= follow; k++)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += follow + 1;
+  }
+  return true;
+}
+
+void set_title_utf8(const std::string &title) {
+  set_window_title(title.c_str());
+  if (!system_driver || system_driver->id != SYSTEM_XWINDOWS || !is_utf8(title)) return;
+  XLOCK();
+  if (_xwin.display && _xwin.window) {
+    Atom name = XInternAtom(_xwin.display, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(_xwin.display, "UTF8_STRING", False);
+    XChangeProperty(_xwin.display, _xwin.window, name, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(title.data()), static_cast<int>(title.size()));
+    XFlush(_xwin.display);
+  }
+  XUNLOCK();
+}
+
+std::string display_problem(const char *display) {
+  if (allegro_error[0]) return allegro_error;
+  Display *connection = XOpenDisplay(display);
+  if (!connection) return "no X server accepts a connection there";
+  XCloseDisplay(connection);
+  return "the X server answers, but the library's X11 driver could not start";
+}

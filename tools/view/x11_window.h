@@ -1,0 +1,20 @@
+/*
+ * What the window needs of X11 beyond the library's own interface: a title
+ * in UTF-8 (the library passes titles to X as ASCII, showing other letters
+ * as "^"), and a reason when no window can be had.
+ */
+#ifndef VIEW_X11_WINDOW_H
+#define VIEW_X11_WINDOW_H
+
+#include <string>
+
+/* Sets the window's title: the library's ASCII one and, on X11, the UTF-8
+ * one (_NET_WM_NAME) that window managers show. A title that is not valid
+ * UTF-8 gets the ASCII one only. */
+void set_title_utf8(const std::string &title);
+
+/* Why the library could not start on display: its own error when it gave
+ * one, else what a connection to the X server itself says. */
+std::string display_problem(const char *display);
+
+#endif
