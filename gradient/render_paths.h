@@ -40,8 +40,9 @@ struct ROW_PLAN;
 ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width);
 void row_plan_destroy(ROW_PLAN *plan);
 
-/* The bytes of factor caches the plan holds. */
+/* The bytes of factor caches, and of shared tables, the plan holds. */
 size_t row_plan_cache_bytes(const ROW_PLAN *plan);
+size_t row_plan_table_bytes(const ROW_PLAN *plan);
 
 /* Draw rows first_row, first_row + row_step, ... below end_row of a bitmap
  * as wide as the plan. render_by_rows returns -1, having drawn nothing,

@@ -576,6 +576,7 @@ void row_plan_destroy(ROW_PLAN *plan) {
 }
 
 size_t row_plan_cache_bytes(const ROW_PLAN *plan) { return plan ? plan->cache_bytes : 0; }
+size_t row_plan_table_bytes(const ROW_PLAN *plan) { return plan ? plan->table_bytes : 0; }
 
 int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int32_t end_row, int32_t row_step) {
   const int32_t width = plan->width;

@@ -19,6 +19,8 @@
  *                       32-bit bitmaps get (the library's, counting): the
  *                       renderer then draws through putpixel, not straight
  *                       into memory
+ *   SHIM_SCREEN_BLITS=file  appends a line to the file for each blit to the
+ *                       screen: how many pictures a program has shown
  *
  * allegro_message is always captured into the log: under X the library
  * would start xmessage and wait for a click.
@@ -193,4 +195,16 @@ void textout_centre_ex(BITMAP *bitmap, const FONT *f, const char *text, int x, i
   log_line("held after %s", text);
   while (access(hold, F_OK) == 0) usleep(10000);
 }
+}
+
+extern "C" void blit(BITMAP *source, BITMAP *dest, int source_x, int source_y, int dest_x, int dest_y, int width,
+                     int height) {
+  real<void (*)(BITMAP *, BITMAP *, int, int, int, int, int, int)>("blit")(source, dest, source_x, source_y, dest_x,
+                                                                            dest_y, width, height);
+  const char *count = getenv("SHIM_SCREEN_BLITS");
+  if (!count || dest != screen) return;
+  if (FILE *file = fopen(count, "a")) {
+    fputs("blit\n", file);
+    fclose(file);
+  }
 }

@@ -272,6 +272,50 @@ TEST_P(EveryPath, Examples) {
   }
 }
 
+/* ---- Budgets: however many sources, a call's caches and shared tables
+ * stay within their limits, and the sources beyond them draw the same. */
+
+/* Points alike (radius 1000, falloff 2, strength 1) at places of their
+ * own, then points that each have a falloff of their own. */
+void add_budget_points(GRADIENT_LIST *list, int alike, int distinct) {
+  for (int i = 0; i < alike + distinct; i++) {
+    const float falloff = i < alike ? 2.0f : 2.0f + static_cast<float>(i) / 64.0f;
+    add_source(list, SHAPE_POINT, i % 3 ? BLEND_ADD : BLEND_SUBTRACT, i * 7 % 64, i * 5 % 48,
+               {i % 256, 3, 255 - i % 256}, 1000, 0.25f, falloff);
+  }
+}
+
+TEST_P(EveryPath, AlikeSourcesShareOneCacheAndTheRestStayWithinTheBudget) {
+  const size_t one_cache = 1001 * 1001 * 5; /* (radius + 1)^2 entries of a float and a flag */
+  OwnedList alike;
+  add_budget_points(&alike, 100, 0);
+  ROW_PLAN *plan = row_plan_create(&alike.list, 64);
+  EXPECT_EQ(one_cache, row_plan_cache_bytes(plan)) << "a hundred alike sources, one cache";
+  row_plan_destroy(plan);
+
+  OwnedList many;
+  add_budget_points(&many, 20, 40);
+  plan = row_plan_create(&many.list, 64);
+  EXPECT_EQ(FACTOR_CACHE_BUDGET / one_cache * one_cache, row_plan_cache_bytes(plan)) << "as many as fit";
+  row_plan_destroy(plan);
+  expect_path_same_as_reference(&many.list, 64, 48, true, "sixty points, some cached");
+}
+
+TEST_P(EveryPath, SourcesPastTheTableBudgetMakeTheirTablesRowByRow) {
+  /* A point too wide for float roots keeps a table of doubles: 16384 x 8
+   * bytes each, so 520 of them pass the budget; vertical lines follow. */
+  const int w = 16384, points = 520;
+  OwnedList list;
+  for (int i = 0; i < points; i++)
+    add_source(&list, SHAPE_POINT, BLEND_ADD, i * 31, i % 2, {1, 0, 1}, 3000, 0.5f, 1.0f);
+  for (int i = 0; i < 8; i++) add_source(&list, SHAPE_VLINE, BLEND_SUBTRACT, i * 2000, 0, {0, 9, 9}, 700, 1.0f, 2.0f);
+  ROW_PLAN *plan = row_plan_create(&list.list, w);
+  EXPECT_LE(row_plan_table_bytes(plan), SHARED_TABLE_BUDGET);
+  EXPECT_LT(row_plan_table_bytes(plan), size_t{points} * w * sizeof(double)) << "every table fits: no test";
+  row_plan_destroy(plan);
+  expect_path_same_as_reference(&list.list, w, 2, true, "tables past the budget");
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, EveryPath,
                          ::testing::Values(RenderPath{VECTOR_BASELINE, 1}, RenderPath{VECTOR_AVX2, 1},
                                            RenderPath{VECTOR_AVX512, 1}, RenderPath{VECTOR_BASELINE, 3},

@@ -6,9 +6,13 @@
  */
 #include "scene.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "allocations.h"
 #include "gradient.h"
@@ -111,10 +115,30 @@ TEST_P(StrengthValue, IsTheDoubleRoundedToTheNearestFloat) {
   EXPECT_EQ(GetParam().strength, scene.source(1).falloff);
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, StrengthValue,
-                         ::testing::Values(NumberCase{"0.1", 0.1f}, NumberCase{"2", 2.0f}, NumberCase{"-3", -3.0f},
-                                           NumberCase{"16777217", 16777216.0f}, NumberCase{"1e-50", 0.0f},
-                                           NumberCase{"3.4028234663852886e38", 3.4028234663852886e38f}));
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, StrengthValue,
+    ::testing::Values(NumberCase{"0.1", 0.1f}, NumberCase{"2", 2.0f}, NumberCase{"-3", -3.0f},
+                      NumberCase{"16777217", 16777216.0f}, NumberCase{"1e-50", 0.0f},
+                      NumberCase{"3.4028234663852886e38", 3.4028234663852886e38f},
+                      /* The largest float as written in the README, and the largest double that still rounds to
+                       * it: just below FLT_MAX + half its ulp (2^128 - 2^103), which is a tie and rounds away. */
+                      NumberCase{"3.4028235e38", 3.4028234663852886e38f},
+                      NumberCase{"3.4028235677973362e38", 3.4028234663852886e38f},
+                      NumberCase{"-3.4028235677973362e38", -3.4028234663852886e38f}));
+
+TEST(SceneLoad, ANumberThatRoundsToInfinityIsRefused) {
+  for (const char *written : {"3.4028235677973366e38", "-3.4028235677973366e38", "3.5e38"}) {
+    Loaded scene(std::string("[[source]]\nshape = \"flat\"\nlevel = 1\ncolor = [1, 1, 1]\nstrength = ") + written +
+                 "\n");
+    EXPECT_EQ(-1, scene.result) << written;
+    EXPECT_EQ(std::string("test.toml:5:12: source 1: \"strength\" is ") + (written[0] == '-' ? "-" : "") +
+                  (written[1] == '5' || written[2] == '5' ? "3.5e+38" : "3.4028235677973366e+38") +
+                  "; expected a finite number that rounds to a single-precision float (of magnitude below "
+                  "3.4028235677973366e38)",
+              scene.error.message)
+        << written;
+  }
+}
 
 struct ColorCase {
   const char *written;
@@ -220,6 +244,123 @@ TEST(SceneLoad, ControlCharactersInAKeyAreEscapedInTheMessage) {
   EXPECT_EQ(-1, scene.result);
   EXPECT_STREQ("test.toml:1:1: unknown key \"bad\\x0akey\\x1b\"; expected one of width, height, source",
                scene.error.message);
+}
+
+/* ---- Hostile input: keys so deep the parser would overflow its stack,
+ * files too large, read errors, names that would spoil a message. */
+
+std::string chain(int parts, const std::string &part, const std::string &dot) {
+  std::string out = part;
+  for (int i = 1; i < parts; i++) out += dot + part;
+  return out;
+}
+
+struct DeepCase {
+  const char *what;
+  std::string text;
+  int line, column; /* of the refused key; 0 when it must not be refused as deep */
+};
+
+class DeepKey : public ::testing::TestWithParam<DeepCase> {};
+
+TEST_P(DeepKey, IsRefusedWhereItStartsBeforeTheParserSeesIt) {
+  const DeepCase &c = GetParam();
+  Loaded scene(c.text);
+  EXPECT_EQ(-1, scene.result) << c.what;
+  const std::string message = scene.error.message;
+  const bool deep = message.find("a dotted key of more than 64 parts") != std::string::npos;
+  if (c.line == 0) {
+    EXPECT_FALSE(deep) << c.what << ": " << message;
+    return;
+  }
+  EXPECT_EQ("test.toml:" + std::to_string(c.line) + ":" + std::to_string(c.column) +
+                ": a dotted key of more than 64 parts; expected a key of at most 3 (as in source.curve.scale)",
+            message)
+      << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DeepKey,
+    ::testing::Values(
+        /* 200,000 parts overflowed the parser's stack before they were refused. */
+        DeepCase{"a long dotted key", chain(200000, "a", ".") + " = 1\n", 1, 1},
+        DeepCase{"a table header", "width = 10\n[" + chain(200000, "a", ".") + "]\n", 2, 2},
+        DeepCase{"an array of tables", "# note\n [[ " + chain(200000, "a", ".") + "]]\n", 2, 5},
+        /* Columns count characters, as the parser's do: "é" is one. */
+        DeepCase{"quoted parts, spaced", "x = \"é\"; " + chain(65, "\"a.b\"", " . ") + " = 1\n", 1, 10},
+        DeepCase{"in an inline table", "t = { " + chain(65, "k", ".") + " = 1 }\n", 1, 7},
+        DeepCase{"64 parts are the parser's to judge", chain(64, "a", ".") + " = 1\n", 0, 0},
+        DeepCase{"dots in a string", "s = \"" + chain(1000, "a", ".") + "\"\n", 0, 0},
+        DeepCase{"dots in a literal string", "s = '" + chain(1000, "a", ".") + "'\n", 0, 0},
+        DeepCase{"dots in a multi-line string", "s = \"\"\"\n\"\"" + chain(1000, "a", ".") + "\"\"\"\"\n", 0, 0},
+        DeepCase{"dots in a comment", "# " + chain(1000, "a", ".") + "\nx = \n", 0, 0}));
+
+TEST(SceneLoad, AScenePastTheSizeLimitIsRefusedUnparsed) {
+  std::string text(SCENE_MAX_BYTES + 1, ' ');
+  Loaded scene(text);
+  EXPECT_EQ(-1, scene.result);
+  EXPECT_STREQ("test.toml: larger than 64 MiB; expected a scene of at most 67108864 bytes", scene.error.message);
+  text.pop_back();
+  Loaded largest(text);
+  EXPECT_EQ(0, largest.result) << largest.error.message;
+}
+
+/* A pipe with text in it, its write end closed: what a shell gives a
+ * program on standard input. */
+int pipe_with(const std::string &text) {
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  EXPECT_EQ(static_cast<ssize_t>(text.size()), write(ends[1], text.data(), text.size()));
+  close(ends[1]);
+  return ends[0];
+}
+
+TEST(SceneLoad, FromADescriptorReadsToTheEndAndReportsReadErrors) {
+  OwnedList list;
+  int32_t width = -1, height = -1;
+  SCENE_ERROR error;
+  int fd = pipe_with("width = 12\nheight = 34\n");
+  EXPECT_EQ(0, scene_load_fd(fd, "<stdin>", &list, &width, &height, &error)) << error.message;
+  close(fd);
+  EXPECT_EQ(12, width);
+  EXPECT_EQ(34, height);
+
+  /* A folder, a descriptor open only for writing, a closed one: each an
+   * error, never an empty scene. */
+  int folder = open("/", O_RDONLY);
+  int write_only = open("/dev/null", O_WRONLY);
+  const std::pair<int, const char *> cases[] = {
+      {folder, "Is a directory"}, {write_only, "Bad file descriptor"}, {-1, "Bad file descriptor"}};
+  for (const auto &[descriptor, reason] : cases) {
+    EXPECT_EQ(-1, scene_load_fd(descriptor, "<stdin>", &list, &width, &height, &error)) << reason;
+    EXPECT_EQ(std::string("<stdin>: cannot read: ") + reason, error.message);
+    EXPECT_EQ(0, list.list.count);
+  }
+  close(folder);
+  close(write_only);
+}
+
+TEST(SceneLoad, AFileNameThatWouldNotFitGivesWayToThePlaceAndTheReason) {
+  const std::string name = "/" + std::string(600, 'd') + "/scene.toml";
+  const std::string text = "width = 0\n";
+  OwnedList list;
+  int32_t width, height;
+  SCENE_ERROR error;
+  EXPECT_EQ(-1, scene_load_buffer(name.c_str(), text.data(), text.size(), &list, &width, &height, &error));
+  const std::string message = error.message;
+  const std::string rest = ":1:9: \"width\" is 0; expected an integer from 1 to 16384";
+  EXPECT_EQ(SCENE_ERROR_SIZE - 1, static_cast<int>(message.size()));
+  EXPECT_EQ(0u, message.find("...ddd"));
+  EXPECT_EQ(message.size() - rest.size() - strlen("/scene.toml"), message.find("/scene.toml" + rest));
+}
+
+TEST(SceneLoad, ControlCharactersInAFileNameAreEscaped) {
+  const std::string text = "width = 0\n";
+  OwnedList list;
+  int32_t width, height;
+  SCENE_ERROR error;
+  EXPECT_EQ(-1, scene_load_buffer("two\nlines.toml", text.data(), text.size(), &list, &width, &height, &error));
+  EXPECT_STREQ("two\\x0alines.toml:1:9: \"width\" is 0; expected an integer from 1 to 16384", error.message);
 }
 
 TEST(OutOfMemory, SceneLoadFailsWholeAndLeaksNothing) {

@@ -37,7 +37,13 @@ void replacement_cleanup_on_signals(void) {
   action.sa_handler = remove_temporary_and_die;
   sigemptyset(&action.sa_mask);
   for (int signal_number : cleanup_signals) sigaddset(&action.sa_mask, signal_number);
-  for (int signal_number : cleanup_signals) sigaction(signal_number, &action, nullptr);
+  for (int signal_number : cleanup_signals) {
+    /* A signal ignored from the start (as SIGINT is in a background job)
+     * stays ignored: whoever started us meant it. */
+    struct sigaction old;
+    if (sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(signal_number, &action, nullptr);
+  }
   /* Ignored, a file size limit makes write() fail with EFBIG. */
   signal(SIGXFSZ, SIG_IGN);
 }

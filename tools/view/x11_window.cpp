@@ -1,6 +1,7 @@
 /*
  * X11 through the library's own handles (xalleg.h), taken under its lock,
- * since its input thread talks to the same connection.
+ * since its input thread talks to the same connection. The title belongs
+ * to wm_window, the top-level window the window manager sees.
  */
 #include "x11_window.h"
 
@@ -26,10 +27,10 @@ void set_title_utf8(const std::string &title) {
   set_window_title(title.c_str());
   if (!system_driver || system_driver->id != SYSTEM_XWINDOWS || !is_utf8(title)) return;
   XLOCK();
-  if (_xwin.display && _xwin.window) {
+  if (_xwin.display && _xwin.wm_window) {
     Atom name = XInternAtom(_xwin.display, "_NET_WM_NAME", False);
     Atom utf8 = XInternAtom(_xwin.display, "UTF8_STRING", False);
-    XChangeProperty(_xwin.display, _xwin.window, name, utf8, 8, PropModeReplace,
+    XChangeProperty(_xwin.display, _xwin.wm_window, name, utf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(title.data()), static_cast<int>(title.size()));
     XFlush(_xwin.display);
   }
