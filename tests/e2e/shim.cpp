@@ -200,7 +200,7 @@ void textout_centre_ex(BITMAP *bitmap, const FONT *f, const char *text, int x, i
 extern "C" void blit(BITMAP *source, BITMAP *dest, int source_x, int source_y, int dest_x, int dest_y, int width,
                      int height) {
   real<void (*)(BITMAP *, BITMAP *, int, int, int, int, int, int)>("blit")(source, dest, source_x, source_y, dest_x,
-                                                                            dest_y, width, height);
+                                                                           dest_y, width, height);
   const char *count = getenv("SHIM_SCREEN_BLITS");
   if (!count || dest != screen) return;
   if (FILE *file = fopen(count, "a")) {
