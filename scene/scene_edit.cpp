@@ -1,0 +1,520 @@
+/*
+ * Scene documents: the loader checks the text and gives the values; toml++
+ * gives where each value's text lies (line and column, counted in
+ * characters), which becomes byte offsets here. Writing the file back is
+ * then a list of replacements of those bytes, plus insertions for keys the
+ * file left out, plus whole [[source]] tables moved, dropped or appended.
+ */
+#include "scene_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "toml_parser.h"
+
+namespace {
+
+const char *const shape_names[] = {"flat", "point", "hline", "vline", "curve"};
+
+/* A value's text: bytes [begin, end) of the file. */
+struct SPAN {
+  size_t begin = 0, end = 0;
+};
+
+/* How a table is written, which says how a key it lacks is added. */
+enum TABLE_FORM {
+  FORM_HEADER, /* [[source]] or [source.curve]: a line after its last key */
+  FORM_INLINE, /* { ... }: ", key = value" after its last value */
+  FORM_DOTTED, /* curve.scale = ... among the source's keys: a "curve.key = value" line */
+};
+
+struct TABLE_LAYOUT {
+  TABLE_FORM form = FORM_HEADER;
+  size_t last_end = 0; /* the end of its last value's text */
+};
+
+struct SOURCE_LAYOUT {
+  size_t block_begin = 0, block_end = 0; /* the [[source]] table's lines, to the next one's */
+  std::map<std::string, SPAN> values;    /* by key: "x", "curve.scale", "color.0"... */
+  bool color_array = false;
+  bool color_upper = false; /* a hex colour in capitals */
+  TABLE_LAYOUT table, curve;
+};
+
+}  // namespace
+
+struct SCENE_LAYOUT {
+  std::vector<SOURCE_LAYOUT> sources;
+  bool inline_array = false; /* source = [{...}, ...] */
+  size_t first_block = 0;    /* where the first [[source]] begins, or the end */
+  std::string eol = "\n";    /* the file's line ending */
+};
+
+SCENE_DOCUMENT::~SCENE_DOCUMENT() { delete layout; }
+
+namespace {
+
+/* Byte offsets of toml++'s places: lines from 1, columns from 1 in
+ * characters (UTF-8 sequences), as its reader counts them. */
+class Places {
+ public:
+  explicit Places(const std::string &text) : text_(text) {
+    starts_.push_back(0);
+    for (size_t i = 0; i < text.size(); i++)
+      if (text[i] == '\n') starts_.push_back(i + 1);
+  }
+  size_t offset(const toml::source_position &place) const {
+    if (place.line == 0 || place.line > starts_.size()) return text_.size();
+    size_t at = starts_[place.line - 1];
+    for (toml::source_index column = 1; column < place.column && at < text_.size(); column++) {
+      at++;
+      while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) at++;
+    }
+    return at;
+  }
+  SPAN span(const toml::node &node) const { return {offset(node.source().begin), offset(node.source().end)}; }
+  size_t line_start(size_t at) const {
+    while (at > 0 && text_[at - 1] != '\n') at--;
+    return at;
+  }
+
+ private:
+  const std::string &text_;
+  std::vector<size_t> starts_;
+};
+
+void note_value(SOURCE_LAYOUT *layout, TABLE_LAYOUT *table, const std::string &key, SPAN span) {
+  layout->values[key] = span;
+  table->last_end = std::max(table->last_end, span.end);
+}
+
+void read_curve_layout(const toml::table &curve, const std::string &text, const Places &places, SOURCE_LAYOUT *layout) {
+  const SPAN where = places.span(curve);
+  layout->curve.form = curve.is_inline() ? FORM_INLINE : text[where.begin] == '[' ? FORM_HEADER : FORM_DOTTED;
+  for (const auto &[key, value] : curve) {
+    const SPAN span = places.span(value);
+    /* A dotted curve key is one of the source's lines too. */
+    note_value(layout, &layout->curve, "curve." + std::string(key.str()), span);
+    if (layout->curve.form == FORM_DOTTED) layout->table.last_end = std::max(layout->table.last_end, span.end);
+    /* A key added to a dotted curve goes after its last dotted key. */
+  }
+}
+
+SOURCE_LAYOUT read_source_layout(const toml::table &table, const std::string &text, const Places &places) {
+  SOURCE_LAYOUT layout;
+  layout.table.form = table.is_inline() ? FORM_INLINE : FORM_HEADER;
+  layout.block_begin = places.line_start(places.offset(table.source().begin));
+  for (const auto &[key, value] : table) {
+    const std::string name(key.str());
+    if (name == "curve") {
+      read_curve_layout(*value.as_table(), text, places, &layout);
+      continue;
+    }
+    note_value(&layout, &layout.table, name, places.span(value));
+    if (name == "color") {
+      if (const auto *channels = value.as_array()) {
+        layout.color_array = true;
+        for (size_t i = 0; i < 3; i++) layout.values["color." + std::to_string(i)] = places.span((*channels)[i]);
+      } else {
+        const std::string &hex = value.as_string()->get();
+        layout.color_upper = std::any_of(hex.begin(), hex.end(), [](char c) { return c >= 'A' && c <= 'F'; });
+      }
+    }
+  }
+  return layout;
+}
+
+SCENE_LAYOUT *read_layout(const std::string &text) {
+  toml::table document = toml::parse(text);
+  Places places(text);
+  auto *layout = new SCENE_LAYOUT;
+  const size_t first_eol = text.find('\n');
+  if (first_eol != std::string::npos && first_eol > 0 && text[first_eol - 1] == '\r') layout->eol = "\r\n";
+  layout->first_block = text.size();
+  if (const auto *sources = document["source"].as_array()) {
+    for (const toml::node &node : *sources)
+      layout->sources.push_back(read_source_layout(*node.as_table(), text, places));
+    layout->inline_array = !sources->empty() && sources->front().as_table()->is_inline();
+  }
+  if (!layout->inline_array) {
+    for (size_t i = 0; i < layout->sources.size(); i++)
+      layout->sources[i].block_end = i + 1 < layout->sources.size() ? layout->sources[i + 1].block_begin : text.size();
+    if (!layout->sources.empty()) layout->first_block = layout->sources[0].block_begin;
+  }
+  return layout;
+}
+
+/* The values of an engine source as the file wrote them. */
+SCENE_SOURCE from_engine(const GRADIENT_SOURCE *source, int32_t origin) {
+  SCENE_SOURCE s;
+  s.shape = source->shape;
+  s.blend = source->blend;
+  s.strength = source->strength;
+  s.falloff = source->falloff;
+  s.x = source->x;
+  s.y = source->y;
+  s.r = source->r;
+  s.g = source->g;
+  s.b = source->b;
+  s.radius = source->radius;
+  if (s.shape == SHAPE_FLAT) {
+    s.level = 100 - source->x; /* the engine keeps the distance */
+    s.x = 0;
+    s.radius = 0;
+  }
+  if (const GRADIENT_CURVE *curve = source->curve) {
+    for (int32_t k = curve->degree; k >= 0; k--) s.coefficients.push_back(curve->coef[k]);
+    s.scale = curve->scale;
+    s.x_offset = curve->x_offset;
+    s.y_offset = curve->y_offset;
+  }
+  s.origin = origin;
+  return s;
+}
+
+/* ---- Values as text. */
+
+bool same_bits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+std::string shortest_double(double value) {
+  char text[40];
+  for (int digits = 1; digits <= 17; digits++) {
+    snprintf(text, sizeof text, "%.*g", digits, value);
+    if (strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
+/* A float token: a whole number gets ".0", so that it stays a float. */
+std::string as_float_token(std::string text) {
+  if (text.find_first_of(".eEin") == std::string::npos) text += ".0";
+  return text;
+}
+
+/* The original token's integer base, from its prefix: 16, 8, 2 or 10. */
+int base_of(const std::string &token) {
+  size_t at = token[0] == '+' || token[0] == '-' ? 1 : 0;
+  if (token.compare(at, 2, "0x") == 0) return 16;
+  if (token.compare(at, 2, "0o") == 0) return 8;
+  if (token.compare(at, 2, "0b") == 0) return 2;
+  return 10;
+}
+
+std::string integer_text(int64_t value, const std::string &old_token) {
+  const int base = old_token.empty() ? 10 : base_of(old_token);
+  if (base == 10 || value < 0) return std::to_string(value);
+  std::string digits;
+  for (uint64_t v = static_cast<uint64_t>(value); digits.empty() || v > 0; v /= static_cast<uint64_t>(base))
+    digits.insert(digits.begin(), "0123456789abcdef"[v % static_cast<uint64_t>(base)]);
+  if (base == 16 && std::any_of(old_token.begin() + 2, old_token.end(), [](char c) { return c >= 'A' && c <= 'F'; }))
+    std::transform(digits.begin(), digits.end(), digits.begin(), [](char c) { return c >= 'a' ? c - 32 : c; });
+  return std::string(base == 16 ? "0x" : base == 8 ? "0o" : "0b") + digits;
+}
+
+bool is_integer_token(const std::string &token) {
+  return base_of(token) != 10 || token.find_first_of(".eEin") == std::string::npos;
+}
+
+/* A number read into a float: kept an integer where the file had one and
+ * the value is whole. */
+std::string number_text(float value, const std::string &old_token) {
+  if (!old_token.empty() && is_integer_token(old_token) && std::floor(value) == value &&
+      std::fabs(value) < 9007199254740992.0f)
+    return integer_text(static_cast<int64_t>(value), old_token);
+  return as_float_token(scene_float_text(value));
+}
+
+std::string quoted(const std::string &word, const std::string &old_token) {
+  const char quote = !old_token.empty() && old_token[0] == '\'' ? '\'' : '"';
+  return quote + word + quote;
+}
+
+std::string hex_colour(const SCENE_SOURCE &s, bool upper) {
+  char text[8];
+  snprintf(text, sizeof text, upper ? "#%02X%02X%02X" : "#%02x%02x%02x", s.r, s.g, s.b);
+  return text;
+}
+
+std::string coefficients_text(const std::vector<double> &coefficients) {
+  std::string text = "[";
+  for (size_t i = 0; i < coefficients.size(); i++)
+    text += (i ? ", " : "") + as_float_token(shortest_double(coefficients[i]));
+  return text + "]";
+}
+
+/* ---- The changes to one source's text. */
+
+struct EDIT {
+  size_t begin, end; /* replaced bytes; begin == end inserts */
+  std::string text;
+};
+
+class SourceEdits {
+ public:
+  SourceEdits(const std::string &text, const SOURCE_LAYOUT &layout, const std::string &eol)
+      : text_(text), layout_(layout), eol_(eol) {}
+
+  std::vector<EDIT> edits;
+
+  /* Key `key` now has the text `value` (from old_token's form), or is
+   * added if the file has none and the value is not the default. */
+  void set(const std::string &key, bool changed, const std::function<std::string(const std::string &)> &value,
+           bool is_default) {
+    auto found = layout_.values.find(key);
+    if (found != layout_.values.end()) {
+      if (!changed) return;
+      const SPAN span = found->second;
+      edits.push_back({span.begin, span.end, value(text_.substr(span.begin, span.end - span.begin))});
+      return;
+    }
+    if (is_default) return;
+    const bool in_curve = key.compare(0, 6, "curve.") == 0;
+    add(in_curve ? layout_.curve : layout_.table,
+        in_curve && layout_.curve.form == FORM_DOTTED ? key : (in_curve ? key.substr(6) : key), value(""));
+  }
+
+ private:
+  void add(const TABLE_LAYOUT &table, const std::string &key, const std::string &value) {
+    if (table.form == FORM_INLINE) {
+      edits.push_back({table.last_end, table.last_end, ", " + key + " = " + value});
+      return;
+    }
+    /* After the line of the table's last value, indented as it is. */
+    size_t line_end = text_.find('\n', table.last_end);
+    size_t line_begin = table.last_end;
+    while (line_begin > 0 && text_[line_begin - 1] != '\n') line_begin--;
+    size_t indent_end = line_begin;
+    while (indent_end < text_.size() && (text_[indent_end] == ' ' || text_[indent_end] == '\t')) indent_end++;
+    const std::string indent = text_.substr(line_begin, indent_end - line_begin);
+    if (line_end == std::string::npos)
+      edits.push_back({text_.size(), text_.size(), eol_ + indent + key + " = " + value});
+    else
+      edits.push_back({line_end + 1, line_end + 1, indent + key + " = " + value + eol_});
+  }
+
+  const std::string &text_;
+  const SOURCE_LAYOUT &layout_;
+  const std::string &eol_;
+};
+
+bool applies(const char *key, int32_t shape) {
+  if (!strcmp(key, "x")) return shape == SHAPE_POINT || shape == SHAPE_VLINE;
+  if (!strcmp(key, "y")) return shape == SHAPE_POINT || shape == SHAPE_HLINE;
+  if (!strcmp(key, "level")) return shape == SHAPE_FLAT;
+  if (!strcmp(key, "radius")) return shape != SHAPE_FLAT;
+  return shape == SHAPE_CURVE; /* curve.* */
+}
+
+std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layout, const SCENE_SOURCE &was,
+                               const SCENE_SOURCE &now) {
+  SourceEdits e(text, layout.sources[static_cast<size_t>(was.origin)], layout.eol);
+  const SOURCE_LAYOUT &where = layout.sources[static_cast<size_t>(was.origin)];
+  e.set(
+      "blend", was.blend != now.blend,
+      [&](const std::string &old) { return quoted(now.blend == BLEND_ADD ? "add" : "subtract", old); },
+      now.blend == BLEND_ADD);
+  e.set(
+      "strength", !same_bits(was.strength, now.strength),
+      [&](const std::string &old) { return number_text(now.strength, old); }, same_bits(now.strength, 1.0f));
+  e.set(
+      "falloff", !same_bits(was.falloff, now.falloff),
+      [&](const std::string &old) { return number_text(now.falloff, old); }, same_bits(now.falloff, 1.0f));
+  const struct {
+    const char *key;
+    int32_t was, now;
+  } integers[] = {{"x", was.x, now.x},
+                  {"y", was.y, now.y},
+                  {"level", was.level, now.level},
+                  {"radius", was.radius, now.radius},
+                  {"curve.scale", was.scale, now.scale},
+                  {"curve.x_offset", was.x_offset, now.x_offset},
+                  {"curve.y_offset", was.y_offset, now.y_offset}};
+  for (const auto &value : integers) {
+    if (!applies(value.key, now.shape)) continue;
+    const bool is_default =
+        strcmp(value.key, "curve.x_offset") == 0 || strcmp(value.key, "curve.y_offset") == 0 ? value.now == 0 : false;
+    e.set(
+        value.key, value.was != value.now, [&](const std::string &old) { return integer_text(value.now, old); },
+        is_default);
+  }
+  if (now.shape == SHAPE_CURVE && was.coefficients != now.coefficients)
+    e.set(
+        "curve.coefficients", true, [&](const std::string &) { return coefficients_text(now.coefficients); }, false);
+  if (where.color_array) {
+    const int32_t old_channels[] = {was.r, was.g, was.b}, new_channels[] = {now.r, now.g, now.b};
+    for (int i = 0; i < 3; i++)
+      e.set(
+          "color." + std::to_string(i), old_channels[i] != new_channels[i],
+          [&](const std::string &old) { return integer_text(new_channels[i], old); }, false);
+  } else {
+    e.set(
+        "color", was.r != now.r || was.g != now.g || was.b != now.b,
+        [&](const std::string &old) { return quoted(hex_colour(now, where.color_upper), old); }, false);
+  }
+  return e.edits;
+}
+
+/* text[begin, end) with the edits (all within it) made. */
+std::string apply(const std::string &text, size_t begin, size_t end, std::vector<EDIT> edits) {
+  std::sort(edits.begin(), edits.end(), [](const EDIT &a, const EDIT &b) { return a.begin < b.begin; });
+  std::string out;
+  size_t at = begin;
+  for (const EDIT &edit : edits) {
+    out.append(text, at, edit.begin - at);
+    out += edit.text;
+    at = edit.end;
+  }
+  out.append(text, at, end - at);
+  return out;
+}
+
+/* A new source's table, in the README's style. */
+std::string new_table(const SCENE_SOURCE &s, const std::string &eol) {
+  std::string t = "[[source]]" + eol + "shape = \"" + shape_names[s.shape] + "\"" + eol;
+  if (s.blend != BLEND_ADD) t += "blend = \"subtract\"" + eol;
+  if (!same_bits(s.strength, 1.0f)) t += "strength = " + number_text(s.strength, "") + eol;
+  if (!same_bits(s.falloff, 1.0f)) t += "falloff = " + number_text(s.falloff, "") + eol;
+  if (applies("x", s.shape)) t += "x = " + std::to_string(s.x) + eol;
+  if (applies("y", s.shape)) t += "y = " + std::to_string(s.y) + eol;
+  if (applies("level", s.shape)) t += "level = " + std::to_string(s.level) + eol;
+  t += "color = [" + std::to_string(s.r) + ", " + std::to_string(s.g) + ", " + std::to_string(s.b) + "]" + eol;
+  if (applies("radius", s.shape)) t += "radius = " + std::to_string(s.radius) + eol;
+  if (s.shape == SHAPE_CURVE) {
+    t += "curve = { coefficients = " + coefficients_text(s.coefficients) + ", scale = " + std::to_string(s.scale);
+    if (s.x_offset) t += ", x_offset = " + std::to_string(s.x_offset);
+    if (s.y_offset) t += ", y_offset = " + std::to_string(s.y_offset);
+    t += " }" + eol;
+  }
+  return t;
+}
+
+bool ends_with(const std::string &text, const std::string &end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool same_order(const SCENE_DOCUMENT *document) {
+  if (document->sources.size() != document->loaded.size()) return false;
+  for (size_t i = 0; i < document->sources.size(); i++)
+    if (document->sources[i].origin != static_cast<int32_t>(i) ||
+        document->sources[i].shape != document->loaded[i].shape)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::string scene_float_text(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  char text[40];
+  for (int digits = 1; digits <= 17; digits++) {
+    snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (same_bits(static_cast<float>(strtod(text, nullptr)), value)) break;
+  }
+  return text;
+}
+
+bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b) {
+  return a.shape == b.shape && a.blend == b.blend && same_bits(a.strength, b.strength) &&
+         same_bits(a.falloff, b.falloff) && a.x == b.x && a.y == b.y && a.level == b.level && a.r == b.r &&
+         a.g == b.g && a.b == b.b && a.radius == b.radius && a.coefficients == b.coefficients && a.scale == b.scale &&
+         a.x_offset == b.x_offset && a.y_offset == b.y_offset;
+}
+
+int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const char *text, size_t size,
+                            SCENE_ERROR *error) {
+  GRADIENT_LIST list;
+  int32_t width, height;
+  if (scene_load_buffer(name, text, size, &list, &width, &height, error) != 0) return -1;
+  std::vector<SCENE_SOURCE> sources(static_cast<size_t>(list.count));
+  size_t i = sources.size();
+  for (const GRADIENT_SOURCE *source = list.head; source && i > 0; source = source->next) {
+    i--;
+    sources[i] = from_engine(source, static_cast<int32_t>(i));
+  }
+  gradient_list_clear(&list);
+  std::string whole(text ? text : "", size);
+  SCENE_LAYOUT *layout = read_layout(whole);
+  delete document->layout;
+  document->layout = layout;
+  document->name = name ? name : "<scene>";
+  document->text = std::move(whole);
+  document->width = width;
+  document->height = height;
+  document->loaded = sources;
+  document->sources = std::move(sources);
+  return 0;
+}
+
+bool scene_document_can_restructure(const SCENE_DOCUMENT *document) {
+  return !document->layout || !document->layout->inline_array;
+}
+
+bool scene_document_changed(const SCENE_DOCUMENT *document) {
+  if (document->sources.size() != document->loaded.size()) return true;
+  for (size_t i = 0; i < document->sources.size(); i++)
+    if (document->sources[i].origin != static_cast<int32_t>(i) ||
+        !scene_source_equal(document->sources[i], document->loaded[i]))
+      return true;
+  return false;
+}
+
+std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *text) {
+  const std::string &old = document->text;
+  const SCENE_LAYOUT &layout = *document->layout;
+  if (same_order(document)) {
+    std::vector<EDIT> edits;
+    for (size_t i = 0; i < document->sources.size(); i++)
+      for (EDIT &edit : source_edits(old, layout, document->loaded[i], document->sources[i]))
+        edits.push_back(std::move(edit));
+    *text = apply(old, 0, old.size(), edits);
+    return "";
+  }
+  if (layout.inline_array)
+    return "the file lists its sources as an inline array (source = [...]): sources can be changed there, but not "
+           "added, removed or reordered";
+  /* The text before the first source, then each source's table in the
+   * new order: the file's own with its edits, or a new one. */
+  std::string out = old.substr(0, layout.first_block);
+  for (const SCENE_SOURCE &source : document->sources) {
+    const bool kept = source.origin >= 0 && source.shape == document->loaded[static_cast<size_t>(source.origin)].shape;
+    if (!out.empty() && !ends_with(out, layout.eol)) out += layout.eol;
+    if (kept) {
+      const SOURCE_LAYOUT &where = layout.sources[static_cast<size_t>(source.origin)];
+      out += apply(old, where.block_begin, where.block_end,
+                   source_edits(old, layout, document->loaded[static_cast<size_t>(source.origin)], source));
+    } else {
+      if (!out.empty() && !ends_with(out, layout.eol + layout.eol)) out += layout.eol;
+      out += new_table(source, layout.eol);
+    }
+  }
+  *text = out;
+  return "";
+}
+
+int32_t scene_document_list(const SCENE_DOCUMENT *document, GRADIENT_LIST *list) {
+  gradient_list_init(list);
+  for (const SCENE_SOURCE &s : document->sources) {
+    GRADIENT_CURVE *curve = nullptr;
+    if (s.shape == SHAPE_CURVE) {
+      curve = curve_create_array(static_cast<int32_t>(s.coefficients.size()) - 1, s.scale, s.x_offset, s.y_offset,
+                                 s.coefficients.data());
+      if (!curve) {
+        gradient_list_clear(list);
+        return -1;
+      }
+    }
+    const int32_t x = s.shape == SHAPE_FLAT ? s.level : s.x;
+    if (gradient_list_add(list, s.shape, s.blend, s.strength, s.falloff, x, s.y, s.r, s.g, s.b, s.radius, curve) != 0) {
+      curve_destroy(curve);
+      gradient_list_clear(list);
+      return -1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,96 @@
+/*
+ * Editing a scene file as its author wrote it. A document holds the file's
+ * text and its sources as plain values; a program changes the values, adds,
+ * removes and reorders sources, and scene_document_text gives the new file:
+ * only the text of the values that changed is rewritten, every other byte
+ * (comments, blank lines, key order, spacing, number forms, inline or
+ * separate tables, colours as arrays or hex) stays as it was.
+ *
+ * - A changed value keeps its form where it can: a hex colour stays hex in
+ *   its letters' case, an array colour changes channel by channel, a hex
+ *   integer stays hex while it is not negative, an integer stays an integer
+ *   while the value is whole, a string keeps its quotes. A float is written
+ *   as the shortest decimal that the loader reads back as the same
+ *   single-precision value.
+ * - A key the file leaves out, given a value other than its default, is
+ *   added after the last line of its table (or inside its inline table).
+ * - A new source is appended as a [[source]] table in the README's style. A
+ *   removed source's table goes, with the comments and blank lines below
+ *   its keys up to the next [[source]]. Reordering moves whole tables.
+ *   Files that list their sources as an inline array (source = [{...}])
+ *   take value changes only.
+ */
+#ifndef GRADIENT_SCENE_EDIT_H
+#define GRADIENT_SCENE_EDIT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gradient.h"
+#include "scene.h"
+
+/* A source as a scene file gives it. */
+struct SCENE_SOURCE {
+  int32_t shape = SHAPE_POINT;
+  int32_t blend = BLEND_ADD;
+  float strength = 1.0f;
+  float falloff = 1.0f;
+  int32_t x = 0;     /* point, vline: the column */
+  int32_t y = 0;     /* point, hline: the row */
+  int32_t level = 0; /* flat: 0 to 100 */
+  int32_t r = 255, g = 255, b = 255;
+  int32_t radius = 0;
+  std::vector<double> coefficients; /* curve: highest power first */
+  int32_t scale = 1, x_offset = 0, y_offset = 0;
+  int32_t origin = -1; /* which of the file's sources this is (from 0), or -1 for a new one */
+};
+
+/* Where the file's values are: filled by scene_document_load. */
+struct SCENE_LAYOUT;
+
+struct SCENE_DOCUMENT {
+  std::string name; /* for messages */
+  std::string text; /* the file as loaded */
+  int32_t width = SCENE_DEFAULT_WIDTH, height = SCENE_DEFAULT_HEIGHT;
+  std::vector<SCENE_SOURCE> sources; /* now, in file order: change freely */
+  std::vector<SCENE_SOURCE> loaded;  /* as loaded */
+  SCENE_LAYOUT *layout = nullptr;
+
+  SCENE_DOCUMENT() = default;
+  SCENE_DOCUMENT(const SCENE_DOCUMENT &) = delete;
+  SCENE_DOCUMENT &operator=(const SCENE_DOCUMENT &) = delete;
+  ~SCENE_DOCUMENT();
+};
+
+/* Loads size bytes of text, checked exactly as scene_load_buffer checks
+ * them. Returns 0, or -1 with error (when given) saying why and the
+ * document left as it was. */
+int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const char *text, size_t size,
+                            SCENE_ERROR *error);
+
+/* Whether sources may be added, removed or reordered: not when the file
+ * lists them as an inline array. */
+bool scene_document_can_restructure(const SCENE_DOCUMENT *document);
+
+/* The file's text with the document's changes. Returns "" and the text,
+ * or why it cannot be written (a structural change to an inline array). */
+std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *text);
+
+/* Whether the document's sources differ from those loaded. */
+bool scene_document_changed(const SCENE_DOCUMENT *document);
+
+/* Fills list (which must hold no sources) with the document's sources, as
+ * loading the text of scene_document_text would. Returns 0 or -1 when
+ * memory runs out (the list then empty). */
+int32_t scene_document_list(const SCENE_DOCUMENT *document, GRADIENT_LIST *list);
+
+/* Two sources with the same values (origin aside). */
+bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b);
+
+/* The shortest decimal that the loader reads as value: as a double, then
+ * rounded to a float. */
+std::string scene_float_text(float value);
+
+#endif

@@ -1,0 +1,190 @@
+/*
+ * Scene documents: edits over a table of awkward files, each giving exactly
+ * the expected text (every byte not asked for unchanged), which loads back
+ * to the edited sources.
+ */
+#include "scene_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct EditCase {
+  const char *what;
+  std::string before;
+  std::function<void(SCENE_DOCUMENT *)> edit;
+  std::string after;
+};
+
+/* The n-th source in file order, counting from 1. */
+SCENE_SOURCE &source(SCENE_DOCUMENT *document, size_t n) { return document->sources[n - 1]; }
+
+SCENE_SOURCE white_point(int32_t x, int32_t y) {
+  SCENE_SOURCE s;
+  s.shape = SHAPE_POINT;
+  s.x = x;
+  s.y = y;
+  s.radius = 100;
+  return s;
+}
+
+const std::string kTwoPoints =
+    "# two lights\n"
+    "width = 64  # narrow\n"
+    "\n"
+    "[[source]]\n"
+    "shape = \"point\"\n"
+    "x = 1\n"
+    "y = 2\n"
+    "color = [10, 20, 30]\n"
+    "radius = 40\n"
+    "# the second one\n"
+    "\n"
+    "[[source]]\n"
+    "shape = \"point\"\n"
+    "x = 5\n"
+    "y = 6\n"
+    "color = \"#A0B0C0\"\n"
+    "radius = 7";
+
+class Edit : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(Edit, ChangesOnlyWhatWasAskedAndLoadsBackAsEdited) {
+  const EditCase &c = GetParam();
+  SCENE_DOCUMENT document;
+  SCENE_ERROR error;
+  ASSERT_EQ(0, scene_document_load(&document, "edit.toml", c.before.data(), c.before.size(), &error))
+      << c.what << ": " << error.message;
+  c.edit(&document);
+  std::string text;
+  ASSERT_EQ("", scene_document_text(&document, &text)) << c.what;
+  EXPECT_EQ(c.after, text) << c.what;
+
+  SCENE_DOCUMENT again;
+  ASSERT_EQ(0, scene_document_load(&again, "edit.toml", text.data(), text.size(), &error))
+      << c.what << ": " << error.message;
+  ASSERT_EQ(document.sources.size(), again.sources.size()) << c.what;
+  for (size_t i = 0; i < again.sources.size(); i++)
+    EXPECT_TRUE(scene_source_equal(document.sources[i], again.sources[i])) << c.what << ": source " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Edit,
+    ::testing::Values(
+        EditCase{"nothing changed: the same bytes", kTwoPoints, [](SCENE_DOCUMENT *) {}, kTwoPoints},
+        EditCase{"a moved point, one array channel and a hex colour in capitals", kTwoPoints,
+                 [](SCENE_DOCUMENT *d) {
+                   source(d, 1).x = 11;
+                   source(d, 1).g = 21;
+                   source(d, 2).y = -6;
+                   source(d, 2).b = 255;
+                 },
+                 "# two lights\nwidth = 64  # narrow\n\n[[source]]\nshape = \"point\"\nx = 11\ny = 2\n"
+                 "color = [10, 21, 30]\nradius = 40\n# the second one\n\n[[source]]\nshape = \"point\"\nx = 5\n"
+                 "y = -6\ncolor = \"#A0B0FF\"\nradius = 7"},
+        EditCase{"CRLF, tabs, comments and number forms",
+                 "[[source]] # é\r\n\tshape = 'hline'\r\n\ty = 3_20   # ü\r\n\tradius = 0x1F\r\n"
+                 "\tstrength = 2\r\n\tfalloff = 8e0\r\n\tcolor = '#abcdef'\r\n",
+                 [](SCENE_DOCUMENT *d) {
+                   source(d, 1).y = 330;
+                   source(d, 1).radius = 32;
+                   source(d, 1).strength = 2.5f;
+                   source(d, 1).falloff = 9.0f;
+                   source(d, 1).blend = BLEND_SUBTRACT;
+                 },
+                 "[[source]] # é\r\n\tshape = 'hline'\r\n\ty = 330   # ü\r\n\tradius = 0x20\r\n"
+                 "\tstrength = 2.5\r\n\tfalloff = 9.0\r\n\tcolor = '#abcdef'\r\n\tblend = \"subtract\"\r\n"},
+        EditCase{"a hex integer made negative, a whole float, the shortest float",
+                 "[[source]]\nshape = \"vline\"\nx = 0x10\nstrength = 3\nfalloff = 0.5\ncolor = [1, 2, 3]\n"
+                 "radius = 9\n",
+                 [](SCENE_DOCUMENT *d) {
+                   source(d, 1).x = -5;
+                   source(d, 1).strength = 4.0f;
+                   source(d, 1).falloff = 0.1f;
+                 },
+                 "[[source]]\nshape = \"vline\"\nx = -5\nstrength = 4\nfalloff = 0.1\ncolor = [1, 2, 3]\n"
+                 "radius = 9\n"},
+        EditCase{"an inline curve table: one value changed, one added",
+                 "[[source]]\nshape = \"curve\"\ncolor = [1, 2, 3]\nradius = 9\n"
+                 "curve = { coefficients = [1.0, 0.0], scale = 10, x_offset = 4 }\n",
+                 [](SCENE_DOCUMENT *d) {
+                   source(d, 1).x_offset = 5;
+                   source(d, 1).y_offset = 7;
+                 },
+                 "[[source]]\nshape = \"curve\"\ncolor = [1, 2, 3]\nradius = 9\n"
+                 "curve = { coefficients = [1.0, 0.0], scale = 10, x_offset = 5, y_offset = 7 }\n"},
+        EditCase{"a curve table of its own, indented",
+                 "[[source]]\nshape = \"curve\"\ncolor = [1, 2, 3]\nradius = 9\n[source.curve]\n"
+                 "  coefficients = [2.0]\n  scale = -3\n\n# after\n",
+                 [](SCENE_DOCUMENT *d) { source(d, 1).y_offset = 240; },
+                 "[[source]]\nshape = \"curve\"\ncolor = [1, 2, 3]\nradius = 9\n[source.curve]\n"
+                 "  coefficients = [2.0]\n  scale = -3\n  y_offset = 240\n\n# after\n"},
+        EditCase{"dotted curve keys: a new one after the last of them",
+                 "[[source]]\nshape = \"curve\"\ncurve.coefficients = [2.0]\ncurve.scale = 3\ncolor = [1, 2, 3]\n"
+                 "radius = 9\n",
+                 [](SCENE_DOCUMENT *d) { source(d, 1).x_offset = 12; },
+                 "[[source]]\nshape = \"curve\"\ncurve.coefficients = [2.0]\ncurve.scale = 3\ncurve.x_offset = 12\n"
+                 "color = [1, 2, 3]\nradius = 9\n"},
+        EditCase{"a key added to a file without a final newline", kTwoPoints,
+                 [](SCENE_DOCUMENT *d) { source(d, 2).falloff = 2.0f; }, kTwoPoints + "\nfalloff = 2.0"},
+        EditCase{"a source removed, with the comments below its keys", kTwoPoints,
+                 [](SCENE_DOCUMENT *d) { d->sources.erase(d->sources.begin()); },
+                 "# two lights\nwidth = 64  # narrow\n\n[[source]]\nshape = \"point\"\nx = 5\ny = 6\n"
+                 "color = \"#A0B0C0\"\nradius = 7"},
+        EditCase{"two sources swapped", kTwoPoints, [](SCENE_DOCUMENT *d) { std::swap(d->sources[0], d->sources[1]); },
+                 "# two lights\nwidth = 64  # narrow\n\n[[source]]\nshape = \"point\"\nx = 5\ny = 6\n"
+                 "color = \"#A0B0C0\"\nradius = 7\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\n"
+                 "color = [10, 20, 30]\nradius = 40\n# the second one\n\n"},
+        EditCase{"a point added after the last source", kTwoPoints,
+                 [](SCENE_DOCUMENT *d) { d->sources.push_back(white_point(320, 240)); },
+                 kTwoPoints +
+                     "\n\n[[source]]\nshape = \"point\"\nx = 320\ny = 240\ncolor = [255, 255, 255]\nradius = 100\n"},
+        EditCase{"a point added to an empty file", "",
+                 [](SCENE_DOCUMENT *d) { d->sources.push_back(white_point(1, 2)); },
+                 "[[source]]\nshape = \"point\"\nx = 1\ny = 2\ncolor = [255, 255, 255]\nradius = 100\n"},
+        EditCase{
+            "an inline array of sources takes value changes",
+            "source = [ { shape = \"point\", x = 1, y = 2, color = [3, 4, 5], radius = 6 } ]\n",
+            [](SCENE_DOCUMENT *d) {
+              source(d, 1).x = 100;
+              source(d, 1).falloff = 0.25f;
+            },
+            "source = [ { shape = \"point\", x = 100, y = 2, color = [3, 4, 5], radius = 6, falloff = 0.25 } ]\n"}));
+
+TEST(EditRefused, AnInlineArrayOfSourcesCannotGrow) {
+  const std::string text = "source = [ { shape = \"flat\", level = 1, color = [3, 4, 5] } ]\n";
+  SCENE_DOCUMENT document;
+  ASSERT_EQ(0, scene_document_load(&document, "edit.toml", text.data(), text.size(), nullptr));
+  EXPECT_FALSE(scene_document_can_restructure(&document));
+  document.sources.push_back(white_point(1, 2));
+  std::string out = "untouched";
+  EXPECT_NE("", scene_document_text(&document, &out));
+  EXPECT_EQ("untouched", out);
+}
+
+TEST(EditRefused, ABrokenFileIsNotLoadedAndTheDocumentStays) {
+  SCENE_DOCUMENT document;
+  const std::string good = "width = 10\n";
+  ASSERT_EQ(0, scene_document_load(&document, "edit.toml", good.data(), good.size(), nullptr));
+  const std::string bad = "width = 0\n";
+  SCENE_ERROR error;
+  EXPECT_EQ(-1, scene_document_load(&document, "edit.toml", bad.data(), bad.size(), &error));
+  EXPECT_STREQ("edit.toml:1:9: \"width\" is 0; expected an integer from 1 to 16384", error.message);
+  EXPECT_EQ(good, document.text);
+  EXPECT_EQ(10, document.width);
+}
+
+TEST(FloatText, IsTheShortestThatReadsBackTheSameFloat) {
+  for (float value : {0.1f, 1.0f, 2.5f, 1e-45f, 3.4028234663852886e38f, -7.25f, 0.3f, 1.17549435e-38f})
+    EXPECT_EQ(value, static_cast<float>(std::strtod(scene_float_text(value).c_str(), nullptr)));
+  EXPECT_EQ("0.1", scene_float_text(0.1f)) << "not 0.100000001";
+  EXPECT_EQ("16777216", scene_float_text(16777217.0f));
+  EXPECT_EQ("3.4028235e+38", scene_float_text(3.4028234663852886e38f));
+  EXPECT_EQ("1e-45", scene_float_text(1e-45f));
+}
+
+}  // namespace
