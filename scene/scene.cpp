@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "key_chains.h"
+#include "scene_common.h"
 #include "toml_parser.h"
 
 namespace {
@@ -465,6 +466,14 @@ void report(SCENE_ERROR *error, const char *name, int32_t line, int32_t column, 
   snprintf(error->message, sizeof error->message, "%s", message.c_str());
 }
 
+}  // namespace
+
+void scene_report(SCENE_ERROR *error, const char *name, int32_t line, int32_t column, const std::string &what) {
+  report(error, name, line, column, what);
+}
+
+namespace {
+
 int32_t clamp_to_int32(toml::source_index value) {
   return value > static_cast<toml::source_index>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(value);
 }
@@ -516,8 +525,7 @@ int32_t scene_load_buffer(const char *name, const char *text, size_t size, GRADI
   return -1;
 }
 
-/* All of fd, up to SCENE_MAX_BYTES, into text. Returns "" or why not. */
-static std::string read_all(int fd, std::string *text) {
+std::string scene_read_text(int fd, std::string *text) {
   try {
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
@@ -540,7 +548,7 @@ int32_t scene_load_fd(int fd, const char *name, GRADIENT_LIST *list, int32_t *wi
                       SCENE_ERROR *error) {
   if (!name) name = "<scene>";
   std::string text;
-  std::string why = read_all(fd, &text);
+  std::string why = scene_read_text(fd, &text);
   if (!why.empty()) {
     report(error, name, 0, 0, why);
     if (list) gradient_list_init(list);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include "scene_common.h"
 #include "toml_parser.h"
 
 namespace {
@@ -54,8 +55,6 @@ struct SCENE_LAYOUT {
   size_t first_block = 0;    /* where the first [[source]] begins, or the end */
   std::string eol = "\n";    /* the file's line ending */
 };
-
-SCENE_DOCUMENT::~SCENE_DOCUMENT() { delete layout; }
 
 namespace {
 
@@ -129,10 +128,10 @@ SOURCE_LAYOUT read_source_layout(const toml::table &table, const std::string &te
   return layout;
 }
 
-SCENE_LAYOUT *read_layout(const std::string &text) {
+std::shared_ptr<SCENE_LAYOUT> read_layout(const std::string &text) {
   toml::table document = toml::parse(text);
   Places places(text);
-  auto *layout = new SCENE_LAYOUT;
+  auto layout = std::make_shared<SCENE_LAYOUT>();
   const size_t first_eol = text.find('\n');
   if (first_eol != std::string::npos && first_eol > 0 && text[first_eol - 1] == '\r') layout->eol = "\r\n";
   layout->first_block = text.size();
@@ -439,9 +438,7 @@ int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const ch
   }
   gradient_list_clear(&list);
   std::string whole(text ? text : "", size);
-  SCENE_LAYOUT *layout = read_layout(whole);
-  delete document->layout;
-  document->layout = layout;
+  document->layout = read_layout(whole);
   document->name = name ? name : "<scene>";
   document->text = std::move(whole);
   document->width = width;
@@ -449,6 +446,14 @@ int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const ch
   document->loaded = sources;
   document->sources = std::move(sources);
   return 0;
+}
+
+int32_t scene_document_load_fd(SCENE_DOCUMENT *document, int fd, const char *name, SCENE_ERROR *error) {
+  std::string text;
+  const std::string why = scene_read_text(fd, &text);
+  if (why.empty()) return scene_document_load(document, name, text.data(), text.size(), error);
+  scene_report(error, name ? name : "<scene>", 0, 0, why);
+  return -1;
 }
 
 bool scene_document_can_restructure(const SCENE_DOCUMENT *document) {
@@ -465,6 +470,7 @@ bool scene_document_changed(const SCENE_DOCUMENT *document) {
 }
 
 std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *text) {
+  if (!document->layout) return "no scene has been loaded";
   const std::string &old = document->text;
   const SCENE_LAYOUT &layout = *document->layout;
   if (same_order(document)) {

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,14 +55,9 @@ struct SCENE_DOCUMENT {
   std::string name; /* for messages */
   std::string text; /* the file as loaded */
   int32_t width = SCENE_DEFAULT_WIDTH, height = SCENE_DEFAULT_HEIGHT;
-  std::vector<SCENE_SOURCE> sources; /* now, in file order: change freely */
-  std::vector<SCENE_SOURCE> loaded;  /* as loaded */
-  SCENE_LAYOUT *layout = nullptr;
-
-  SCENE_DOCUMENT() = default;
-  SCENE_DOCUMENT(const SCENE_DOCUMENT &) = delete;
-  SCENE_DOCUMENT &operator=(const SCENE_DOCUMENT &) = delete;
-  ~SCENE_DOCUMENT();
+  std::vector<SCENE_SOURCE> sources;          /* now, in file order: change freely */
+  std::vector<SCENE_SOURCE> loaded;           /* as loaded */
+  std::shared_ptr<const SCENE_LAYOUT> layout; /* where the loaded text's values are; shared by copies */
 };
 
 /* Loads size bytes of text, checked exactly as scene_load_buffer checks
@@ -69,6 +65,10 @@ struct SCENE_DOCUMENT {
  * document left as it was. */
 int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const char *text, size_t size,
                             SCENE_ERROR *error);
+
+/* The same from the open file descriptor fd, read to its end (within
+ * SCENE_MAX_BYTES) and left open. */
+int32_t scene_document_load_fd(SCENE_DOCUMENT *document, int fd, const char *name, SCENE_ERROR *error);
 
 /* Whether sources may be added, removed or reordered: not when the file
  * lists them as an inline array. */

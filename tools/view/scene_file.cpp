@@ -46,3 +46,13 @@ std::string load_regular_scene(const char *path, GRADIENT_LIST *list, int32_t *w
   close(fd);
   return result == 0 ? "" : error.message;
 }
+
+std::string load_regular_document(const char *path, SCENE_DOCUMENT *document) {
+  std::string why;
+  int fd = open_regular(path, &why);
+  if (fd < 0) return printable_name(path) + ": cannot read: " + why;
+  SCENE_ERROR error;
+  int32_t result = scene_document_load_fd(document, fd, path, &error);
+  close(fd);
+  return result == 0 ? "" : error.message;
+}

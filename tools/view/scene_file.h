@@ -9,10 +9,15 @@
 #include <string>
 
 #include "gradient.h"
+#include "scene_edit.h"
 
 /* scene_load, except that path is opened without waiting and refused when
  * it is not a regular file. Returns "" or the message that says why the
  * scene did not load (the list is then empty). */
 std::string load_regular_scene(const char *path, GRADIENT_LIST *list, int32_t *width, int32_t *height);
+
+/* The same into a document, for editing; the document is unchanged when
+ * the scene does not load. */
+std::string load_regular_document(const char *path, SCENE_DOCUMENT *document);
 
 #endif

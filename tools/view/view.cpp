@@ -1,53 +1,67 @@
 /*
- * gradient-view: shows scene files in a window and redraws the one shown
- * whenever it is saved.
+ * gradient-view: shows scene files in a window, redraws the one shown
+ * whenever it is saved, and edits it with the mouse and keys.
  *
  *   gradient-view [--size WxH] SCENE...
  *
  * Space or right arrow: next scene; left arrow or backspace: previous; r:
- * reload; escape, the window's close box, SIGINT, SIGTERM or SIGHUP: quit. A scene that does not
- * load keeps its last good picture (black if it never had one) under a box
- * with the error, which also goes to standard error once per load.
+ * reload; escape, the window's close box, SIGINT, SIGTERM or SIGHUP: quit.
+ * A scene that does not load keeps its last good picture (black if it
+ * never had one) under a box with the error, which also goes to standard
+ * error once per load. The edit keys are in editor.cpp's help.
  *
- * Between looks at the keys and the file the program sleeps, so an idle
- * window costs next to nothing.
+ * Between looks at the keys, the mouse and the file the program sleeps, so
+ * an idle window costs next to nothing.
  */
 #include <allegro.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "command_line.h"
+#include "editor.h"
 #include "error_box.h"
-#include "file_stamp.h"
 #include "gradient.h"
+#include "handles.h"
+#include "save_scene.h"
 #include "scene.h"
 #include "scene_file.h"
+#include "view_scene.h"
 #include "x11_window.h"
 
 #define LOOK_INTERVAL_MS 25 /* between looks at the keys and the file */
+#define DRAG_INTERVAL_MS 5  /* between looks while a button is down */
 #define SETTLE_LOOKS 8      /* the longest wait for a file being written */
+#define MESSAGE_SECONDS 4   /* how long a message stays in the status line */
 
-/* One scene file named on the command line. */
-struct VIEW_SCENE {
-  std::string path;
-  GRADIENT_LIST good{}; /* the sources of the last good load; empty if none */
-  bool has_good = false;
-  FILE_STAMP stamp{}; /* the file as it was when last loaded */
-  std::string error;  /* why the last load failed; empty if it did not */
-};
+using Clock = std::chrono::steady_clock;
 
 /* The window: one picture for whichever scene is shown, so memory depends
  * on the window's size, not on how many scenes there are. */
 struct VIEW_WINDOW {
-  BITMAP *frame;                          /* the picture with the error box, before it goes on the screen */
-  BITMAP *picture;                        /* the picture of picture_of's last good load */
-  const VIEW_SCENE *picture_of = nullptr; /* none: the picture shows nothing yet */
+  BITMAP *frame = nullptr;                /* what goes on the screen: picture, box, handles, status */
+  BITMAP *picture = nullptr;              /* the picture of picture_of's sources */
+  const VIEW_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */
+  bool handles = false;                   /* the overlay, toggled by h */
+  bool help = false;                      /* the help screen, toggled by F1 */
+  std::string message;                    /* in the status line until message_until */
+  Clock::time_point message_until;
+  std::string title;
+  /* A second press that a first one asked for: */
+  bool quit_asked = false, overwrite_asked = false, reload_asked = false;
+};
+
+/* A left-button drag in progress. */
+struct VIEW_DRAG {
+  bool on = false;
+  int start_x = 0, start_y = 0;   /* where the press was */
+  int64_t from_x = 0, from_y = 0; /* the source's place then */
+  SOURCES before;                 /* the sources then, for undo */
 };
 
 struct VIEW_ARGS {
@@ -55,12 +69,11 @@ struct VIEW_ARGS {
   std::vector<std::string> scenes;
 };
 
-static volatile sig_atomic_t close_requested = 0;
+static volatile sig_atomic_t close_requested = 0; /* the close box: asks, like escape */
+static volatile sig_atomic_t signal_received = 0; /* SIGINT, SIGTERM, SIGHUP: ends */
 
-/* The close box (on the library's own thread) and the signals that ask a
- * program to end: each only sets a flag, and the loop ends as on escape. */
 static void on_close_button(void) { close_requested = 1; }
-static void on_signal(int) { close_requested = 1; }
+static void on_signal(int) { signal_received = 1; }
 
 static void quit_on_signals(void) {
   struct sigaction action;
@@ -76,46 +89,83 @@ static int32_t render_threads(void) {
   return cores > 0 ? static_cast<int32_t>(cores) : 1;
 }
 
-/* Loads the scene; if it loads, its sources become the scene's last good
- * ones. The file's stamp is taken first, so that a save made during the
- * load is seen as a change afterwards. */
+static void say(VIEW_WINDOW *window, const std::string &message) {
+  window->message = message;
+  window->message_until = Clock::now() + std::chrono::seconds(MESSAGE_SECONDS);
+}
+
+/* ---- Loading and drawing. */
+
+/* Loads the scene; if it loads, its document is replaced (edits, history
+ * and selection with it). The file's stamp is taken first, so that a save
+ * made during the load is seen as a change afterwards. */
 static void load_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   scene->stamp = file_stamp(scene->path.c_str());
-  GRADIENT_LIST list;
-  int32_t scene_width, scene_height;
-  scene->error = load_regular_scene(scene->path.c_str(), &list, &scene_width, &scene_height);
+  scene->error = load_regular_document(scene->path.c_str(), &scene->document);
   if (!scene->error.empty()) {
     fprintf(stderr, "%s\n", scene->error.c_str());
     return;
   }
-  if (scene->has_good) gradient_list_clear(&scene->good);
-  scene->good = list;
   scene->has_good = true;
-  if (window->picture_of == scene) window->picture_of = nullptr; /* it shows the old sources */
+  scene->changed_on_disk = false;
+  history_clear(&scene->history);
+  if (scene->selected >= static_cast<int32_t>(scene->document.sources.size())) scene->selected = -1;
+  if (window->picture_of == scene) window->picture_of = nullptr;
 }
 
-/* The scene's last good picture, or black, with the error over it; then
- * all at once on the screen. The picture is rendered only when it does not
- * show the scene's last good sources already. */
-static void show_scene(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
-  BITMAP *frame = window->frame;
-  if (scene->has_good && window->picture_of != scene) {
-    GRADIENT_LIST list = scene->good;
-    gradient_render_threads(window->picture, &list, render_threads());
-    window->picture_of = scene;
+/* Renders the scene's sources, unless the picture shows them already. */
+static void render_scene(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  if (!scene->has_good || window->picture_of == scene) return;
+  GRADIENT_LIST list;
+  if (scene_document_list(&scene->document, &list) != 0) {
+    say(window, "out of memory for the scene's sources");
+    return;
   }
+  gradient_render_threads(window->picture, &list, render_threads());
+  gradient_list_clear(&list);
+  /* Escape held down cuts a render's rows short: such a picture is drawn
+   * again next time. */
+  window->picture_of = key[KEY_ESC] ? nullptr : scene;
+}
+
+static void draw_help(BITMAP *frame) {
+  int lines = 0;
+  while (editor_help[lines]) lines++;
+  const int x0 = 16, y0 = 16, x1 = frame->w - 17, y1 = y0 + 12 + lines * 10;
+  rectfill(frame, x0, y0, x1, y1, makecol(20, 20, 40));
+  rect(frame, x0, y0, x1, y1, makecol(255, 255, 255));
+  for (int i = 0; i < lines; i++)
+    textout_ex(frame, font, editor_help[i], x0 + 6, y0 + 6 + i * 10, makecol(255, 255, 255), -1);
+}
+
+/* The picture, or black, with what goes over it; then all at once on the
+ * screen. With no overlay, selection, message or error, exactly the
+ * picture. */
+static void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  render_scene(scene, window);
+  BITMAP *frame = window->frame;
   if (scene->has_good)
     blit(window->picture, frame, 0, 0, 0, 0, frame->w, frame->h);
   else
     clear_to_color(frame, makecol(0, 0, 0));
+  if (scene->has_good && (window->handles || scene->selected >= 0))
+    draw_handles(frame, &scene->document, scene->selected, window->handles);
   if (!scene->error.empty()) draw_error_box(frame, scene->error);
+  if (window->help) draw_help(frame);
+  if (!window->message.empty())
+    draw_status_line(frame, window->message);
+  else if (scene->has_good && (window->handles || scene->selected >= 0))
+    draw_status_line(frame, source_status(&scene->document, scene->selected));
   blit(frame, screen, 0, 0, 0, 0, frame->w, frame->h);
 }
 
-static void set_title(const VIEW_SCENE *scene) {
+static void set_title(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   size_t slash = scene->path.rfind('/');
   std::string name = slash == std::string::npos ? scene->path : scene->path.substr(slash + 1);
-  set_title_utf8(name + " - gradient-view");
+  std::string title = (unsaved(scene) ? "* " : "") + name + " - gradient-view";
+  if (title == window->title) return;
+  window->title = title;
+  set_title_utf8(title);
 }
 
 /* The window's size: --size, else the first scene's, else the default. */
@@ -135,7 +185,7 @@ static void window_size(const VIEW_ARGS *args, int32_t *width, int32_t *height) 
  * just changed stops changing: an editor writing it in place is then done,
  * and the half-written file is not shown in between. */
 static void wait_until_settled(const char *path, FILE_STAMP seen) {
-  for (int look = 0; look < SETTLE_LOOKS && !close_requested; look++) {
+  for (int look = 0; look < SETTLE_LOOKS && !signal_received; look++) {
     rest(LOOK_INTERVAL_MS);
     FILE_STAMP now = file_stamp(path);
     if (!file_stamp_differs(&now, &seen)) return;
@@ -143,82 +193,269 @@ static void wait_until_settled(const char *path, FILE_STAMP seen) {
   }
 }
 
-/* What the keys pressed since the last look ask for, all at once: a burst
- * of presses made while a large picture was drawn costs one more drawing,
+/* ---- What the user asks for. */
+
+/* What the keys and the mouse ask of the loop, all at once: a burst of
+ * presses made while a large picture was drawn costs one more drawing,
  * not one each. */
 struct VIEW_REQUEST {
   bool quit = false;
   bool reload = false;
+  bool redraw = false;
   int step = 0; /* scenes forward (or back, when negative) */
 };
 
-static VIEW_REQUEST read_keys(void) {
-  VIEW_REQUEST request;
-  if (keyboard_needs_poll()) poll_keyboard();
-  while (!close_requested && keypressed()) {
-    switch (readkey() >> 8) {
-      case KEY_SPACE:
-      case KEY_RIGHT:
-        request.step++;
-        break;
-      case KEY_LEFT:
-      case KEY_BACKSPACE:
-        request.step--;
-        break;
-      case KEY_R:
-        request.reload = true;
-        break;
-      case KEY_ESC:
-        request.quit = true;
-        return request;
-      default:
-        break;
+static bool any_unsaved(const std::vector<VIEW_SCENE> &scenes) {
+  for (const VIEW_SCENE &scene : scenes)
+    if (unsaved(&scene)) return true;
+  return false;
+}
+
+/* Escape with nothing selected, or the close box: quits, unless changes
+ * would be lost and this is the first time of asking. */
+static void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request) {
+  if (any_unsaved(scenes) && !window->quit_asked) {
+    say(window, "unsaved changes: escape again to quit without saving, ctrl+s to save");
+    window->quit_asked = true;
+    request->redraw = true;
+    return;
+  }
+  request->quit = true;
+}
+
+static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  if (!scene->has_good) return;
+  if (scene->changed_on_disk && !window->overwrite_asked) {
+    say(window, "the file changed on disk: ctrl+s again to overwrite it");
+    window->overwrite_asked = true;
+    return;
+  }
+  std::vector<int32_t> renumbered;
+  std::string why = save_scene(scene->path.c_str(), &scene->document, &renumbered);
+  if (!why.empty()) {
+    fprintf(stderr, "gradient-view: cannot save %s: %s\n", printable_name(scene->path).c_str(), why.c_str());
+    say(window, "cannot save: " + why);
+    return;
+  }
+  /* The file is now ours as written: not someone else's change. */
+  scene->stamp = file_stamp(scene->path.c_str());
+  scene->changed_on_disk = false;
+  history_renumber(&scene->history, renumbered);
+  say(window, "saved");
+}
+
+static void handle_key(int pressed, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scene, VIEW_WINDOW *window,
+                       VIEW_REQUEST *request) {
+  const int scancode = pressed >> 8;
+  const bool ctrl = (key_shifts & KB_CTRL_FLAG) != 0;
+  const bool shift = (key_shifts & KB_SHIFT_FLAG) != 0;
+  /* A second press counts only right after the first. */
+  if (scancode != KEY_ESC) window->quit_asked = false;
+  if (!(ctrl && scancode == KEY_S)) window->overwrite_asked = false;
+  if (scancode != KEY_R) window->reload_asked = false;
+  window->message.clear();
+  request->redraw = true;
+
+  if (scancode == KEY_ESC) {
+    if (scene->selected >= 0)
+      scene->selected = -1;
+    else
+      ask_to_quit(scenes, window, request);
+    return;
+  }
+  if (scancode == KEY_F1) {
+    window->help = !window->help;
+    return;
+  }
+  if (ctrl && scancode == KEY_S) {
+    save(scene, window);
+    return;
+  }
+  if (scancode == KEY_R && !ctrl) {
+    if (unsaved(scene) && !window->reload_asked) {
+      say(window, "unsaved changes: r again to discard them and reload the file");
+      window->reload_asked = true;
+      return;
+    }
+    request->reload = true;
+    return;
+  }
+  if (scancode == KEY_H && !ctrl) {
+    window->handles = !window->handles;
+    return;
+  }
+  const bool edits = scancode == KEY_TAB || edit_by_key(scene, pressed, key_shifts, mouse_x, mouse_y, &window->message);
+  if (edits && !editable(scene)) {
+    say(window, "the scene has an error: fix the file, then edit it here");
+    return;
+  }
+  if (scancode == KEY_TAB) {
+    const int32_t count = static_cast<int32_t>(scene->document.sources.size());
+    if (count > 0)
+      scene->selected =
+          shift ? (scene->selected <= 0 ? count - 1 : scene->selected - 1) : (scene->selected + 1) % count;
+    return;
+  }
+  if (edits) {
+    if (!window->message.empty()) say(window, window->message);
+    window->picture_of = nullptr;
+    return;
+  }
+  switch (scancode) {
+    case KEY_SPACE:
+    case KEY_RIGHT:
+      request->step++;
+      break;
+    case KEY_LEFT:
+    case KEY_BACKSPACE:
+      request->step--;
+      break;
+    default:
+      break;
+  }
+}
+
+/* The mouse: a press picks a source and starts a drag, which moves it as
+ * the mouse moves and becomes one change when released; each wheel notch
+ * changes the selected source's radius. */
+static void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *buttons, int *wheel,
+                         VIEW_REQUEST *request) {
+  if (mouse_needs_poll()) poll_mouse();
+  const int now_buttons = mouse_b, now_wheel = mouse_z, x = mouse_x, y = mouse_y;
+  const bool pressed = (now_buttons & 1) && !(*buttons & 1), released = !(now_buttons & 1) && (*buttons & 1);
+  *buttons = now_buttons;
+  const int notches = now_wheel - *wheel;
+  *wheel = now_wheel;
+  if (!pressed && !released && !drag->on && notches == 0) return;
+  if (!editable(scene)) {
+    if (pressed || notches) {
+      say(window, "the scene has an error: fix the file, then edit it here");
+      request->redraw = true;
+    }
+    return;
+  }
+  window->quit_asked = window->overwrite_asked = window->reload_asked = false;
+  if (pressed) {
+    window->message.clear();
+    scene->selected = pick_source(&scene->document, window->frame->w, x, y);
+    request->redraw = true;
+    if (scene->selected >= 0) {
+      drag->on = true;
+      drag->start_x = x;
+      drag->start_y = y;
+      drag->before = scene->document.sources;
+      source_position(scene->document.sources[static_cast<size_t>(scene->selected)], &drag->from_x, &drag->from_y);
     }
   }
-  request.quit = request.quit || close_requested;
+  if (drag->on && scene->selected >= 0) {
+    SCENE_SOURCE *source = &scene->document.sources[static_cast<size_t>(scene->selected)];
+    const SCENE_SOURCE was = *source;
+    set_source_position(source, drag->from_x + (x - drag->start_x), drag->from_y + (y - drag->start_y));
+    if (!scene_source_equal(was, *source)) {
+      window->picture_of = nullptr;
+      request->redraw = true;
+    }
+  }
+  if (released && drag->on) {
+    drag->on = false;
+    SOURCES moved = scene->document.sources;
+    scene->document.sources = drag->before;
+    edit_sources(scene, [&](SOURCES *sources, int32_t *) { *sources = moved; });
+  }
+  if (notches != 0 && scene->selected >= 0) {
+    const int by = (key_shifts & KB_SHIFT_FLAG) ? 10 : 1;
+    for (int i = 0; i < (notches > 0 ? notches : -notches); i++)
+      edit_sources(scene, [&](SOURCES *sources, int32_t *selected) {
+        SCENE_SOURCE &s = (*sources)[static_cast<size_t>(*selected)];
+        const int64_t radius = static_cast<int64_t>(s.radius) + (notches > 0 ? by : -by);
+        s.radius = static_cast<int32_t>(radius < 0 ? 0 : radius > INT32_MAX ? INT32_MAX : radius);
+      });
+    window->picture_of = nullptr;
+    request->redraw = true;
+  }
+}
+
+static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag,
+                               int *buttons, int *wheel) {
+  VIEW_REQUEST request;
+  if (keyboard_needs_poll()) poll_keyboard();
+  while (!signal_received && !request.quit && keypressed()) handle_key(readkey(), scenes, scene, window, &request);
+  if (close_requested) {
+    close_requested = 0;
+    ask_to_quit(scenes, window, &request);
+  }
+  handle_mouse(scene, window, drag, buttons, wheel, &request);
+  request.quit = request.quit || signal_received;
   return request;
 }
 
-/* Shows the scenes until the user quits. */
+/* Shows and edits the scenes until the user quits. */
 static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
   const int count = static_cast<int>(scenes.size());
-  int shown = 0;
-  bool load = true;
+  int shown = 0, buttons = mouse_b, wheel = mouse_z;
+  VIEW_DRAG drag;
+  bool load = true, discard = false, redraw = true;
   for (;;) {
     VIEW_SCENE *scene = &scenes[static_cast<size_t>(shown)];
     if (load) {
-      set_title(scene);
-      load_scene(scene, window);
-      show_scene(scene, window);
-      load = false;
+      /* A scene with unsaved changes keeps them when shown again, unless
+       * the user asked to discard them. */
+      if (discard || !unsaved(scene)) load_scene(scene, window);
+      load = discard = false;
+      redraw = true;
     }
-    VIEW_REQUEST request = read_keys();
+    if (!window->message.empty() && Clock::now() >= window->message_until) {
+      window->message.clear();
+      redraw = true;
+    }
+    if (redraw) {
+      set_title(scene, window);
+      show_scene(scene, window);
+      redraw = false;
+    }
+    VIEW_REQUEST request = read_input(scenes, scene, window, &drag, &buttons, &wheel);
     if (request.quit) return;
     if (request.step != 0 || request.reload) {
+      if (request.step != 0) scene->selected = -1;
       shown = ((shown + request.step) % count + count) % count;
+      discard = request.reload;
       load = true;
+      drag.on = false;
       continue;
     }
+    redraw = request.redraw;
     FILE_STAMP now = file_stamp(scene->path.c_str());
     if (file_stamp_differs(&now, &scene->stamp)) {
+      if (unsaved(scene)) {
+        /* Someone else saved: the edits and the picture stay. */
+        scene->stamp = now;
+        scene->changed_on_disk = true;
+        say(window, "the file changed on disk; your changes are kept (ctrl+s overwrites it, r twice reloads it)");
+        redraw = true;
+        continue;
+      }
       wait_until_settled(scene->path.c_str(), now);
       load = true;
       continue;
     }
-    rest(LOOK_INTERVAL_MS);
+    if (!redraw) rest(buttons & 1 ? DRAG_INTERVAL_MS : LOOK_INTERVAL_MS);
   }
+}
+
+static std::string keys_footer(void) {
+  std::string text = "Keys and mouse:\n";
+  for (int i = 0; editor_help[i]; i++) text += std::string("  ") + editor_help[i] + "\n";
+  return text + "Signals SIGINT, SIGTERM and SIGHUP quit at once, without saving.";
 }
 
 int main(int argc, char **argv) {
   VIEW_ARGS args;
-  CLI::App app("Shows gradient scene files in a window, and redraws the one shown whenever it is saved.",
+  CLI::App app("Shows gradient scene files in a window, redraws the one shown whenever it is saved, and edits it.",
                "gradient-view");
   add_version_flag(app);
   add_size_option(app, &args.size);
   app.add_option("SCENE", args.scenes, "the scene files, shown one at a time")->required();
-  app.footer(
-      "Keys: space or right arrow, the next scene; left arrow or backspace, the previous; r, reload;\n"
-      "escape or the window's close box, quit.");
+  app.footer(keys_footer());
   int status = parse_command_line(app, argc, argv);
   if (status >= 0) return status;
 
@@ -244,6 +481,8 @@ int main(int argc, char **argv) {
     fprintf(stderr, "gradient-view: cannot open a %dx%d window: %s\n", width, height, allegro_error);
     return 1;
   }
+  /* Without a mouse the window still shows and edits by key. */
+  install_mouse();
   set_close_button_callback(on_close_button);
   /* After the library's start-up, which has handlers of its own. */
   quit_on_signals();
@@ -259,10 +498,10 @@ int main(int argc, char **argv) {
   for (size_t i = 0; i < scenes.size(); i++) scenes[i].path = args.scenes[i];
   view_scenes(scenes, &window);
 
-  for (VIEW_SCENE &scene : scenes)
-    if (scene.has_good) gradient_list_clear(&scene.good);
+  scenes.clear();
   destroy_bitmap(window.picture);
   destroy_bitmap(window.frame);
+  remove_mouse();
   set_gfx_mode(GFX_TEXT, 80, 25, 0, 0);
   remove_keyboard();
   allegro_exit();

@@ -1,0 +1,210 @@
+/*
+ * Edits by key, and the change they make to a scene's sources. Values are
+ * kept within what the file format accepts: coordinates and offsets within
+ * 32 bits, a radius of 0 or more, a falloff of 0 or more.
+ */
+#include "editor.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+/* The colours that c steps through. */
+const int32_t palette[][3] = {{255, 255, 255}, {255, 230, 120}, {255, 110, 20}, {220, 40, 40}, {200, 60, 200},
+                              {90, 30, 120},   {40, 80, 220},   {0, 200, 230},  {40, 200, 80}, {0, 0, 0}};
+const int palette_size = static_cast<int>(sizeof palette / sizeof palette[0]);
+
+int32_t clamp32(int64_t v) {
+  return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
+}
+
+/* A new source's defaults: white, radius 100, the rest as the format's. */
+SCENE_SOURCE new_point(int x, int y) {
+  SCENE_SOURCE s;
+  s.shape = SHAPE_POINT;
+  s.x = x;
+  s.y = y;
+  s.radius = 100;
+  return s;
+}
+
+/* A float stepped by step, rounded to a tidy number of hundredths so that
+ * repeated steps do not gather binary noise (0.1 + 0.1 + 0.1). */
+float stepped(float value, double step, double lowest) {
+  double next = std::round((static_cast<double>(value) + step) * 100.0) / 100.0;
+  return static_cast<float>(std::max(next, lowest));
+}
+
+bool ctrl(int shifts) { return (shifts & KB_CTRL_FLAG) != 0; }
+bool shift(int shifts) { return (shifts & KB_SHIFT_FLAG) != 0; }
+
+}  // namespace
+
+const char *const editor_help[] = {"h: handles on or off; F1: this help",
+                                   "click or tab / shift+tab: select; escape: select nothing",
+                                   "drag: move; arrows: move by 1, with shift by 10",
+                                   "wheel, + / -: radius by 1 (wheel with shift, keypad + / - with shift: by 10)",
+                                   "s / shift+s: strength up / down by 0.1",
+                                   "f / shift+f: falloff up / down by 0.25",
+                                   "b: add or subtract; c / shift+c: next / previous colour",
+                                   "a: add a point at the mouse; ctrl+d: duplicate",
+                                   "delete: remove; page up / page down: earlier / later",
+                                   "ctrl+z: undo; ctrl+y or ctrl+shift+z: redo",
+                                   "ctrl+s: save; r: reload",
+                                   "space, right / left, backspace (nothing selected): other scenes",
+                                   "escape (nothing selected) or close box: quit",
+                                   nullptr};
+
+void source_position(const SCENE_SOURCE &source, int64_t *x, int64_t *y) {
+  *x = source.shape == SHAPE_CURVE ? source.x_offset : source.x;
+  *y = source.shape == SHAPE_CURVE ? source.y_offset : source.y;
+}
+
+void set_source_position(SCENE_SOURCE *source, int64_t x, int64_t y) {
+  switch (source->shape) {
+    case SHAPE_POINT:
+      source->x = clamp32(x);
+      source->y = clamp32(y);
+      break;
+    case SHAPE_HLINE:
+      source->y = clamp32(y);
+      break;
+    case SHAPE_VLINE:
+      source->x = clamp32(x);
+      break;
+    case SHAPE_CURVE:
+      source->x_offset = clamp32(x);
+      source->y_offset = clamp32(y);
+      break;
+    default:
+      break;
+  }
+}
+
+void move_source(SCENE_SOURCE *source, int64_t dx, int64_t dy) {
+  int64_t x, y;
+  source_position(*source, &x, &y);
+  set_source_position(source, x + dx, y + dy);
+}
+
+std::string edit_sources(VIEW_SCENE *scene, const std::function<void(SOURCES *, int32_t *selected)> &change,
+                         bool restructures) {
+  if (restructures && !scene_document_can_restructure(&scene->document))
+    return "this file lists its sources as an inline array: they can be changed, not added, removed or reordered";
+  SOURCES before = scene->document.sources;
+  change(&scene->document.sources, &scene->selected);
+  bool same = before.size() == scene->document.sources.size();
+  for (size_t i = 0; same && i < before.size(); i++)
+    same = before[i].origin == scene->document.sources[i].origin &&
+           scene_source_equal(before[i], scene->document.sources[i]);
+  if (!same) history_record(&scene->history, before);
+  return "";
+}
+
+bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y, std::string *message) {
+  const int scancode = pressed >> 8;
+  const int ascii = pressed & 0xff;
+  const int32_t n = scene->selected;
+  const bool has = n >= 0 && static_cast<size_t>(n) < scene->document.sources.size();
+  const int step = shift(shifts) ? 10 : 1;
+  auto selected_change = [&](const std::function<void(SCENE_SOURCE *)> &change) {
+    if (has) edit_sources(scene, [&](SOURCES *sources, int32_t *) { change(&(*sources)[static_cast<size_t>(n)]); });
+    return true;
+  };
+  auto structural = [&](const std::function<void(SOURCES *, int32_t *)> &change) {
+    std::string why = edit_sources(scene, change, true);
+    if (!why.empty()) *message = why;
+    return true;
+  };
+
+  if (ctrl(shifts)) {
+    switch (scancode) {
+      case KEY_Z:
+        if (shift(shifts)) {
+          if (!history_redo(&scene->history, &scene->document.sources)) *message = "nothing to redo";
+        } else if (!history_undo(&scene->history, &scene->document.sources)) {
+          *message = "nothing to undo";
+        }
+        return true;
+      case KEY_Y:
+        if (!history_redo(&scene->history, &scene->document.sources)) *message = "nothing to redo";
+        return true;
+      case KEY_D:
+        if (!has) return true;
+        return structural([&](SOURCES *sources, int32_t *selected) {
+          SCENE_SOURCE copy = (*sources)[static_cast<size_t>(n)];
+          copy.origin = -1;
+          sources->insert(sources->begin() + n + 1, copy);
+          *selected = n + 1;
+        });
+      default:
+        return false;
+    }
+  }
+  switch (scancode) {
+    case KEY_LEFT:
+    case KEY_RIGHT:
+    case KEY_UP:
+    case KEY_DOWN: {
+      if (!has) return false; /* with nothing selected, the arrows switch scenes */
+      const int dx = scancode == KEY_LEFT ? -step : scancode == KEY_RIGHT ? step : 0;
+      const int dy = scancode == KEY_UP ? -step : scancode == KEY_DOWN ? step : 0;
+      return selected_change([&](SCENE_SOURCE *s) { move_source(s, dx, dy); });
+    }
+    case KEY_S:
+      return selected_change(
+          [&](SCENE_SOURCE *s) { s->strength = stepped(s->strength, shift(shifts) ? -0.1 : 0.1, -HUGE_VAL); });
+    case KEY_F:
+      return selected_change(
+          [&](SCENE_SOURCE *s) { s->falloff = stepped(s->falloff, shift(shifts) ? -0.25 : 0.25, 0.0); });
+    case KEY_B:
+      return selected_change([](SCENE_SOURCE *s) { s->blend = s->blend == BLEND_ADD ? BLEND_SUBTRACT : BLEND_ADD; });
+    case KEY_C:
+      return selected_change([&](SCENE_SOURCE *s) {
+        int now = -1; /* a colour of the file's own is before the first */
+        for (int i = 0; i < palette_size; i++)
+          if (palette[i][0] == s->r && palette[i][1] == s->g && palette[i][2] == s->b) now = i;
+        const int next = shift(shifts) ? (now <= 0 ? palette_size - 1 : now - 1) : (now + 1) % palette_size;
+        s->r = palette[next][0];
+        s->g = palette[next][1];
+        s->b = palette[next][2];
+      });
+    case KEY_A:
+      return structural([&](SOURCES *sources, int32_t *selected) {
+        sources->push_back(new_point(at_x, at_y));
+        *selected = static_cast<int32_t>(sources->size()) - 1;
+      });
+    case KEY_DEL:
+      if (!has) return true;
+      return structural([&](SOURCES *sources, int32_t *selected) {
+        sources->erase(sources->begin() + n);
+        *selected = sources->empty() ? -1 : std::min(n, static_cast<int32_t>(sources->size()) - 1);
+      });
+    case KEY_PGUP:
+    case KEY_PGDN: {
+      const int32_t other = scancode == KEY_PGUP ? n - 1 : n + 1;
+      if (!has || other < 0 || static_cast<size_t>(other) >= scene->document.sources.size()) return true;
+      return structural([&](SOURCES *sources, int32_t *selected) {
+        std::swap((*sources)[static_cast<size_t>(n)], (*sources)[static_cast<size_t>(other)]);
+        *selected = other;
+      });
+    }
+    default:
+      break;
+  }
+  /* + needs shift on most keyboards, so only the keypad's take shift as
+   * "by 10"; the wheel does too. */
+  const bool keypad = scancode == KEY_PLUS_PAD || scancode == KEY_MINUS_PAD;
+  if (ascii == '+' || ascii == '=' || ascii == '-' || keypad) {
+    const int sign = ascii == '-' || scancode == KEY_MINUS_PAD ? -1 : 1;
+    const int by = keypad ? step : 1;
+    return selected_change([&](SCENE_SOURCE *s) {
+      s->radius = clamp32(std::max<int64_t>(0, static_cast<int64_t>(s->radius) + sign * by));
+    });
+  }
+  return false;
+}

@@ -1,0 +1,38 @@
+/*
+ * The edits a user makes in the window, each one change in the scene's
+ * history: moving, widening, restyling, adding, duplicating, removing and
+ * reordering sources, undo and redo.
+ */
+#ifndef VIEW_EDITOR_H
+#define VIEW_EDITOR_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "view_scene.h"
+
+/* Makes one change to the scene's sources through change, recorded for
+ * undo when it changed anything. Returns "" or why not (a structural
+ * change to a file whose sources are an inline array). */
+std::string edit_sources(VIEW_SCENE *scene, const std::function<void(SOURCES *, int32_t *selected)> &change,
+                         bool restructures = false);
+
+/* Moves the selected source by (dx, dy): a point's x and y, a line's row
+ * or column, a curve's origin. */
+void move_source(SCENE_SOURCE *source, int64_t dx, int64_t dy);
+
+/* The selected source's position, as move_source moves it. */
+void source_position(const SCENE_SOURCE &source, int64_t *x, int64_t *y);
+void set_source_position(SCENE_SOURCE *source, int64_t x, int64_t y);
+
+/* The edit a key asks for, if it is one (pressed: readkey's value,
+ * shifts: key_shifts); (at_x, at_y) is where a new source goes. Returns
+ * false when the key is not an edit key. Sets *message when the edit
+ * could not be made. */
+bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y, std::string *message);
+
+/* Lines of the help screen (F1) and of --help: every key and mouse action. */
+extern const char *const editor_help[];
+
+#endif

@@ -1,0 +1,163 @@
+/*
+ * Handles: geometry from the document's values, at the picture's own
+ * coordinates (window pixel = picture pixel). A curve's rows come from the
+ * engine's own sampling, so its handle lies exactly where it is drawn.
+ */
+#include "handles.h"
+
+#include <allegro.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "scene_edit.h"
+
+#define STATUS_HEIGHT 12
+
+namespace {
+
+/* The curve's row in each of width columns, as the renderer samples it. */
+std::vector<int32_t> curve_rows(const SCENE_SOURCE &source, int32_t width) {
+  std::vector<int32_t> rows;
+  GRADIENT_CURVE *curve = curve_create_array(static_cast<int32_t>(source.coefficients.size()) - 1, source.scale,
+                                             source.x_offset, source.y_offset, source.coefficients.data());
+  curve_set_width(curve, width);
+  if (curve && curve_update(curve) == 0 && curve->table) rows.assign(curve->table, curve->table + width);
+  curve_destroy(curve);
+  return rows;
+}
+
+/* How far (x, y) is from the source's handle; a large number when it has
+ * none there. */
+int64_t handle_distance(const SCENE_SOURCE &source, int32_t width, int32_t x, int32_t y) {
+  const int64_t none = INT64_MAX;
+  switch (source.shape) {
+    case SHAPE_POINT: {
+      const double dx = static_cast<double>(x) - source.x, dy = static_cast<double>(y) - source.y;
+      return static_cast<int64_t>(std::ceil(std::sqrt(dx * dx + dy * dy)));
+    }
+    case SHAPE_HLINE:
+      return std::llabs(static_cast<int64_t>(y) - source.y);
+    case SHAPE_VLINE:
+      return std::llabs(static_cast<int64_t>(x) - source.x);
+    case SHAPE_CURVE: {
+      if (x < 0 || x >= width) return none;
+      std::vector<int32_t> rows = curve_rows(source, width);
+      return rows.empty() ? none : std::llabs(static_cast<int64_t>(y) - rows[static_cast<size_t>(x)]);
+    }
+    default:
+      return none;
+  }
+}
+
+int colour_of(bool selected) { return selected ? makecol(255, 220, 0) : makecol(255, 255, 255); }
+
+/* A mark drawn twice, dark under light, so that it shows on any picture. */
+template <typename Draw>
+void mark(bool selected, Draw draw) {
+  draw(1, makecol(0, 0, 0));
+  draw(0, colour_of(selected));
+}
+
+/* Coordinates clamped to what the library draws without overflow. */
+int on_screen(int64_t v) { return static_cast<int>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected) {
+  const int w = target->w, h = target->h;
+  const int x = on_screen(s.x), y = on_screen(s.y), r = on_screen(s.radius);
+  switch (s.shape) {
+    case SHAPE_POINT:
+      mark(selected, [&](int shadow, int colour) {
+        circle(target, x + shadow, y + shadow, r, colour);
+        rectfill(target, x - 2 + shadow, y - 2 + shadow, x + 2 + shadow, y + 2 + shadow, colour);
+      });
+      break;
+    case SHAPE_HLINE:
+      mark(selected, [&](int shadow, int colour) {
+        hline(target, 0, y + shadow, w - 1, colour);
+        for (int c = 0; c < w; c += 8) {
+          putpixel(target, c, on_screen(static_cast<int64_t>(s.y) - s.radius) + shadow, colour);
+          putpixel(target, c, on_screen(static_cast<int64_t>(s.y) + s.radius) + shadow, colour);
+        }
+      });
+      break;
+    case SHAPE_VLINE:
+      mark(selected, [&](int shadow, int colour) {
+        vline(target, x + shadow, 0, h - 1, colour);
+        for (int row = 0; row < h; row += 8) {
+          putpixel(target, on_screen(static_cast<int64_t>(s.x) - s.radius) + shadow, row, colour);
+          putpixel(target, on_screen(static_cast<int64_t>(s.x) + s.radius) + shadow, row, colour);
+        }
+      });
+      break;
+    case SHAPE_CURVE: {
+      const std::vector<int32_t> rows = curve_rows(s, w);
+      mark(selected, [&](int shadow, int colour) {
+        for (int c = 1; c < static_cast<int>(rows.size()); c++)
+          line(target, c - 1, on_screen(rows[static_cast<size_t>(c - 1)]) + shadow, c,
+               on_screen(rows[static_cast<size_t>(c)]) + shadow, colour);
+        const int ox = on_screen(s.x_offset), oy = on_screen(s.y_offset);
+        rect(target, ox - 3 + shadow, oy - 3 + shadow, ox + 3 + shadow, oy + 3 + shadow, colour);
+      });
+      break;
+    }
+    default:
+      break; /* a flat source has no place: it shows in the status line only */
+  }
+}
+
+/* A float as the file would write it, without a needless ".0". */
+std::string number(float value) { return scene_float_text(value); }
+
+const char *const shape_names[] = {"flat", "point", "hline", "vline", "curve"};
+
+}  // namespace
+
+int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int32_t x, int32_t y) {
+  int32_t best = -1;
+  int64_t best_distance = PICK_REACH + 1;
+  for (size_t i = 0; i < document->sources.size(); i++) {
+    const int64_t distance = handle_distance(document->sources[i], width, x, y);
+    if (distance <= best_distance) { /* <=: of equals, the last in the file */
+      best = static_cast<int32_t>(i);
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, int32_t selected, bool every) {
+  for (size_t i = 0; every && i < document->sources.size(); i++)
+    if (static_cast<int32_t>(i) != selected) draw_one(target, document->sources[i], false);
+  if (selected >= 0 && static_cast<size_t>(selected) < document->sources.size())
+    draw_one(target, document->sources[static_cast<size_t>(selected)], true);
+}
+
+std::string source_status(const SCENE_DOCUMENT *document, int32_t selected) {
+  const size_t count = document->sources.size();
+  if (selected < 0 || static_cast<size_t>(selected) >= count)
+    return std::to_string(count) + (count == 1 ? " source" : " sources") + "; click one, or tab";
+  const SCENE_SOURCE &s = document->sources[static_cast<size_t>(selected)];
+  std::string text = "source " + std::to_string(selected + 1) + " of " + std::to_string(count) + ": " +
+                     (s.shape >= 0 && s.shape <= SHAPE_CURVE ? shape_names[s.shape] : "?");
+  if (s.shape == SHAPE_POINT || s.shape == SHAPE_VLINE) text += "  x " + std::to_string(s.x);
+  if (s.shape == SHAPE_POINT || s.shape == SHAPE_HLINE) text += "  y " + std::to_string(s.y);
+  if (s.shape == SHAPE_CURVE)
+    text += "  x_offset " + std::to_string(s.x_offset) + "  y_offset " + std::to_string(s.y_offset);
+  if (s.shape == SHAPE_FLAT)
+    text += "  level " + std::to_string(s.level);
+  else
+    text += "  radius " + std::to_string(s.radius);
+  char colour[8];
+  snprintf(colour, sizeof colour, "#%02x%02x%02x", s.r & 0xff, s.g & 0xff, s.b & 0xff);
+  text += "  strength " + number(s.strength) + "  falloff " + number(s.falloff) + "  color " + colour + "  " +
+          (s.blend == BLEND_ADD ? "add" : "subtract");
+  return text;
+}
+
+void draw_status_line(BITMAP *target, const std::string &text) {
+  const int top = target->h - STATUS_HEIGHT;
+  rectfill(target, 0, top, target->w - 1, target->h - 1, makecol(20, 20, 20));
+  textout_ex(target, font, text.c_str(), 4, top + 2, makecol(255, 255, 255), -1);
+}

@@ -1,0 +1,36 @@
+/*
+ * The sources' handles: where a click picks a source, and the overlay that
+ * marks them over the picture (never in it), with the status line.
+ */
+#ifndef VIEW_HANDLES_H
+#define VIEW_HANDLES_H
+
+#include <cstdint>
+#include <string>
+
+#include "scene_edit.h"
+
+struct BITMAP;
+
+/* How near a click must be to pick a source, in pixels. */
+#define PICK_REACH 8
+
+/* The source (its index in file order) that a click at (x, y) on a picture
+ * width pixels wide picks: the nearest within PICK_REACH, the last in the
+ * file among equals; -1 for none. Flat sources have no place to click. */
+int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int32_t x, int32_t y);
+
+/* Marks the sources on target (every one, or only the selected one): a
+ * point's centre and its radius as a circle; a line's row or column with
+ * the reach of its radius; a curve along its rows, its origin marked. The
+ * selected one (or -1) stands out. */
+void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, int32_t selected, bool every);
+
+/* The selected source in the file's own terms, for example "source 3 of 6:
+ * point  x 320  y 330  radius 70  strength 1  falloff 8  color #ffe678  add". */
+std::string source_status(const SCENE_DOCUMENT *document, int32_t selected);
+
+/* A line of text along the bottom of target, on a dark band. */
+void draw_status_line(BITMAP *target, const std::string &text);
+
+#endif

@@ -1,0 +1,32 @@
+/*
+ * A scene as the window holds it: its file, its last good document with
+ * the edits made since, their history, what is selected, and how the file
+ * looked when last read.
+ */
+#ifndef VIEW_VIEW_SCENE_H
+#define VIEW_VIEW_SCENE_H
+
+#include <string>
+
+#include "edit_history.h"
+#include "file_stamp.h"
+#include "scene_edit.h"
+
+struct VIEW_SCENE {
+  std::string path;
+  SCENE_DOCUMENT document; /* the last good load, and the edits made since */
+  bool has_good = false;
+  EDIT_HISTORY history;
+  int32_t selected = -1;        /* a source's index in file order, or -1 */
+  FILE_STAMP stamp{};           /* the file as it was when last read or written */
+  std::string error;            /* why the last load failed; empty if it did not */
+  bool changed_on_disk = false; /* by someone else, while there were unsaved changes */
+};
+
+/* Whether the scene has changes not yet saved. */
+inline bool unsaved(const VIEW_SCENE *scene) { return scene->has_good && scene_document_changed(&scene->document); }
+
+/* Whether its sources may be edited: it loaded, and shows no error. */
+inline bool editable(const VIEW_SCENE *scene) { return scene->has_good && scene->error.empty(); }
+
+#endif
