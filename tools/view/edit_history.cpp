@@ -22,16 +22,6 @@ bool history_undo(EDIT_HISTORY *history, SOURCES *sources) { return step(&histor
 
 bool history_redo(EDIT_HISTORY *history, SOURCES *sources) { return step(&history->redo, &history->undo, sources); }
 
-void history_renumber(EDIT_HISTORY *history, const std::vector<int32_t> &renumbered) {
-  for (std::vector<SOURCES> *stack : {&history->undo, &history->redo})
-    for (SOURCES &sources : *stack)
-      for (SCENE_SOURCE &source : sources)
-        if (source.origin >= 0)
-          source.origin = static_cast<size_t>(source.origin) < renumbered.size()
-                              ? renumbered[static_cast<size_t>(source.origin)]
-                              : -1;
-}
-
 void history_clear(EDIT_HISTORY *history) {
   history->undo.clear();
   history->redo.clear();

@@ -25,12 +25,6 @@ void history_record(EDIT_HISTORY *history, const SOURCES &sources);
 bool history_undo(EDIT_HISTORY *history, SOURCES *sources);
 bool history_redo(EDIT_HISTORY *history, SOURCES *sources);
 
-/* After a save the file's sources are numbered afresh: the source that was
- * the file's old_origin is now renumbered[old_origin] (-1 when the save
- * dropped it). The history's sources follow, so that undo still writes
- * each change where it belongs. */
-void history_renumber(EDIT_HISTORY *history, const std::vector<int32_t> &renumbered);
-
 /* Forgets everything: the file was replaced by someone else. */
 void history_clear(EDIT_HISTORY *history);
 

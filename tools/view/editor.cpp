@@ -105,6 +105,31 @@ std::string edit_sources(VIEW_SCENE *scene, const std::function<void(SOURCES *, 
   return "";
 }
 
+bool is_edit_key(int pressed, int shifts, bool selected) {
+  const int scancode = pressed >> 8, ascii = pressed & 0xff;
+  if (ctrl(shifts)) return scancode == KEY_Z || scancode == KEY_Y || scancode == KEY_D;
+  switch (scancode) {
+    case KEY_LEFT:
+    case KEY_RIGHT:
+    case KEY_UP:
+    case KEY_DOWN:
+      return selected;
+    case KEY_S:
+    case KEY_F:
+    case KEY_B:
+    case KEY_C:
+    case KEY_A:
+    case KEY_DEL:
+    case KEY_PGUP:
+    case KEY_PGDN:
+    case KEY_PLUS_PAD:
+    case KEY_MINUS_PAD:
+      return true;
+    default:
+      return ascii == '+' || ascii == '=' || ascii == '-';
+  }
+}
+
 bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y, std::string *message) {
   const int scancode = pressed >> 8;
   const int ascii = pressed & 0xff;

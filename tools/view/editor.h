@@ -32,6 +32,10 @@ void set_source_position(SCENE_SOURCE *source, int64_t x, int64_t y);
  * could not be made. */
 bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y, std::string *message);
 
+/* Whether edit_by_key would take the key as an edit (arrows only with a
+ * source selected), without making it. */
+bool is_edit_key(int pressed, int shifts, bool selected);
+
 /* Lines of the help screen (F1) and of --help: every key and mouse action. */
 extern const char *const editor_help[];
 

@@ -159,5 +159,9 @@ std::string source_status(const SCENE_DOCUMENT *document, int32_t selected) {
 void draw_status_line(BITMAP *target, const std::string &text) {
   const int top = target->h - STATUS_HEIGHT;
   rectfill(target, 0, top, target->w - 1, target->h - 1, makecol(20, 20, 20));
-  textout_ex(target, font, text.c_str(), 4, top + 2, makecol(255, 255, 255), -1);
+  /* Too wide for the window: single spaces between the parts. */
+  std::string shown = text;
+  for (size_t at; text_length(font, shown.c_str()) > target->w - 8 && (at = shown.find("  ")) != std::string::npos;)
+    shown.erase(at, 1);
+  textout_ex(target, font, shown.c_str(), 4, top + 2, makecol(255, 255, 255), -1);
 }

@@ -1,12 +1,11 @@
 /*
- * Saving: the text is made first, written whole, and only then taken as
- * the document's new starting point.
+ * Saving: the text is made and checked first, then written whole.
  */
 #include "save_scene.h"
 
 #include "replace_file.h"
 
-std::string save_scene(const char *path, SCENE_DOCUMENT *document, std::vector<int32_t> *renumbered) {
+std::string save_scene(const char *path, const SCENE_DOCUMENT *document) {
   std::string text;
   std::string why = scene_document_text(document, &text);
   if (!why.empty()) return why;
@@ -19,15 +18,5 @@ std::string save_scene(const char *path, SCENE_DOCUMENT *document, std::vector<i
   why = replacement_begin(&replacement, path);
   if (!why.empty()) return why;
   replacement_write(&replacement, text.data(), text.size());
-  why = replacement_commit(&replacement);
-  if (!why.empty()) return why;
-
-  renumbered->assign(document->loaded.size(), -1);
-  for (size_t i = 0; i < document->sources.size(); i++) {
-    const int32_t origin = document->sources[i].origin;
-    if (origin >= 0 && static_cast<size_t>(origin) < renumbered->size())
-      (*renumbered)[static_cast<size_t>(origin)] = static_cast<int32_t>(i);
-  }
-  *document = saved;
-  return "";
+  return replacement_commit(&replacement);
 }

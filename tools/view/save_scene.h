@@ -7,14 +7,14 @@
 #define VIEW_SAVE_SCENE_H
 
 #include <string>
-#include <vector>
 
 #include "scene_edit.h"
 
 /* Writes the document to path. Returns "" or why not; on failure nothing
- * on the disk has changed and the document keeps its edits. On success the
- * document is the file as now written, and renumbered[o] says which source
- * the file's former source o has become (-1: removed). */
-std::string save_scene(const char *path, SCENE_DOCUMENT *document, std::vector<int32_t> *renumbered);
+ * on the disk has changed. The document itself is left as it is: its text
+ * stays the one last loaded, so that every save rewrites only what differs
+ * from it, and undoing every change and saving gives that file back byte
+ * for byte, however many saves were made in between. */
+std::string save_scene(const char *path, const SCENE_DOCUMENT *document);
 
 #endif

@@ -28,6 +28,7 @@
 #include "error_box.h"
 #include "gradient.h"
 #include "handles.h"
+#include "key_queue.h"
 #include "save_scene.h"
 #include "scene.h"
 #include "scene_file.h"
@@ -104,9 +105,11 @@ static void load_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   scene->error = load_regular_document(scene->path.c_str(), &scene->document);
   if (!scene->error.empty()) {
     fprintf(stderr, "%s\n", scene->error.c_str());
+    scene->selected = -1; /* nothing can be edited under the error box */
     return;
   }
   scene->has_good = true;
+  scene->saved = scene->document.sources;
   scene->changed_on_disk = false;
   history_clear(&scene->history);
   if (scene->selected >= static_cast<int32_t>(scene->document.sources.size())) scene->selected = -1;
@@ -224,14 +227,18 @@ static void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *wind
 }
 
 static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
-  if (!scene->has_good) return;
+  /* Under an error box the file is the user's broken text: never written
+   * over with the last good one. */
+  if (!editable(scene)) {
+    say(window, "the scene has an error: fix the file, then edit it here");
+    return;
+  }
   if (scene->changed_on_disk && !window->overwrite_asked) {
     say(window, "the file changed on disk: ctrl+s again to overwrite it");
     window->overwrite_asked = true;
     return;
   }
-  std::vector<int32_t> renumbered;
-  std::string why = save_scene(scene->path.c_str(), &scene->document, &renumbered);
+  std::string why = save_scene(scene->path.c_str(), &scene->document);
   if (!why.empty()) {
     fprintf(stderr, "gradient-view: cannot save %s: %s\n", printable_name(scene->path).c_str(), why.c_str());
     say(window, "cannot save: " + why);
@@ -239,16 +246,16 @@ static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   }
   /* The file is now ours as written: not someone else's change. */
   scene->stamp = file_stamp(scene->path.c_str());
+  scene->saved = scene->document.sources;
   scene->changed_on_disk = false;
-  history_renumber(&scene->history, renumbered);
   say(window, "saved");
 }
 
-static void handle_key(int pressed, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scene, VIEW_WINDOW *window,
+static void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scene, VIEW_WINDOW *window,
                        VIEW_REQUEST *request) {
-  const int scancode = pressed >> 8;
-  const bool ctrl = (key_shifts & KB_CTRL_FLAG) != 0;
-  const bool shift = (key_shifts & KB_SHIFT_FLAG) != 0;
+  const int scancode = press.key >> 8;
+  const bool ctrl = (press.shifts & KB_CTRL_FLAG) != 0;
+  const bool shift = (press.shifts & KB_SHIFT_FLAG) != 0;
   /* A second press counts only right after the first. */
   if (scancode != KEY_ESC) window->quit_asked = false;
   if (!(ctrl && scancode == KEY_S)) window->overwrite_asked = false;
@@ -284,11 +291,13 @@ static void handle_key(int pressed, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE 
     window->handles = !window->handles;
     return;
   }
-  const bool edits = scancode == KEY_TAB || edit_by_key(scene, pressed, key_shifts, mouse_x, mouse_y, &window->message);
-  if (edits && !editable(scene)) {
+  if (!editable(scene) && (scancode == KEY_TAB || is_edit_key(press.key, press.shifts, scene->selected >= 0))) {
     say(window, "the scene has an error: fix the file, then edit it here");
     return;
   }
+  int x, y;
+  pointer_position(&x, &y);
+  const bool edits = scancode == KEY_TAB || edit_by_key(scene, press.key, press.shifts, x, y, &window->message);
   if (scancode == KEY_TAB) {
     const int32_t count = static_cast<int32_t>(scene->document.sources.size());
     if (count > 0)
@@ -321,12 +330,14 @@ static void handle_key(int pressed, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE 
 static void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *buttons, int *wheel,
                          VIEW_REQUEST *request) {
   if (mouse_needs_poll()) poll_mouse();
-  const int now_buttons = mouse_b, now_wheel = mouse_z, x = mouse_x, y = mouse_y;
+  const int now_buttons = mouse_b, now_wheel = mouse_z;
   const bool pressed = (now_buttons & 1) && !(*buttons & 1), released = !(now_buttons & 1) && (*buttons & 1);
   *buttons = now_buttons;
   const int notches = now_wheel - *wheel;
   *wheel = now_wheel;
   if (!pressed && !released && !drag->on && notches == 0) return;
+  int x, y;
+  pointer_position(&x, &y);
   if (!editable(scene)) {
     if (pressed || notches) {
       say(window, "the scene has an error: fix the file, then edit it here");
@@ -379,7 +390,9 @@ static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scen
                                int *buttons, int *wheel) {
   VIEW_REQUEST request;
   if (keyboard_needs_poll()) poll_keyboard();
-  while (!signal_received && !request.quit && keypressed()) handle_key(readkey(), scenes, scene, window, &request);
+  KEY_PRESS press;
+  while (!signal_received && !request.quit && key_queue_take(&press))
+    handle_key(press, scenes, scene, window, &request);
   if (close_requested) {
     close_requested = 0;
     ask_to_quit(scenes, window, &request);
@@ -481,8 +494,12 @@ int main(int argc, char **argv) {
     fprintf(stderr, "gradient-view: cannot open a %dx%d window: %s\n", width, height, allegro_error);
     return 1;
   }
-  /* Without a mouse the window still shows and edits by key. */
-  install_mouse();
+  key_queue_install();
+  /* Without a mouse the window still shows and edits by key. The system
+   * draws the pointer (never into the picture), and the library then
+   * follows it where it is instead of warping it about. */
+  enable_hardware_cursor();
+  if (install_mouse() >= 0) show_os_cursor(MOUSE_CURSOR_ARROW);
   set_close_button_callback(on_close_button);
   /* After the library's start-up, which has handlers of its own. */
   quit_on_signals();

@@ -16,6 +16,7 @@ struct VIEW_SCENE {
   std::string path;
   SCENE_DOCUMENT document; /* the last good load, and the edits made since */
   bool has_good = false;
+  SOURCES saved; /* the sources as the file now holds them: loaded or saved */
   EDIT_HISTORY history;
   int32_t selected = -1;        /* a source's index in file order, or -1 */
   FILE_STAMP stamp{};           /* the file as it was when last read or written */
@@ -24,7 +25,14 @@ struct VIEW_SCENE {
 };
 
 /* Whether the scene has changes not yet saved. */
-inline bool unsaved(const VIEW_SCENE *scene) { return scene->has_good && scene_document_changed(&scene->document); }
+inline bool unsaved(const VIEW_SCENE *scene) {
+  if (!scene->has_good) return false;
+  const SOURCES &now = scene->document.sources;
+  if (now.size() != scene->saved.size()) return true;
+  for (size_t i = 0; i < now.size(); i++)
+    if (now[i].origin != scene->saved[i].origin || !scene_source_equal(now[i], scene->saved[i])) return true;
+  return false;
+}
 
 /* Whether its sources may be edited: it loaded, and shows no error. */
 inline bool editable(const VIEW_SCENE *scene) { return scene->has_good && scene->error.empty(); }

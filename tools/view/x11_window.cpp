@@ -37,6 +37,23 @@ void set_title_utf8(const std::string &title) {
   XUNLOCK();
 }
 
+void pointer_position(int *x, int *y) {
+  *x = mouse_x;
+  *y = mouse_y;
+  if (!system_driver || system_driver->id != SYSTEM_XWINDOWS) return;
+  XLOCK();
+  if (_xwin.display && _xwin.window) {
+    Window root, child;
+    int root_x, root_y, window_x, window_y;
+    unsigned int buttons;
+    if (XQueryPointer(_xwin.display, _xwin.window, &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons)) {
+      *x = window_x;
+      *y = window_y;
+    }
+  }
+  XUNLOCK();
+}
+
 std::string display_problem(const char *display) {
   if (allegro_error[0]) return allegro_error;
   Display *connection = XOpenDisplay(display);

@@ -1,7 +1,8 @@
 /*
  * What the window needs of X11 beyond the library's own interface: a title
  * in UTF-8 (the library passes titles to X as ASCII, showing other letters
- * as "^"), and a reason when no window can be had.
+ * as "^"), the pointer's true place, and a reason when no window can be
+ * had.
  */
 #ifndef VIEW_X11_WINDOW_H
 #define VIEW_X11_WINDOW_H
@@ -12,6 +13,12 @@
  * one (_NET_WM_NAME) that window managers show. A title that is not valid
  * UTF-8 gets the ASCII one only. */
 void set_title_utf8(const std::string &title);
+
+/* Where the pointer is in the window, asked of the X server itself: the
+ * library adds up the pointer's movements, and misses those made before
+ * its window had seen the pointer. Falls back to the library's mouse_x
+ * and mouse_y off X11. */
+void pointer_position(int *x, int *y);
 
 /* Why the library could not start on display: its own error when it gave
  * one, else what a connection to the X server itself says. */
