@@ -419,10 +419,15 @@ std::string scene_float_text(float value) {
 }
 
 bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b) {
-  return a.shape == b.shape && a.blend == b.blend && same_bits(a.strength, b.strength) &&
-         same_bits(a.falloff, b.falloff) && a.x == b.x && a.y == b.y && a.level == b.level && a.r == b.r &&
-         a.g == b.g && a.b == b.b && a.radius == b.radius && a.coefficients == b.coefficients && a.scale == b.scale &&
-         a.x_offset == b.x_offset && a.y_offset == b.y_offset;
+  if (a.shape != b.shape || a.blend != b.blend || !same_bits(a.strength, b.strength) ||
+      !same_bits(a.falloff, b.falloff) || a.r != b.r || a.g != b.g || a.b != b.b)
+    return false;
+  /* Only what the shape reads: the rest is never written nor drawn. */
+  const int32_t shape = a.shape;
+  return (!applies("x", shape) || a.x == b.x) && (!applies("y", shape) || a.y == b.y) &&
+         (!applies("level", shape) || a.level == b.level) && (!applies("radius", shape) || a.radius == b.radius) &&
+         (shape != SHAPE_CURVE || (a.coefficients == b.coefficients && a.scale == b.scale && a.x_offset == b.x_offset &&
+                                   a.y_offset == b.y_offset));
 }
 
 int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const char *text, size_t size,

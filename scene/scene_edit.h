@@ -86,7 +86,8 @@ bool scene_document_changed(const SCENE_DOCUMENT *document);
  * memory runs out (the list then empty). */
 int32_t scene_document_list(const SCENE_DOCUMENT *document, GRADIENT_LIST *list);
 
-/* Two sources with the same values (origin aside). */
+/* Two sources with the same values in every key their shape reads (the
+ * origin aside): they give the same text and the same picture. */
 bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b);
 
 /* The shortest decimal that the loader reads as value: as a double, then

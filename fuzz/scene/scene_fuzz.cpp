@@ -1,7 +1,10 @@
 /*
  * Fuzz target for the scene loader: any bytes are loaded as a scene file,
  * and a scene that loads is rendered into a small bitmap (at most 64 by 64
- * pixels), so that whatever the loader accepts is also safe to draw. Built
+ * pixels), so that whatever the loader accepts is also safe to draw. It is
+ * then loaded as a document, edited at random (values changed, sources
+ * added, removed and swapped), written back, and the text must load to the
+ * edited sources exactly. Built
  * with libFuzzer under the address and undefined-behaviour sanitizers; the
  * same file replays a corpus in the ordinary sanitized build.
  */
@@ -10,11 +13,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gradient.h"
 #include "scene.h"
+#include "scene_edit.h"
 
 #define RENDER_LIMIT 64
 
@@ -23,6 +30,100 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   set_color_depth(32);
   return 0;
 }
+
+namespace {
+
+/* A small generator seeded by the input, so that a finding replays. */
+struct Random {
+  uint64_t state;
+  uint32_t next() {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<uint32_t>(state >> 33);
+  }
+  int32_t any() { return static_cast<int32_t>(next() ^ (next() << 16)); }
+  int32_t below(uint32_t n) { return static_cast<int32_t>(next() % n); }
+};
+
+void edit_value(SCENE_SOURCE *s, Random *random) {
+  switch (random->below(9)) {
+    case 0:
+      s->x = random->any();
+      break;
+    case 1:
+      s->y = random->any();
+      break;
+    case 2:
+      s->radius = random->any() & 0x7fffffff;
+      break;
+    case 3:
+      s->strength = static_cast<float>(random->any()) / 65536.0f;
+      break;
+    case 4:
+      s->falloff = static_cast<float>(random->below(1000)) / 7.0f;
+      break;
+    case 5:
+      s->r = random->below(256);
+      s->b = random->below(256);
+      break;
+    case 6:
+      s->blend = s->blend == BLEND_ADD ? BLEND_SUBTRACT : BLEND_ADD;
+      break;
+    case 7:
+      s->x_offset = random->any();
+      s->y_offset = random->any();
+      break;
+    default:
+      s->level = random->below(101);
+      break;
+  }
+}
+
+/* Says what went wrong, with the text written, for the finding's record. */
+[[noreturn]] void edits_failed(const char *what, const std::string &written) {
+  fprintf(stderr, "edits: %s; the text written:\n%s\n", what, written.c_str());
+  abort();
+}
+
+/* Random edits, written back and loaded again: the same sources. */
+void check_edits(const char *text, size_t size) {
+  SCENE_DOCUMENT document;
+  if (scene_document_load(&document, "fuzz.toml", text, size, nullptr) != 0) edits_failed("not loaded", "");
+  Random random{size * 0x9e3779b97f4a7c15u};
+  for (size_t i = 0; i < size && i < 64; i++)
+    random.state ^= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (i % 56);
+  for (int edit = random.below(6); edit > 0; edit--) {
+    std::vector<SCENE_SOURCE> &sources = document.sources;
+    const int kind = random.below(4);
+    if (kind == 0 && scene_document_can_restructure(&document)) {
+      SCENE_SOURCE added;
+      added.shape = random.below(5);
+      added.x = random.any();
+      added.y = random.any();
+      added.level = random.below(101);
+      added.radius = random.below(1000);
+      added.coefficients = {1.5, -2.0};
+      added.scale = random.below(100) + 1;
+      sources.insert(sources.begin() + random.below(static_cast<uint32_t>(sources.size() + 1)), added);
+    } else if (kind == 1 && !sources.empty() && scene_document_can_restructure(&document)) {
+      sources.erase(sources.begin() + random.below(static_cast<uint32_t>(sources.size())));
+    } else if (kind == 2 && sources.size() > 1 && scene_document_can_restructure(&document)) {
+      std::swap(sources[static_cast<size_t>(random.below(static_cast<uint32_t>(sources.size())))], sources[0]);
+    } else if (!sources.empty()) {
+      edit_value(&sources[static_cast<size_t>(random.below(static_cast<uint32_t>(sources.size())))], &random);
+    }
+  }
+  std::string written;
+  if (!scene_document_text(&document, &written).empty()) edits_failed("no text", "");
+  SCENE_DOCUMENT again;
+  SCENE_ERROR error;
+  if (scene_document_load(&again, "fuzz.toml", written.data(), written.size(), &error) != 0)
+    edits_failed(error.message, written);
+  if (again.sources.size() != document.sources.size()) edits_failed("another number of sources", written);
+  for (size_t i = 0; i < again.sources.size(); i++)
+    if (!scene_source_equal(again.sources[i], document.sources[i])) edits_failed("another source", written);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   GRADIENT_LIST list;
@@ -40,5 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     destroy_bitmap(bitmap);
   }
   gradient_list_clear(&list);
+  check_edits(reinterpret_cast<const char *>(data), size);
   return 0;
 }

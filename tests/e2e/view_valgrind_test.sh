@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The viewer under valgrind memcheck across a few reloads (good, broken,
-# missing, good again) and a change of scene: no errors, nothing definitely
+# missing, good again), a change of scene and an editing session (select,
+# move, widen, add, undo, save, the handles): no errors, nothing definitely
 # lost. --fair-sched: valgrind runs one thread at a time, and the library's
 # input and timer threads must get their turn.
 source "$(dirname "$0")/view_lib.sh"
@@ -23,6 +24,14 @@ cat "$EXAMPLES/example-3.toml" >"$scene"
 wait_for_screen "$(rendered three "$scene" --size 160x120)" "the fixed scene"
 press space
 wait_for_screen "$(rendered waves "$EXAMPLES/waves.toml" --size 160x120)" "the next scene"
+press space
+wait_for_screen "$(rendered three "$scene" --size 160x120)" "the first scene again"
+for key in h Tab Tab Right plus a ctrl+d Delete ctrl+z ctrl+s h; do
+  press "$key"
+done
+for _ in $(seq 200); do [ "$(window_title)" = "example-2.toml - gradient-view" ] && break; sleep 0.1; done
+grep -q '^x = 321$' "$scene" || fail "the edits were not saved: $(cat "$scene")"
+press Escape # select nothing
 press Escape
 await_demo_exit 60
 expect_clean_valgrind "$DEMO_STATUS" "$WORK/valgrind.log"
