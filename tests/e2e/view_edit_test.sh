@@ -133,6 +133,35 @@ expect_window_is_file "$scene"
 press Escape
 expect_exit 0
 
+# ---- The box of every key (enter): a value typed there is one change; a
+# value the loader refuses is refused with the loader's message.
+printf '%s\n' "$original" >"$scene"
+start_view "$scene"
+find_window
+sleep 0.5
+keys Tab Return # the point's box; the first field, blend, has the focus
+keys BackSpace BackSpace BackSpace s u b t r a c t Return
+keys Return Tab Tab Tab BackSpace BackSpace BackSpace BackSpace a b c Return # x = "abc"
+# A double click opens it too: strength 2.
+xdotool mousemove --window "$WINDOW" 100 80
+sleep 0.2
+for _ in 1 2; do
+  xdotool mousedown 1
+  sleep 0.06
+  xdotool mouseup 1
+  sleep 0.06
+done
+sleep 0.3
+keys Tab BackSpace 2 Return
+keys ctrl+s Escape
+expect_file "$scene" "${original/radius = 90/radius = 90
+blend = \"subtract\"
+strength = 2.0}"$'\n'
+grep -q 'gradient-view: the box.s values were refused: "x": Error while parsing value' "$WORK/view.err" ||
+  fail "the refused value: $(cat "$WORK/view.err")"
+press Escape
+expect_exit 0
+
 # ---- The guards. Escape with unsaved changes asks first; a second quits
 # without saving.
 close_request() {

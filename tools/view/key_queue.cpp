@@ -31,6 +31,8 @@ void key_queue_install(void) {
   keyboard_callback = on_key;
 }
 
+void key_queue_pause(bool paused) { keyboard_callback = paused ? nullptr : on_key; }
+
 bool key_queue_take(KEY_PRESS *press) {
   const unsigned at = taken.load(std::memory_order_relaxed);
   if (at == written.load(std::memory_order_acquire)) return false;

@@ -16,6 +16,10 @@ struct KEY_PRESS {
  * Call after install_keyboard(). */
 void key_queue_install(void);
 
+/* While paused, presses go to the library's buffer again (for its own
+ * dialogs, which read it). */
+void key_queue_pause(bool paused);
+
 /* The oldest press not yet taken; false when there is none. */
 bool key_queue_take(KEY_PRESS *press);
 

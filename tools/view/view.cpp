@@ -32,6 +32,7 @@
 #include "save_scene.h"
 #include "scene.h"
 #include "scene_file.h"
+#include "source_box.h"
 #include "view_scene.h"
 #include "x11_window.h"
 
@@ -63,7 +64,11 @@ struct VIEW_DRAG {
   int start_x = 0, start_y = 0;   /* where the press was */
   int64_t from_x = 0, from_y = 0; /* the source's place then */
   SOURCES before;                 /* the sources then, for undo */
+  Clock::time_point last_press;   /* to tell a double click */
+  int32_t last_pick = -1;
 };
+
+#define DOUBLE_CLICK_MS 400
 
 struct VIEW_ARGS {
   PICTURE_SIZE size;
@@ -251,6 +256,31 @@ static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   say(window, "saved");
 }
 
+/* The box of every key of the selected source; what it gives is one change. */
+static void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  if (!editable(scene)) {
+    say(window, "the scene has an error: fix the file, then edit it here");
+    return;
+  }
+  const int32_t n = scene->selected;
+  if (n < 0 || static_cast<size_t>(n) >= scene->document.sources.size()) {
+    say(window, "select a source first (click one, or tab)");
+    return;
+  }
+  const SCENE_SOURCE was = scene->document.sources[static_cast<size_t>(n)];
+  std::vector<std::string> values;
+  if (!run_source_box(was, n, static_cast<int>(scene->document.sources.size()), &values)) return;
+  SCENE_SOURCE now;
+  std::string why = source_from_box(was, values, &now);
+  if (!why.empty()) {
+    fprintf(stderr, "gradient-view: the box's values were refused: %s\n", why.c_str());
+    say(window, why);
+    return;
+  }
+  edit_sources(scene, [&](SOURCES *sources, int32_t *) { (*sources)[static_cast<size_t>(n)] = now; });
+  window->picture_of = nullptr;
+}
+
 static void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scene, VIEW_WINDOW *window,
                        VIEW_REQUEST *request) {
   const int scancode = press.key >> 8;
@@ -276,6 +306,10 @@ static void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SC
   }
   if (ctrl && scancode == KEY_S) {
     save(scene, window);
+    return;
+  }
+  if (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) {
+    open_source_box(scene, window);
     return;
   }
   if (scancode == KEY_R && !ctrl) {
@@ -350,6 +384,17 @@ static void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag
     window->message.clear();
     scene->selected = pick_source(&scene->document, window->frame->w, x, y);
     request->redraw = true;
+    const Clock::time_point now = Clock::now();
+    const bool double_click = scene->selected >= 0 && scene->selected == drag->last_pick &&
+                              now - drag->last_press < std::chrono::milliseconds(DOUBLE_CLICK_MS);
+    drag->last_press = now;
+    drag->last_pick = scene->selected;
+    if (double_click) {
+      drag->last_pick = -1;
+      open_source_box(scene, window);
+      *buttons = mouse_b; /* the box took the release */
+      return;
+    }
     if (scene->selected >= 0) {
       drag->on = true;
       drag->start_x = x;

@@ -1,0 +1,162 @@
+/*
+ * The source box: the library's dialog objects (d_edit_proc fields,
+ * d_button_proc buttons) over the picture; the fields' texts become a
+ * [[source]] table that the scene loader reads like any file.
+ */
+#include "source_box.h"
+
+#include <allegro.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "key_queue.h"
+
+namespace {
+
+const char *const shape_names[] = {"flat", "point", "hline", "vline", "curve"};
+const size_t FIELD_SIZE = 256; /* bytes a field holds */
+
+bool reads(int32_t shape, const std::string &key) {
+  if (key == "x") return shape == SHAPE_POINT || shape == SHAPE_VLINE;
+  if (key == "y") return shape == SHAPE_POINT || shape == SHAPE_HLINE;
+  if (key == "level") return shape == SHAPE_FLAT;
+  if (key == "radius") return shape != SHAPE_FLAT;
+  if (key.compare(0, 6, "curve.") == 0) return shape == SHAPE_CURVE;
+  return true;
+}
+
+std::string coefficients_text(const std::vector<double> &coefficients) {
+  std::string text;
+  for (size_t i = 0; i < coefficients.size(); i++) {
+    char number[40];
+    for (int digits = 1; digits <= 17; digits++) {
+      snprintf(number, sizeof number, "%.*g", digits, coefficients[i]);
+      if (strtod(number, nullptr) == coefficients[i]) break;
+    }
+    text += (i ? ", " : "") + std::string(number);
+  }
+  return text;
+}
+
+/* A field's text as a TOML value: words in quotes unless already quoted,
+ * a list of coefficients in brackets unless already bracketed. */
+std::string as_value(const std::string &key, const std::string &text) {
+  const bool quoted = !text.empty() && (text[0] == '"' || text[0] == '\'');
+  if (key == "blend" && !quoted) return "\"" + text + "\"";
+  if (key == "color" && !quoted && !text.empty() && text[0] == '#') return "\"" + text + "\"";
+  if (key == "curve.coefficients" && (text.empty() || text[0] != '[')) return "[" + text + "]";
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> source_box_keys(int32_t shape) {
+  static const char *const all[] = {
+      "blend",       "strength",       "falloff",       "x", "y", "level", "color", "radius", "curve.coefficients",
+      "curve.scale", "curve.x_offset", "curve.y_offset"};
+  std::vector<std::string> keys;
+  for (const char *name : all)
+    if (reads(shape, name)) keys.push_back(name);
+  return keys;
+}
+
+std::vector<std::string> source_box_values(const SCENE_SOURCE &s) {
+  std::vector<std::string> values;
+  char colour[8];
+  snprintf(colour, sizeof colour, "#%02x%02x%02x", s.r & 0xff, s.g & 0xff, s.b & 0xff);
+  for (const std::string &name : source_box_keys(s.shape)) {
+    if (name == "blend") values.push_back(s.blend == BLEND_ADD ? "add" : "subtract");
+    if (name == "strength") values.push_back(scene_float_text(s.strength));
+    if (name == "falloff") values.push_back(scene_float_text(s.falloff));
+    if (name == "x") values.push_back(std::to_string(s.x));
+    if (name == "y") values.push_back(std::to_string(s.y));
+    if (name == "level") values.push_back(std::to_string(s.level));
+    if (name == "color") values.push_back(colour);
+    if (name == "radius") values.push_back(std::to_string(s.radius));
+    if (name == "curve.coefficients") values.push_back(coefficients_text(s.coefficients));
+    if (name == "curve.scale") values.push_back(std::to_string(s.scale));
+    if (name == "curve.x_offset") values.push_back(std::to_string(s.x_offset));
+    if (name == "curve.y_offset") values.push_back(std::to_string(s.y_offset));
+  }
+  return values;
+}
+
+std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::string> &values, SCENE_SOURCE *now) {
+  const std::vector<std::string> keys = source_box_keys(was.shape);
+  std::string text = std::string("[[source]]\nshape = \"") + shape_names[was.shape] + "\"\n", curve;
+  for (size_t i = 0; i < keys.size() && i < values.size(); i++) {
+    if (keys[i].compare(0, 6, "curve.") == 0)
+      curve += (curve.empty() ? "" : ", ") + keys[i].substr(6) + " = " + as_value(keys[i], values[i]);
+    else
+      text += keys[i] + " = " + as_value(keys[i], values[i]) + "\n";
+  }
+  if (!curve.empty()) text += "curve = { " + curve + " }\n";
+  SCENE_DOCUMENT box;
+  SCENE_ERROR error;
+  if (scene_document_load(&box, "box", text.data(), text.size(), &error) != 0) {
+    /* The loader's own words, without the place in a text the user never
+     * saw: a checked value names its key; a value that is not TOML at all
+     * is named by its line (after [[source]] and shape, one key a line,
+     * the curve's keys last, on one). */
+    const char *what = strstr(error.message, "source 1: ");
+    if (what) return what + strlen("source 1: ");
+    const char *reason = strstr(error.message, ": "); /* after "box:LINE:COLUMN" */
+    const size_t line = static_cast<size_t>(error.line);
+    std::string named = "curve";
+    if (line >= 3 && line - 3 < keys.size() && keys[line - 3].compare(0, 6, "curve.") != 0) named = keys[line - 3];
+    return "\"" + named + "\": " + (reason ? reason + 2 : error.message);
+  }
+  if (box.sources.size() != 1) return "a field holds more than its value";
+  *now = box.sources[0];
+  now->origin = was.origin;
+  return "";
+}
+
+bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vector<std::string> *values) {
+  const std::vector<std::string> keys = source_box_keys(source.shape);
+  std::vector<std::string> start = source_box_values(source);
+  std::vector<std::array<char, FIELD_SIZE>> fields(keys.size());
+  const int row = 16, width = 400, height = 48 + row * static_cast<int>(keys.size()) + 28;
+  const int x0 = (SCREEN_W - width) / 2 > 0 ? (SCREEN_W - width) / 2 : 0;
+  const int y0 = (SCREEN_H - height) / 2 > 0 ? (SCREEN_H - height) / 2 : 0;
+  const int fg = makecol(255, 255, 255), bg = makecol(30, 30, 50), field_bg = makecol(0, 0, 0);
+  char title[80];
+  snprintf(title, sizeof title, "source %d of %d: %s", index + 1, count, shape_names[source.shape]);
+
+  std::vector<DIALOG> dialog;
+  dialog.push_back({d_shadow_box_proc, x0, y0, width, height, fg, bg, 0, 0, 0, 0, nullptr, nullptr, nullptr});
+  dialog.push_back({d_text_proc, x0 + 8, y0 + 8, width - 16, 8, fg, bg, 0, 0, 0, 0, title, nullptr, nullptr});
+  const int first_field = static_cast<int>(dialog.size()) + 1;
+  for (size_t i = 0; i < keys.size(); i++) {
+    snprintf(fields[i].data(), FIELD_SIZE, "%s", start[i].c_str());
+    const int y = y0 + 28 + row * static_cast<int>(i);
+    dialog.push_back({d_text_proc, x0 + 8, y + 4, 150, 8, fg, bg, 0, 0, 0, 0, const_cast<char *>(keys[i].c_str()),
+                      nullptr, nullptr});
+    /* D_EXIT: Enter in a field closes the box as OK does. */
+    dialog.push_back({d_edit_proc, x0 + 160, y, width - 168, 14, fg, field_bg, 0, D_EXIT,
+                      static_cast<int>(FIELD_SIZE) - 1, static_cast<int>(strlen(fields[i].data())), fields[i].data(),
+                      nullptr, nullptr});
+  }
+  const int buttons_y = y0 + height - 24, ok = static_cast<int>(dialog.size());
+  static char ok_text[] = "OK", cancel_text[] = "Cancel";
+  dialog.push_back(
+      {d_button_proc, x0 + width - 176, buttons_y, 80, 16, fg, bg, 0, D_EXIT, 0, 0, ok_text, nullptr, nullptr});
+  dialog.push_back(
+      {d_button_proc, x0 + width - 88, buttons_y, 80, 16, fg, bg, 27, D_EXIT, 0, 0, cancel_text, nullptr, nullptr});
+  dialog.push_back({nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr});
+
+  /* The dialog reads the library's own key buffer. */
+  key_queue_pause(true);
+  clear_keybuf();
+  const int chosen = do_dialog(dialog.data(), keys.empty() ? -1 : first_field);
+  key_queue_pause(false);
+  /* OK, or Enter in a field (which closes the dialog on that field). */
+  const bool accepted = chosen == ok || (chosen >= first_field && chosen < ok);
+  if (!accepted) return false;
+  values->clear();
+  for (size_t i = 0; i < keys.size(); i++) values->push_back(fields[i].data());
+  return true;
+}

@@ -1,0 +1,26 @@
+/*
+ * The source box (Enter, or a double click on a source): a field for every
+ * key the selected source's shape reads, built with the library's own GUI.
+ * What is typed is checked by the scene loader itself, so the box accepts
+ * exactly what a file may hold and refuses the rest with the loader's own
+ * message.
+ */
+#ifndef VIEW_SOURCE_BOX_H
+#define VIEW_SOURCE_BOX_H
+
+#include <string>
+
+#include "scene_edit.h"
+
+/* The source as TOML key = value lines, and back: fields holds one value
+ * text per key of source_box_keys(shape); returns "" and the source (its
+ * origin kept), or the loader's message. */
+std::vector<std::string> source_box_keys(int32_t shape);
+std::vector<std::string> source_box_values(const SCENE_SOURCE &source);
+std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::string> &values, SCENE_SOURCE *now);
+
+/* Shows the box over the screen for source and waits for OK or cancel.
+ * Returns true and *values (the fields' texts) when OK was chosen. */
+bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vector<std::string> *values);
+
+#endif
