@@ -164,19 +164,6 @@ expect_exit 0
 
 # ---- The guards. Escape with unsaved changes asks first; a second quits
 # without saving.
-close_request() {
-  /usr/bin/python3 - "$WINDOW" <<'PY'
-import sys
-from Xlib import X, display, protocol
-d = display.Display()
-w = d.create_resource_object('window', int(sys.argv[1]))
-event = protocol.event.ClientMessage(window=w, client_type=d.intern_atom('WM_PROTOCOLS'),
-                                     data=(32, [d.intern_atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0]))
-w.send_event(event, event_mask=X.NoEventMask)
-d.flush()
-PY
-  sleep 0.3
-}
 printf '%s\n' "$original" >"$scene"
 start_view "$scene"
 find_window

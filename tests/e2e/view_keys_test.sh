@@ -35,15 +35,6 @@ expect_exit 0
 start_view "$EXAMPLES/example-1.toml"
 find_window
 wait_for_screen "$one" "the scene"
-/usr/bin/python3 - "$WINDOW" <<'PY'
-import sys
-from Xlib import X, display, protocol
-d = display.Display()
-w = d.create_resource_object('window', int(sys.argv[1]))
-event = protocol.event.ClientMessage(window=w, client_type=d.intern_atom('WM_PROTOCOLS'),
-                                     data=(32, [d.intern_atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0]))
-w.send_event(event, event_mask=X.NoEventMask)
-d.flush()
-PY
+close_request
 expect_exit 0
 echo "PASS"

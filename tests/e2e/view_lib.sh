@@ -68,3 +68,19 @@ expect_error_box() {
   [ "$x" = 8 ] && [ "$y" = 8 ] && [ "$w" = $((width - 16)) ] && [ "$h" -ge 18 ] || fail "no error box: the change is $box"
   [ "$(/usr/bin/convert "$shot" -crop "$box" txt:- | grep -c "(255,255,255)")" -gt 100 ] || fail "the error box has no white text"
 }
+
+# A real close request, as a window manager sends it when the close box is
+# clicked: WM_PROTOCOLS carrying WM_DELETE_WINDOW (python3-xlib).
+close_request() {
+  /usr/bin/python3 - "$WINDOW" <<'PY'
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+event = protocol.event.ClientMessage(window=w, client_type=d.intern_atom('WM_PROTOCOLS'),
+                                     data=(32, [d.intern_atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0]))
+w.send_event(event, event_mask=X.NoEventMask)
+d.flush()
+PY
+  sleep 0.3
+}

@@ -20,6 +20,7 @@
 #include "command_line.h"
 #include "gradient.h"
 #include "picture_file.h"
+#include "replace_file.h"
 #include "prompts.h"
 #include "scenes.h"
 
@@ -73,6 +74,7 @@ static BITMAP *render_screen(const SNAPSHOT_ARGS *args) {
 }
 
 int main(int argc, char **argv) {
+  replacement_cleanup_on_signals();
   SNAPSHOT_ARGS args;
   int status = parse_args(argc, argv, &args);
   if (status >= 0) return status;

@@ -45,6 +45,7 @@ bool shift(int shifts) { return (shifts & KB_SHIFT_FLAG) != 0; }
 }  // namespace
 
 const char *const editor_help[] = {"h: handles on or off; F1: this help",
+                                   "enter or a double click: a box of every key of the selected source",
                                    "click or tab / shift+tab: select; escape: select nothing",
                                    "drag: move; arrows: move by 1, with shift by 10",
                                    "wheel, + / -: radius by 1 (wheel with shift, keypad + / - with shift: by 10)",
