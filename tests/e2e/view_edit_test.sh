@@ -129,6 +129,10 @@ keys Tab Tab Tab Tab Tab ctrl+d Delete Prior ctrl+s Escape
   'shape = "point"shape = "hline"shape = "vline"shape = "point"shape = "curve"' ] ||
   fail "add, duplicate, remove, reorder: $(cat "$scene")"
 grep -q '^x = 300$' "$scene" && grep -q '^y = 20$' "$scene" || fail "the added point: $(cat "$scene")"
+# 5 adds a curve: a parabola with its vertex at the mouse.
+keys 5 ctrl+s Escape
+tail -n 1 "$scene" | grep -q '^curve = { coefficients = \[1.0, 0.0, 0.0\], scale = 100, x_offset = 300, y_offset = 20 }$' ||
+  fail "the added curve: $(cat "$scene")"
 expect_window_is_file "$scene"
 press Escape
 expect_exit 0

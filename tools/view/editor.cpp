@@ -22,13 +22,22 @@ int32_t clamp32(int64_t v) {
   return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
 }
 
-/* A new source's defaults: white, radius 100, the rest as the format's. */
-SCENE_SOURCE new_point(int x, int y) {
+/* A new source of the shape, at (x, y): white, radius 100, the rest as
+ * the format's defaults. A flat level is half way; a curve is a parabola
+ * whose vertex is at (x, y), a hundred pixels to the unit. */
+SCENE_SOURCE new_source(int32_t shape, int x, int y) {
   SCENE_SOURCE s;
-  s.shape = SHAPE_POINT;
+  s.shape = shape;
   s.x = x;
   s.y = y;
   s.radius = 100;
+  s.level = 50;
+  if (shape == SHAPE_CURVE) {
+    s.coefficients = {1.0, 0.0, 0.0};
+    s.scale = 100;
+    s.x_offset = x;
+    s.y_offset = y;
+  }
   return s;
 }
 
@@ -52,7 +61,8 @@ const char *const editor_help[] = {"h: handles on or off; F1: this help",
                                    "s / shift+s: strength up / down by 0.1",
                                    "f / shift+f: falloff up / down by 0.25",
                                    "b: add or subtract; c / shift+c: next / previous colour",
-                                   "a: add a point at the mouse; ctrl+d: duplicate",
+                                   "a: add a point at the mouse; 1 to 5: a flat level, point, hline, vline, curve",
+                                   "ctrl+d: duplicate",
                                    "delete: remove; page up / page down: earlier / later",
                                    "ctrl+z: undo; ctrl+y or ctrl+shift+z: redo",
                                    "ctrl+s: save; r: reload",
@@ -120,6 +130,11 @@ bool is_edit_key(int pressed, int shifts, bool selected) {
     case KEY_B:
     case KEY_C:
     case KEY_A:
+    case KEY_1:
+    case KEY_2:
+    case KEY_3:
+    case KEY_4:
+    case KEY_5:
     case KEY_DEL:
     case KEY_PGUP:
     case KEY_PGDN:
@@ -200,10 +215,17 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
         s->b = palette[next][2];
       });
     case KEY_A:
+    case KEY_1:
+    case KEY_2:
+    case KEY_3:
+    case KEY_4:
+    case KEY_5: {
+      const int32_t shape = scancode == KEY_A ? SHAPE_POINT : scancode - KEY_1; /* 1 flat ... 5 curve */
       return structural([&](SOURCES *sources, int32_t *selected) {
-        sources->push_back(new_point(at_x, at_y));
+        sources->push_back(new_source(shape, at_x, at_y));
         *selected = static_cast<int32_t>(sources->size()) - 1;
       });
+    }
     case KEY_DEL:
       if (!has) return true;
       return structural([&](SOURCES *sources, int32_t *selected) {
