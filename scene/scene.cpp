@@ -26,6 +26,7 @@
 
 #include "key_chains.h"
 #include "scene_common.h"
+#include "scene_edit.h"
 #include "toml_parser.h"
 
 namespace {
@@ -467,6 +468,20 @@ void report(SCENE_ERROR *error, const char *name, int32_t line, int32_t column, 
 }
 
 }  // namespace
+
+std::vector<std::string> scene_source_keys(int32_t shape) {
+  std::vector<std::string> keys;
+  if (shape < SHAPE_FLAT || shape > SHAPE_CURVE) return keys;
+  for (std::string_view name : keys_of_shape(shape)) {
+    if (name == "shape") continue;
+    if (name != "curve") {
+      keys.emplace_back(name);
+      continue;
+    }
+    for (std::string_view curve_key : curve_keys) keys.push_back("curve." + std::string(curve_key));
+  }
+  return keys;
+}
 
 void scene_report(SCENE_ERROR *error, const char *name, int32_t line, int32_t column, const std::string &what) {
   report(error, name, line, column, what);

@@ -90,6 +90,11 @@ int32_t scene_document_list(const SCENE_DOCUMENT *document, GRADIENT_LIST *list)
  * origin aside): they give the same text and the same picture. */
 bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b);
 
+/* The keys a source of the shape reads, other than "shape", in the
+ * loader's own order, a curve's as "curve.scale" and so on: from the one
+ * table the loader checks files against. */
+std::vector<std::string> scene_source_keys(int32_t shape);
+
 /* The shortest decimal that the loader reads as value: as a double, then
  * rounded to a float. */
 std::string scene_float_text(float value);

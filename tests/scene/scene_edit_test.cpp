@@ -188,3 +188,19 @@ TEST(FloatText, IsTheShortestThatReadsBackTheSameFloat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SourceKeys, AreTheLoadersPerShapeWithTheCurvesSpelledOut) {
+  const std::vector<std::string> point = {"blend", "strength", "falloff", "x", "y", "color", "radius"};
+  EXPECT_EQ(point, scene_source_keys(SHAPE_POINT));
+  const std::vector<std::string> flat = {"blend", "strength", "falloff", "color", "level"};
+  EXPECT_EQ(flat, scene_source_keys(SHAPE_FLAT));
+  const std::vector<std::string> curve = {"blend",       "strength",       "falloff",
+                                          "color",       "radius",         "curve.coefficients",
+                                          "curve.scale", "curve.x_offset", "curve.y_offset"};
+  EXPECT_EQ(curve, scene_source_keys(SHAPE_CURVE));
+  EXPECT_TRUE(scene_source_keys(7).empty());
+}
+
+}  // namespace

@@ -19,15 +19,6 @@ namespace {
 const char *const shape_names[] = {"flat", "point", "hline", "vline", "curve"};
 const size_t FIELD_SIZE = 256; /* bytes a field holds */
 
-bool reads(int32_t shape, const std::string &key) {
-  if (key == "x") return shape == SHAPE_POINT || shape == SHAPE_VLINE;
-  if (key == "y") return shape == SHAPE_POINT || shape == SHAPE_HLINE;
-  if (key == "level") return shape == SHAPE_FLAT;
-  if (key == "radius") return shape != SHAPE_FLAT;
-  if (key.compare(0, 6, "curve.") == 0) return shape == SHAPE_CURVE;
-  return true;
-}
-
 std::string coefficients_text(const std::vector<double> &coefficients) {
   std::string text;
   for (size_t i = 0; i < coefficients.size(); i++) {
@@ -53,15 +44,7 @@ std::string as_value(const std::string &key, const std::string &text) {
 
 }  // namespace
 
-std::vector<std::string> source_box_keys(int32_t shape) {
-  static const char *const all[] = {
-      "blend",       "strength",       "falloff",       "x", "y", "level", "color", "radius", "curve.coefficients",
-      "curve.scale", "curve.x_offset", "curve.y_offset"};
-  std::vector<std::string> keys;
-  for (const char *name : all)
-    if (reads(shape, name)) keys.push_back(name);
-  return keys;
-}
+std::vector<std::string> source_box_keys(int32_t shape) { return scene_source_keys(shape); }
 
 std::vector<std::string> source_box_values(const SCENE_SOURCE &s) {
   std::vector<std::string> values;
