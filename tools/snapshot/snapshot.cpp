@@ -20,8 +20,8 @@
 #include "command_line.h"
 #include "gradient.h"
 #include "picture_file.h"
-#include "replace_file.h"
 #include "prompts.h"
+#include "replace_file.h"
 #include "scenes.h"
 
 #define SNAPSHOT_W 640
