@@ -514,8 +514,8 @@ int main(int argc, char **argv) {
   add_size_option(app, &args.size);
   app.add_option("SCENE", args.scenes, "the scene files, shown one at a time")->required();
   app.footer(keys_footer());
-  int status = parse_command_line(app, argc, argv);
-  if (status >= 0) return status;
+  const int parsed = parse_command_line(app, argc, argv);
+  if (parsed >= 0) return parsed;
 
   int32_t width, height;
   window_size(&args, &width, &height);
@@ -558,7 +558,15 @@ int main(int argc, char **argv) {
 
   std::vector<VIEW_SCENE> scenes(args.scenes.size());
   for (size_t i = 0; i < scenes.size(); i++) scenes[i].path = args.scenes[i];
-  view_scenes(scenes, &window);
+  int status = 0;
+  try {
+    view_scenes(scenes, &window);
+  } catch (const std::exception &e) {
+    /* Only memory can run out here: said, and the window shut down as
+     * always. The files on the disk are as they were. */
+    fprintf(stderr, "gradient-view: out of memory (%s)\n", e.what());
+    status = 1;
+  }
 
   scenes.clear();
   destroy_bitmap(window.picture);
@@ -567,6 +575,6 @@ int main(int argc, char **argv) {
   set_gfx_mode(GFX_TEXT, 80, 25, 0, 0);
   remove_keyboard();
   allegro_exit();
-  return 0;
+  return status;
 }
 END_OF_MAIN()
