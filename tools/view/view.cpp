@@ -54,6 +54,7 @@ struct VIEW_WINDOW {
   std::string message;                    /* in the status line until message_until */
   Clock::time_point message_until;
   std::string title;
+  bool cut_short = false; /* the last render met escape held down */
   /* A second press that a first one asked for: */
   bool quit_asked = false, overwrite_asked = false, reload_asked = false;
 };
@@ -132,8 +133,9 @@ static void render_scene(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   gradient_render_threads(window->picture, &list, render_threads());
   gradient_list_clear(&list);
   /* Escape held down cuts a render's rows short: such a picture is drawn
-   * again next time. */
-  window->picture_of = key[KEY_ESC] ? nullptr : scene;
+   * again once escape is up. */
+  window->cut_short = key[KEY_ESC] != 0;
+  window->picture_of = window->cut_short ? nullptr : scene;
 }
 
 static void draw_help(BITMAP *frame) {
@@ -481,7 +483,7 @@ static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
       drag.on = false;
       continue;
     }
-    redraw = request.redraw;
+    redraw = request.redraw || (window->cut_short && !key[KEY_ESC]);
     FILE_STAMP now = file_stamp(scene->path.c_str());
     if (file_stamp_differs(&now, &scene->stamp)) {
       if (unsaved(scene)) {
