@@ -97,10 +97,11 @@ void read_curve_layout(const toml::table &curve, const std::string &text, const 
   layout->curve.form = curve.is_inline() ? FORM_INLINE : text[where.begin] == '[' ? FORM_HEADER : FORM_DOTTED;
   for (const auto &[key, value] : curve) {
     const SPAN span = places.span(value);
-    /* A dotted curve key is one of the source's lines too. */
+    /* A key added to the curve goes after its last key. A dotted curve
+     * key is one of the source's own lines too, so the source's new keys
+     * go after it as well. */
     note_value(layout, &layout->curve, "curve." + std::string(key.str()), span);
     if (layout->curve.form == FORM_DOTTED) layout->table.last_end = std::max(layout->table.last_end, span.end);
-    /* A key added to a dotted curve goes after its last dotted key. */
   }
 }
 
