@@ -164,7 +164,7 @@ struct ROW_PLAN {
   int32_t width;
   size_t table_bytes; /* of the shared tables */
   size_t cache_bytes; /* of the caches */
-  void *block;        /* all of the above, one allocation */
+  void *block;        /* the tables and caches, one allocation (the records are the plan's own) */
 };
 
 namespace {

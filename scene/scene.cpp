@@ -125,16 +125,6 @@ std::string joined(const std::vector<std::string_view> &names) {
   return out;
 }
 
-/* The shortest decimal that reads back as v. */
-std::string shortest(double v) {
-  char shown[32];
-  for (int digits = 1; digits <= 17; digits++) {
-    snprintf(shown, sizeof shown, "%.*g", digits, v);
-    if (std::strtod(shown, nullptr) == v || std::isnan(v)) break;
-  }
-  return shown;
-}
-
 const char *type_name(const toml::node &node) {
   switch (node.type()) {
     case toml::node_type::table:
@@ -203,7 +193,8 @@ class Reader {
       v = floating->get();
     else
       fail_at(node.source(), quoted(name) + " must be " + expected + ", not " + type_name(node));
-    if (!(std::fabs(v) < limit)) fail_at(node.source(), quoted(name) + " is " + shortest(v) + "; expected " + expected);
+    if (!(std::fabs(v) < limit))
+      fail_at(node.source(), quoted(name) + " is " + scene_double_text(v) + "; expected " + expected);
     return v;
   }
 
@@ -468,6 +459,14 @@ void report(SCENE_ERROR *error, const char *name, int32_t line, int32_t column, 
 }
 
 }  // namespace
+
+bool scene_shape_reads(int32_t shape, const std::string &key) {
+  if (shape < SHAPE_FLAT || shape > SHAPE_CURVE) return false;
+  const std::string_view name = key.compare(0, 6, "curve.") == 0 ? std::string_view("curve") : std::string_view(key);
+  for (const SourceKey &candidate : source_keys)
+    if (candidate.name == name) return (candidate.shapes & (1u << shape)) != 0;
+  return false;
+}
 
 std::vector<std::string> scene_source_keys(int32_t shape) {
   std::vector<std::string> keys;

@@ -181,15 +181,6 @@ SCENE_SOURCE from_engine(const GRADIENT_SOURCE *source, int32_t origin) {
 
 bool same_bits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
 
-std::string shortest_double(double value) {
-  char text[40];
-  for (int digits = 1; digits <= 17; digits++) {
-    snprintf(text, sizeof text, "%.*g", digits, value);
-    if (strtod(text, nullptr) == value) break;
-  }
-  return text;
-}
-
 /* A float token: a whole number gets ".0", so that it stays a float. */
 std::string as_float_token(std::string text) {
   if (text.find_first_of(".eEin") == std::string::npos) text += ".0";
@@ -243,7 +234,7 @@ std::string hex_colour(const SCENE_SOURCE &s, bool upper) {
 std::string coefficients_text(const std::vector<double> &coefficients) {
   std::string text = "[";
   for (size_t i = 0; i < coefficients.size(); i++)
-    text += (i ? ", " : "") + as_float_token(shortest_double(coefficients[i]));
+    text += (i ? ", " : "") + as_float_token(scene_double_text(coefficients[i]));
   return text + "]";
 }
 
@@ -302,14 +293,6 @@ class SourceEdits {
   const std::string &eol_;
 };
 
-bool applies(const char *key, int32_t shape) {
-  if (!strcmp(key, "x")) return shape == SHAPE_POINT || shape == SHAPE_VLINE;
-  if (!strcmp(key, "y")) return shape == SHAPE_POINT || shape == SHAPE_HLINE;
-  if (!strcmp(key, "level")) return shape == SHAPE_FLAT;
-  if (!strcmp(key, "radius")) return shape != SHAPE_FLAT;
-  return shape == SHAPE_CURVE; /* curve.* */
-}
-
 std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layout, const SCENE_SOURCE &was,
                                const SCENE_SOURCE &now) {
   SourceEdits e(text, layout.sources[static_cast<size_t>(was.origin)], layout.eol);
@@ -335,7 +318,7 @@ std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layo
                   {"curve.x_offset", was.x_offset, now.x_offset},
                   {"curve.y_offset", was.y_offset, now.y_offset}};
   for (const auto &value : integers) {
-    if (!applies(value.key, now.shape)) continue;
+    if (!scene_shape_reads(now.shape, value.key)) continue;
     const bool is_default =
         strcmp(value.key, "curve.x_offset") == 0 || strcmp(value.key, "curve.y_offset") == 0 ? value.now == 0 : false;
     e.set(
@@ -379,11 +362,11 @@ std::string new_table(const SCENE_SOURCE &s, const std::string &eol) {
   if (s.blend != BLEND_ADD) t += "blend = \"subtract\"" + eol;
   if (!same_bits(s.strength, 1.0f)) t += "strength = " + number_text(s.strength, "") + eol;
   if (!same_bits(s.falloff, 1.0f)) t += "falloff = " + number_text(s.falloff, "") + eol;
-  if (applies("x", s.shape)) t += "x = " + std::to_string(s.x) + eol;
-  if (applies("y", s.shape)) t += "y = " + std::to_string(s.y) + eol;
-  if (applies("level", s.shape)) t += "level = " + std::to_string(s.level) + eol;
+  if (scene_shape_reads(s.shape, "x")) t += "x = " + std::to_string(s.x) + eol;
+  if (scene_shape_reads(s.shape, "y")) t += "y = " + std::to_string(s.y) + eol;
+  if (scene_shape_reads(s.shape, "level")) t += "level = " + std::to_string(s.level) + eol;
   t += "color = [" + std::to_string(s.r) + ", " + std::to_string(s.g) + ", " + std::to_string(s.b) + "]" + eol;
-  if (applies("radius", s.shape)) t += "radius = " + std::to_string(s.radius) + eol;
+  if (scene_shape_reads(s.shape, "radius")) t += "radius = " + std::to_string(s.radius) + eol;
   if (s.shape == SHAPE_CURVE) {
     t += "curve = { coefficients = " + coefficients_text(s.coefficients) + ", scale = " + std::to_string(s.scale);
     if (s.x_offset) t += ", x_offset = " + std::to_string(s.x_offset);
@@ -408,6 +391,15 @@ bool same_order(const SCENE_DOCUMENT *document) {
 
 }  // namespace
 
+std::string scene_double_text(double value) {
+  char text[40];
+  for (int digits = 1; digits <= 17; digits++) {
+    snprintf(text, sizeof text, "%.*g", digits, value);
+    if (strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
 std::string scene_float_text(float value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
@@ -425,8 +417,9 @@ bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b) {
     return false;
   /* Only what the shape reads: the rest is never written nor drawn. */
   const int32_t shape = a.shape;
-  return (!applies("x", shape) || a.x == b.x) && (!applies("y", shape) || a.y == b.y) &&
-         (!applies("level", shape) || a.level == b.level) && (!applies("radius", shape) || a.radius == b.radius) &&
+  return (!scene_shape_reads(shape, "x") || a.x == b.x) && (!scene_shape_reads(shape, "y") || a.y == b.y) &&
+         (!scene_shape_reads(shape, "level") || a.level == b.level) &&
+         (!scene_shape_reads(shape, "radius") || a.radius == b.radius) &&
          (shape != SHAPE_CURVE || (a.coefficients == b.coefficients && a.scale == b.scale && a.x_offset == b.x_offset &&
                                    a.y_offset == b.y_offset));
 }

@@ -95,6 +95,13 @@ bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b);
  * table the loader checks files against. */
 std::vector<std::string> scene_source_keys(int32_t shape);
 
+/* Whether a source of the shape reads key ("x", "curve.scale"...), by the
+ * same table. */
+bool scene_shape_reads(int32_t shape, const std::string &key);
+
+/* The shortest decimal that reads back as the same double. */
+std::string scene_double_text(double value);
+
 /* The shortest decimal that the loader reads as value: as a double, then
  * rounded to a float. */
 std::string scene_float_text(float value);

@@ -68,6 +68,13 @@ color = [40, 200, 80]
 curve = { coefficients = [0.0, 0.0], scale = 100, x_offset = 0, y_offset = 150 }
 EOF
 )
+# edit_original: the scene file as above, in a new viewer, settled.
+edit_original() {
+  printf '%s\n' "$original" >"$scene"
+  start_view "$scene"
+  find_window
+  sleep 0.5
+}
 printf '%s\n' "$original" >"$scene"
 start_view "$scene"
 find_window
@@ -139,10 +146,7 @@ expect_exit 0
 
 # ---- The box of every key (enter): a value typed there is one change; a
 # value the loader refuses is refused with the loader's message.
-printf '%s\n' "$original" >"$scene"
-start_view "$scene"
-find_window
-sleep 0.5
+edit_original
 keys Tab Return # the point's box; the first field, blend, has the focus
 keys BackSpace BackSpace BackSpace s u b t r a c t Return
 keys Return Tab Tab Tab BackSpace BackSpace BackSpace BackSpace a b c Return # x = "abc"
@@ -168,10 +172,7 @@ expect_exit 0
 
 # ---- The guards. Escape with unsaved changes asks first; a second quits
 # without saving.
-printf '%s\n' "$original" >"$scene"
-start_view "$scene"
-find_window
-sleep 0.5
+edit_original
 keys Tab Right Escape Escape # select, move, select nothing, ask
 expect_running
 expect_title "* shapes.toml - gradient-view"
@@ -180,9 +181,7 @@ expect_exit 0
 expect_file "$scene" "$original"$'\n'
 
 # The close box the same way.
-start_view "$scene"
-find_window
-sleep 0.5
+edit_original
 keys Tab Right Escape
 close_request
 expect_running
@@ -192,9 +191,7 @@ expect_file "$scene" "$original"$'\n'
 
 # A save made elsewhere while there are unsaved changes: the changes and
 # the picture stay; ctrl+s asks, and overwrites on the second.
-start_view "$scene"
-find_window
-sleep 0.5
+edit_original
 keys Tab Right # the point's x: 101
 elsewhere=${original/radius = 60/radius = 61}
 printf '%s\n' "$elsewhere" >"$WORK/elsewhere.tmp"

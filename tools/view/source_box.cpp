@@ -21,14 +21,7 @@ const size_t FIELD_SIZE = 256; /* bytes a field holds */
 
 std::string coefficients_text(const std::vector<double> &coefficients) {
   std::string text;
-  for (size_t i = 0; i < coefficients.size(); i++) {
-    char number[40];
-    for (int digits = 1; digits <= 17; digits++) {
-      snprintf(number, sizeof number, "%.*g", digits, coefficients[i]);
-      if (strtod(number, nullptr) == coefficients[i]) break;
-    }
-    text += (i ? ", " : "") + std::string(number);
-  }
+  for (size_t i = 0; i < coefficients.size(); i++) text += (i ? ", " : "") + scene_double_text(coefficients[i]);
   return text;
 }
 
