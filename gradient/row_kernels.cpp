@@ -1,6 +1,8 @@
 /*
  * Choosing the row kernels: the widest vector unit this processor has,
- * unless one is forced.
+ * unless one is forced. x86-64 has three builds of them; every other
+ * architecture has the baseline alone (on aarch64 the compiler vectorises
+ * it for Advanced SIMD, which every such processor has).
  */
 #include "row_kernels.h"
 
@@ -12,11 +14,13 @@ bool vector_unit_available(VECTOR_UNIT unit) {
   switch (unit) {
     case VECTOR_BASELINE:
       return true;
+#if defined(__x86_64__)
     case VECTOR_AVX2:
       return __builtin_cpu_supports("avx2");
     case VECTOR_AVX512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
              __builtin_cpu_supports("avx512vl");
+#endif
     default:
       return false;
   }
@@ -24,10 +28,12 @@ bool vector_unit_available(VECTOR_UNIT unit) {
 
 static const ROW_KERNELS *kernels_of(int unit) {
   switch (unit) {
+#if defined(__x86_64__)
     case VECTOR_AVX512:
       return &row_kernels_avx512;
     case VECTOR_AVX2:
       return &row_kernels_avx2;
+#endif
     default:
       return &row_kernels_baseline;
   }

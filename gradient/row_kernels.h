@@ -43,11 +43,18 @@ struct ROW_KERNELS {
                int32_t width);
 };
 
-extern const ROW_KERNELS row_kernels_baseline; /* SSE2, which every x86-64 has */
+/* The kernels for the vector unit every processor of the architecture has:
+ * SSE2 on x86-64, Advanced SIMD (NEON) on aarch64, and whatever the
+ * compiler makes of plain loops elsewhere. */
+extern const ROW_KERNELS row_kernels_baseline;
+#if defined(__x86_64__)
 extern const ROW_KERNELS row_kernels_avx2;
 extern const ROW_KERNELS row_kernels_avx512;
+#endif
 
-/* The vector units, widest last. */
+/* The vector units, widest last. The x86-64 extensions are named on every
+ * architecture so that tests and benchmarks can ask for them; elsewhere
+ * they are never available. */
 enum VECTOR_UNIT { VECTOR_BASELINE, VECTOR_AVX2, VECTOR_AVX512, VECTOR_UNIT_COUNT };
 
 /* Whether this processor has the unit. */

@@ -1,10 +1,16 @@
 /*
- * The row kernels for the baseline vector unit: SSE2, which every x86-64
- * processor has.
+ * The row kernels for the baseline vector unit: the one every processor of
+ * the architecture has, so no target attribute.
  */
 #include "row_kernels.h"
 
 #define KERNEL_TARGET
 #define KERNELS_NAME row_kernels_baseline
+#if defined(__x86_64__)
 #define KERNELS_DESCRIPTION "baseline (SSE2)"
+#elif defined(__aarch64__)
+#define KERNELS_DESCRIPTION "baseline (Advanced SIMD)"
+#else
+#define KERNELS_DESCRIPTION "baseline (plain loops)"
+#endif
 #include "row_kernels.inc"
