@@ -1,7 +1,7 @@
 # Installation: the engine and the scene loader as one library, shared
 # (with a versioned soname) and static; the public headers under
 # include/gradient/; a pkg-config file and a CMake package; the programs.
-# `cpack` makes a Debian package of it all.
+# The manual pages install from man/.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -19,7 +19,9 @@ gradient_warnings(gradient_objects)
 add_library(gradient_shared SHARED $<TARGET_OBJECTS:gradient_objects>)
 add_library(gradient_static STATIC $<TARGET_OBJECTS:gradient_objects>)
 set_target_properties(gradient_shared PROPERTIES OUTPUT_NAME gradient EXPORT_NAME gradient
-                      VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+                      VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+                      LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/libgradient.map)
+target_link_options(gradient_shared PRIVATE -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/libgradient.map)
 set_target_properties(gradient_static PROPERTIES OUTPUT_NAME gradient EXPORT_NAME gradient_static)
 foreach(library gradient_shared gradient_static)
   target_link_libraries(${library} PUBLIC PkgConfig::ALLEGRO m Threads::Threads)
@@ -47,16 +49,3 @@ file(RELATIVE_PATH PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefi
 string(REGEX REPLACE "/$" "" PC_TO_PREFIX "${PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/gradient.pc.in ${CMAKE_CURRENT_BINARY_DIR}/gradient.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gradient.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-
-# The Debian package: its run-time dependencies come from the binaries
-# (dpkg-shlibdeps), not from a list kept by hand.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME gradient)
-set(CPACK_PACKAGE_VENDOR "The gradient developers")
-set(CPACK_PACKAGE_CONTACT "The gradient developers <gradient@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Exact colour gradients on Allegro 4: engine, scene files and programs")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-include(CPack)

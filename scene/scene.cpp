@@ -264,6 +264,7 @@ const SourceKey source_keys[] = {
 const std::vector<std::string_view> shape_names = {"flat", "point", "hline", "vline", "curve"};
 const std::vector<std::string_view> blend_names = {"add", "subtract"};
 const std::vector<std::string_view> curve_keys = {"coefficients", "scale", "x_offset", "y_offset"};
+const std::vector<std::string_view> top_level_keys = {"width", "height", "source"};
 
 std::vector<std::string_view> all_source_keys() {
   std::vector<std::string_view> names;
@@ -401,7 +402,7 @@ Scene read_scene(const toml::table &document) {
                        std::string("\"source\" must be an array of tables ([[source]]), not ") + type_name(*value));
       for (size_t i = 0; i < sources->size(); i++) scene.sources.push_back(read_source((*sources)[i], i + 1));
     } else {
-      reader.unknown_key(*key, {"width", "height", "source"});
+      reader.unknown_key(*key, top_level_keys);
     }
   }
   return scene;
@@ -479,6 +480,15 @@ std::vector<std::string> scene_source_keys(int32_t shape) {
     }
     for (std::string_view curve_key : curve_keys) keys.push_back("curve." + std::string(curve_key));
   }
+  return keys;
+}
+
+std::vector<std::string> scene_keys(void) {
+  std::vector<std::string> keys;
+  for (std::string_view name : top_level_keys)
+    if (name != "source") keys.emplace_back(name);
+  for (const SourceKey &key : source_keys) keys.emplace_back(key.name);
+  for (std::string_view curve_key : curve_keys) keys.push_back("curve." + std::string(curve_key));
   return keys;
 }
 

@@ -95,6 +95,10 @@ bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b);
  * table the loader checks files against. */
 std::vector<std::string> scene_source_keys(int32_t shape);
 
+/* Every key the loader accepts: the top level's, then a source's ("curve"
+ * among them), then a curve's as "curve.scale" and so on. */
+std::vector<std::string> scene_keys(void);
+
 /* Whether a source of the shape reads key ("x", "curve.scale"...), by the
  * same table. */
 bool scene_shape_reads(int32_t shape, const std::string &key);

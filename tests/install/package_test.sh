@@ -1,33 +1,81 @@
 #!/usr/bin/env bash
-# The Debian package: made by CPack into a temporary folder, its contents
-# at their paths, its run-time dependencies worked out from the binaries,
-# and its gradient-render working from an unpacked root.
+# The Debian packages: made by scripts/package, checked by lintian (no
+# error, no warning), then all three unpacked into one root, where
+# gradient-render draws a reference picture, every manual page renders
+# without a groff warning, and a program outside the tree builds against
+# the -dev package (pkg-config and find_package) and runs on libgradient1.
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 same_picture() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
+triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+version=$(dpkg-parsechangelog -l "$SOURCE_DIR/debian/changelog" -S Version)
 
-(cd "$BUILD_DIR" && cpack -G DEB -B "$work" >/dev/null) || fail "cpack failed"
-package=$(ls "$work"/*.deb)
-[ "$(echo "$package" | wc -l)" = 1 ] || fail "expected one package, got: $package"
-
-dpkg-deb -c "$package" | awk '{print $6}' >"$work/contents"
-for path in ./usr/bin/gradient-demo ./usr/bin/gradient-render ./usr/bin/gradient-snapshot ./usr/bin/gradient-view \
-            ./usr/include/gradient/gradient.h ./usr/include/gradient/scene.h ./usr/lib/libgradient.a \
-            ./usr/lib/libgradient.so ./usr/lib/pkgconfig/gradient.pc ./usr/lib/cmake/gradient/gradientConfig.cmake \
-            ./usr/lib/cmake/gradient/gradientTargets.cmake; do
-  grep -qx -- "$path" "$work/contents" || fail "$path is not in the package"
-done
-grep -qx -- './usr/lib/libgradient.so.[0-9]*' "$work/contents" || fail "no versioned library in the package"
-
-depends=$(dpkg-deb -f "$package" Depends)
-for dependency in liballegro4.4 libpng16-16 libx11-6 libc6 libstdc++6; do
-  [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "Depends '$depends' lacks $dependency"
+PACKAGE_DIR=$work/debs "$SOURCE_DIR/scripts/package" >/dev/null || fail "scripts/package failed"
+arch=$(dpkg --print-architecture)
+packages=()
+for name in libgradient1 libgradient-dev gradient-tools; do
+  deb=$work/debs/${name}_${version}_$arch.deb
+  [ -f "$deb" ] || fail "$name was not made: $(ls "$work/debs")"
+  packages+=("$deb")
 done
 
-dpkg-deb -x "$package" "$work/root"
-"$work/root/usr/bin/gradient-render" "$EXAMPLES/example-2.toml" "$work/example-2.png" || fail "unpacked gradient-render"
-same_picture "$work/example-2.png" "$PICTURES/example-2.png" || fail "unpacked gradient-render drew another picture"
-echo "Depends: $depends"
+echo "lintian:"
+lintian --fail-on warning "${packages[@]}" || fail "lintian found errors or warnings"
+
+contains() { # PACKAGE PATH...
+  local package=$1
+  shift
+  dpkg-deb -c "$work/debs/${package}_${version}_$arch.deb" | awk '{print $6}' >"$work/contents"
+  for path in "$@"; do grep -qx -- "./$path" "$work/contents" || fail "$package lacks $path"; done
+}
+contains libgradient1 "usr/lib/$triplet/libgradient.so.1"
+contains libgradient-dev usr/include/gradient/gradient.h usr/include/gradient/scene.h "usr/lib/$triplet/libgradient.so" \
+  "usr/lib/$triplet/libgradient.a" "usr/lib/$triplet/pkgconfig/gradient.pc" \
+  "usr/lib/$triplet/cmake/gradient/gradientConfig.cmake" usr/share/man/man3/libgradient.3.gz
+contains gradient-tools usr/bin/gradient-render usr/bin/gradient-view usr/bin/gradient-snapshot usr/bin/gradient-demo \
+  usr/share/man/man1/gradient-render.1.gz usr/share/man/man1/gradient-view.1.gz \
+  usr/share/man/man1/gradient-snapshot.1.gz usr/share/man/man1/gradient-demo.1.gz \
+  usr/share/man/man5/gradient-scene.5.gz usr/share/doc/gradient-tools/examples/sunset.toml
+depends=$(dpkg-deb -f "$work/debs/libgradient-dev_${version}_$arch.deb" Depends)
+[[ "$depends" == *"libgradient1 (= $version)"* && "$depends" == *liballegro4-dev* ]] ||
+  fail "libgradient-dev depends on '$depends'"
+
+root=$work/root
+for deb in "${packages[@]}"; do dpkg-deb -x "$deb" "$root"; done
+
+# The programs, from the root.
+"$root/usr/bin/gradient-render" "$root/usr/share/doc/gradient-tools/examples/sunset.toml" "$work/sunset.png" ||
+  fail "gradient-render from the package"
+same_picture "$work/sunset.png" "$PICTURES/sunset.png" || fail "gradient-render from the package drew another picture"
+for program in gradient-render gradient-view gradient-snapshot; do
+  [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] ||
+    fail "$program --version says '$("$root/usr/bin/$program" --version)', not '$program $version'"
+done
+
+# Every manual page, as man shows it, without a warning from groff.
+for page in "$root"/usr/share/man/man*/*.gz; do
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  [ "$(MANWIDTH=80 man -l "$page" 2>/dev/null | wc -l)" -gt 10 ] || fail "$(basename "$page") is nearly empty"
+done
+
+# A program outside the tree, built against the -dev package and run on
+# libgradient1 alone.
+check_consumer() { # NAME BINARY
+  mkdir "$work/$1"
+  readelf -d "$2" | grep -q 'NEEDED.*libgradient\.so\.1' || fail "$1: not linked to libgradient.so.1"
+  LD_LIBRARY_PATH=$root/usr/lib/$triplet "$2" "$EXAMPLES/sunset.toml" "$work/$1" || fail "$1: the consumer failed"
+  same_picture "$work/$1/example-1.bmp" "$PICTURES/example-1.png" || fail "$1: example 1 differs"
+  same_picture "$work/$1/scene.bmp" "$PICTURES/sunset.png" || fail "$1: the loaded scene differs"
+}
+pc_path=$root/usr/lib/$triplet/pkgconfig
+# shellcheck disable=SC2046
+g++ -std=c++17 "$CONSUMER/consumer.cpp" -o "$work/consumer-pkg-config" \
+  $(PKG_CONFIG_PATH=$pc_path pkg-config --cflags --libs gradient)
+check_consumer pkg-config "$work/consumer-pkg-config"
+cmake -S "$CONSUMER" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$root/usr" >/dev/null
+cmake --build "$work/cmake-build" >/dev/null
+check_consumer find-package "$work/cmake-build/consumer"
 echo "PASS"
