@@ -33,7 +33,8 @@ contains() { # PACKAGE PATH...
 contains libgradient1 "usr/lib/$triplet/libgradient.so.1"
 contains libgradient-dev usr/include/gradient/gradient.h usr/include/gradient/scene.h "usr/lib/$triplet/libgradient.so" \
   "usr/lib/$triplet/libgradient.a" "usr/lib/$triplet/pkgconfig/gradient.pc" \
-  "usr/lib/$triplet/cmake/gradient/gradientConfig.cmake" usr/share/man/man3/libgradient.3.gz
+  "usr/lib/$triplet/cmake/gradient/gradientConfig.cmake" usr/share/man/man3/libgradient.3.gz \
+  usr/share/doc/libgradient-dev/engine.md
 contains gradient-tools usr/bin/gradient-render usr/bin/gradient-view usr/bin/gradient-snapshot usr/bin/gradient-demo \
   usr/share/man/man1/gradient-render.1.gz usr/share/man/man1/gradient-view.1.gz \
   usr/share/man/man1/gradient-snapshot.1.gz usr/share/man/man1/gradient-demo.1.gz \
