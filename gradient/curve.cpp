@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "gradient.h"
+#include "render_paths.h"
 #include "saturate.h"
 
 /* A new curve whose coefficient array is still to be filled. */
@@ -56,9 +57,9 @@ void curve_set_width(GRADIENT_CURVE *curve, int32_t width) {
 
 /* The row of the curve at one column. Every operation is in double
  * precision; t and the running value c are rounded to float where stored. */
-static int32_t curve_row(const GRADIENT_CURVE *curve, int32_t column) {
+int32_t curve_row_at(const GRADIENT_CURVE *curve, int64_t column) {
   const double *coef = curve->coef;
-  int64_t d = static_cast<int64_t>(column) - curve->x_offset;
+  int64_t d = column - curve->x_offset;
   float t = static_cast<float>(static_cast<double>(d) / static_cast<double>(curve->scale));
   float c;
   if (curve->degree == 0) {
@@ -83,7 +84,7 @@ int32_t curve_update(GRADIENT_CURVE *curve) {
   size_t entries = curve->width > 0 ? static_cast<size_t>(curve->width) : 1;
   auto *table = static_cast<int32_t *>(malloc(sizeof(int32_t) * entries));
   if (!table) return -1;
-  for (int32_t column = 0; column < curve->width; column++) table[column] = curve_row(curve, column);
+  for (int32_t column = 0; column < curve->width; column++) table[column] = curve_row_at(curve, column);
   curve->table = table;
   curve->dirty = 0;
   return 0;

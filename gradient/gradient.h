@@ -93,4 +93,11 @@ GRADIENT_API void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list);
  * be used elsewhere meanwhile. */
 GRADIENT_API void gradient_render_threads(BITMAP *bitmap, GRADIENT_LIST *list, int32_t threads);
 
+/* The part of the picture whose top-left pixel is (left, top), either may
+ * be negative: bitmap pixel (i, j) gets what gradient_render gives pixel
+ * (left + i, top + j) of a bitmap large enough to hold it. Curves are
+ * sampled at the picture's columns, into tables of the call's own; their
+ * records are not touched. threads as gradient_render_threads. */
+GRADIENT_API void gradient_render_view(BITMAP *bitmap, GRADIENT_LIST *list, int32_t left, int32_t top, int32_t threads);
+
 #endif

@@ -19,13 +19,13 @@
 #include "render_paths.h"
 #include "saturate.h"
 
-float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *source) {
+float source_distance(const GRADIENT_SOURCE *source, int64_t column, int64_t row, const PICTURE_ORIGIN *origin) {
   switch (source->shape) {
     case SHAPE_FLAT:
       return static_cast<float>(distance_int64(source->x, 0));
     case SHAPE_POINT: {
-      double dx = static_cast<float>(static_cast<int64_t>(source->x) - column);
-      double dy = static_cast<float>(static_cast<int64_t>(source->y) - row);
+      double dx = static_cast<float>(source->x - column);
+      double dy = static_cast<float>(source->y - row);
       return static_cast<float>(std::sqrt(dx * dx + dy * dy));
     }
     case SHAPE_HLINE:
@@ -34,12 +34,18 @@ float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *sour
       return static_cast<float>(distance_int64(source->x, column));
     case SHAPE_CURVE: {
       const GRADIENT_CURVE *curve = source->curve;
+      if (curve && origin && origin->own_curve_rows)
+        return static_cast<float>(distance_int64(curve_row_at(curve, column), row));
       if (!curve || !curve->table || column < 0 || column >= curve->width) return 0.0f;
       return static_cast<float>(distance_int64(curve->table[column], row));
     }
     default:
       return 0.0f;
   }
+}
+
+float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *source) {
+  return source_distance(source, column, row, nullptr);
 }
 
 /* Brings every curve of the list to the bitmap's width and samples it. */
@@ -51,12 +57,12 @@ static void prepare_curves(GRADIENT_LIST *list, int32_t width) {
   }
 }
 
-static int pixel_colour(const GRADIENT_LIST *list, int32_t column, int32_t row) {
+static int pixel_colour(const GRADIENT_LIST *list, int64_t column, int64_t row, const PICTURE_ORIGIN *origin) {
   float r = 0.0f, g = 0.0f, b = 0.0f;
   const GRADIENT_SOURCE *source = list->head;
   for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
     if (!blends(source)) continue;
-    float d = gradient_distance(column, row, source);
+    float d = source_distance(source, column, row, origin);
     if (!in_range(d, source->radius)) continue;
     float factor = falloff_factor(d, source->radius, source->falloff, source->strength);
     const double sign = blend_sign(source);
@@ -67,11 +73,11 @@ static int pixel_colour(const GRADIENT_LIST *list, int32_t column, int32_t row) 
   return makecol(channel_value(r), channel_value(g), channel_value(b));
 }
 
-void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t first_row, int32_t end_row,
-                      int32_t row_step) {
+void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t first_row,
+                      int32_t end_row, int32_t row_step) {
   for (int32_t row = first_row; row < end_row; row += row_step) {
-    for (int32_t column = 0; column < width; column++) {
-      putpixel(bitmap, column, row, pixel_colour(list, column, row));
+    for (int32_t column = 0; column < bitmap->w; column++) {
+      putpixel(bitmap, column, row, pixel_colour(list, origin->left + column, origin->top + row, origin));
       if (key[KEY_ESC]) break;
     }
   }
@@ -79,33 +85,45 @@ void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, 
 
 /* Rows first_row, first_row + row_step, ... to the bottom: the fast path,
  * or pixel by pixel when its memory cannot be had. */
-static void render_rows(BITMAP *bitmap, const GRADIENT_LIST *list, const ROW_PLAN *plan, int32_t first_row,
-                        int32_t row_step) {
+static void render_rows(BITMAP *bitmap, const GRADIENT_LIST *list, const ROW_PLAN *plan, const PICTURE_ORIGIN *origin,
+                        int32_t first_row, int32_t row_step) {
   if (!plan || render_by_rows(bitmap, plan, first_row, bitmap->h, row_step) != 0)
-    render_by_pixels(bitmap, list, bitmap->w, first_row, bitmap->h, row_step);
+    render_by_pixels(bitmap, list, origin, first_row, bitmap->h, row_step);
 }
-
-void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list) { gradient_render_threads(bitmap, list, 1); }
 
 /* Each thread takes every threads-th row: neighbouring rows cost about the
  * same, so the threads finish together. Rows are independent, the escape
  * key's effect included, and no two threads write the same row. */
-void gradient_render_threads(BITMAP *bitmap, GRADIENT_LIST *list, int32_t threads) {
-  if (!bitmap || !list) return;
-  prepare_curves(list, bitmap->w);
+static void render_threads(BITMAP *bitmap, GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t threads) {
   if (threads > bitmap->h) threads = bitmap->h;
   if (threads < 1) threads = 1;
-  ROW_PLAN *plan = row_plan_create(list, bitmap->w);
+  ROW_PLAN *plan = row_plan_create(list, bitmap->w, origin);
   std::vector<std::thread> helpers;
   int32_t started = 1;
   try {
     helpers.reserve(static_cast<size_t>(threads - 1));
-    for (; started < threads; started++) helpers.emplace_back(render_rows, bitmap, list, plan, started, threads);
+    for (; started < threads; started++)
+      helpers.emplace_back(render_rows, bitmap, list, plan, origin, started, threads);
   } catch (const std::exception &) {
     /* The rows of threads that could not be started are drawn here. */
   }
-  for (int32_t first = started; first < threads; first++) render_rows(bitmap, list, plan, first, threads);
-  render_rows(bitmap, list, plan, 0, threads);
+  for (int32_t first = started; first < threads; first++) render_rows(bitmap, list, plan, origin, first, threads);
+  render_rows(bitmap, list, plan, origin, 0, threads);
   for (std::thread &helper : helpers) helper.join();
   row_plan_destroy(plan);
+}
+
+void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list) { gradient_render_threads(bitmap, list, 1); }
+
+void gradient_render_threads(BITMAP *bitmap, GRADIENT_LIST *list, int32_t threads) {
+  if (!bitmap || !list) return;
+  prepare_curves(list, bitmap->w);
+  const PICTURE_ORIGIN origin = {0, 0, false};
+  render_threads(bitmap, list, &origin, threads);
+}
+
+void gradient_render_view(BITMAP *bitmap, GRADIENT_LIST *list, int32_t left, int32_t top, int32_t threads) {
+  if (!bitmap || !list) return;
+  const PICTURE_ORIGIN origin = {left, top, true};
+  render_threads(bitmap, list, &origin, threads);
 }

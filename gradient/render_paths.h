@@ -33,11 +33,27 @@
  * pixel instead. */
 int64_t factor_cache_entries(const GRADIENT_SOURCE *source, int32_t width);
 
-/* What the threads of one call share, made once for a list whose curves
- * have been prepared for a bitmap width pixels wide; none when its memory
- * cannot be had. */
+/* Where a bitmap lies in the picture: its pixel (i, j) is the picture's
+ * (left + i, top + j), in 64 bits so that no sum overflows. For
+ * gradient_render it is (0, 0) and curves use the tables prepared in their
+ * records; a view samples them at its own columns instead (own_curve_rows)
+ * and leaves the records alone. */
+struct PICTURE_ORIGIN {
+  int64_t left, top;
+  bool own_curve_rows;
+};
+
+/* The row of a curve at any column, as its table would hold it. */
+int32_t curve_row_at(const GRADIENT_CURVE *curve, int64_t column);
+
+/* The distance of the picture's pixel (column, row) from the source. */
+float source_distance(const GRADIENT_SOURCE *source, int64_t column, int64_t row, const PICTURE_ORIGIN *origin);
+
+/* What the threads of one call share, made once for a list (whose curves
+ * have been prepared for a bitmap width pixels wide, unless the origin
+ * samples them itself); none when its memory cannot be had. */
 struct ROW_PLAN;
-ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width);
+ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, const PICTURE_ORIGIN *origin);
 void row_plan_destroy(ROW_PLAN *plan);
 
 /* The bytes of factor caches, and of shared tables, the plan holds. */
@@ -48,7 +64,7 @@ size_t row_plan_table_bytes(const ROW_PLAN *plan);
  * as wide as the plan. render_by_rows returns -1, having drawn nothing,
  * when its own scratch rows cannot be had. */
 int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int32_t end_row, int32_t row_step);
-void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, int32_t width, int32_t first_row, int32_t end_row,
-                      int32_t row_step);
+void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t first_row,
+                      int32_t end_row, int32_t row_step);
 
 #endif

@@ -80,10 +80,11 @@ struct ROW_SOURCE {
   bool small;          /* ROW_POINT, linear: every n within reach is below 2^24 */
   /* Tables made once per call and shared by the threads; none when the
    * call's table budget is spent, and then made per row instead. */
-  float *column_factor; /* ROW_VLINE */
-  double *dx2;          /* ROW_POINT: squared column offsets */
-  float *dx2_small;     /* ROW_POINT when small: the same in float */
-  FACTOR_CACHE cache;   /* ROW_POINT and ROW_CURVE when pow is needed; shared by sources alike */
+  float *column_factor;      /* ROW_VLINE */
+  double *dx2;               /* ROW_POINT: squared column offsets */
+  float *dx2_small;          /* ROW_POINT when small: the same in float */
+  const int32_t *curve_rows; /* ROW_CURVE: the curve's row at each column (the record's table, or the call's own) */
+  FACTOR_CACHE cache;        /* ROW_POINT and ROW_CURVE when pow is needed; shared by sources alike */
   /* While the plan is made: */
   bool has_table;           /* within the table budget */
   const ROW_SOURCE *leader; /* the first in list order of the sources alike, whose cache this one shares */
@@ -98,7 +99,7 @@ const int32_t SMALL_POINT_LIMIT = 2896;
 
 bool contributes(const GRADIENT_SOURCE *source) { return blends(source) && source->radius > 0; }
 
-ROW_KIND kind_of(const GRADIENT_SOURCE *source, int32_t width) {
+ROW_KIND kind_of(const GRADIENT_SOURCE *source, int32_t width, const PICTURE_ORIGIN *origin) {
   switch (source->shape) {
     case SHAPE_POINT:
       return ROW_POINT;
@@ -107,6 +108,7 @@ ROW_KIND kind_of(const GRADIENT_SOURCE *source, int32_t width) {
     case SHAPE_VLINE:
       return ROW_VLINE;
     case SHAPE_CURVE:
+      if (source->curve && origin->own_curve_rows) return ROW_CURVE;
       if (source->curve && source->curve->table && source->curve->width == width) return ROW_CURVE;
       return ROW_FIXED;
     default:
@@ -162,6 +164,7 @@ struct ROW_PLAN {
   ROW_SOURCE *sources;
   int32_t count;
   int32_t width;
+  PICTURE_ORIGIN origin;
   size_t table_bytes; /* of the shared tables */
   size_t cache_bytes; /* of the caches */
   void *block;        /* the tables and caches, one allocation (the records are the plan's own) */
@@ -174,12 +177,14 @@ struct ROW_STATE {
   const ROW_SOURCE *sources;
   int32_t count;
   int32_t width;
+  int64_t left, top;    /* the picture's column and row of the bitmap's first */
   float *r, *g, *b;     /* the row's channel sums */
   float *factor;        /* one source's factors for the row */
   uint32_t *pixels;     /* the packed row, for writing directly */
   double *dx2;          /* a point's squared offsets, when it has no table */
   float *dx2_small;     /* the same in float */
   float *column_factor; /* a vertical line's factors, when it has no table */
+  int32_t *curve_rows;  /* a curve's rows, when it has no table */
   const ROW_KERNELS *kernels;
   PIXEL_PACKING packing;
   bool direct;
@@ -187,28 +192,32 @@ struct ROW_STATE {
 
 /* ---- Setting up each source once per call. */
 
-void find_reach(ROW_SOURCE *rs, int32_t width) {
+void find_reach(ROW_SOURCE *rs, int32_t width, int64_t left) {
   const GRADIENT_SOURCE *source = rs->source;
   rs->first = 0;
   rs->last = width - 1;
   rs->bounded = source->radius <= REACH_LIMIT;
   if (!rs->bounded || (rs->kind != ROW_POINT && rs->kind != ROW_VLINE)) return;
-  const int64_t low = static_cast<int64_t>(source->x) - source->radius;
-  const int64_t high = static_cast<int64_t>(source->x) + source->radius;
+  const int64_t low = source->x - left - source->radius;
+  const int64_t high = source->x - left + source->radius;
   rs->first = static_cast<int32_t>(low < 0 ? 0 : low > width ? width : low);
   rs->last = static_cast<int32_t>(high >= width ? width - 1 : high < -1 ? -1 : high);
 }
 
-void fill_column_factors(float *column_factor, const ROW_SOURCE *rs) {
+void fill_column_factors(float *column_factor, const ROW_SOURCE *rs, int64_t left) {
   for (int32_t c = rs->first; c <= rs->last; c++)
-    column_factor[c] = factor_at(rs->source, gradient_distance(c, 0, rs->source));
+    column_factor[c] = factor_at(rs->source, source_distance(rs->source, left + c, 0, nullptr));
+}
+
+void fill_curve_rows(int32_t *rows, const GRADIENT_CURVE *curve, int32_t width, int64_t left) {
+  for (int32_t c = 0; c < width; c++) rows[c] = curve_row_at(curve, left + c);
 }
 
 /* A point's squared column offsets, in float when it is small (exact
  * within reach), else in double. */
-void fill_dx2(const ROW_SOURCE *rs, double *dx2, float *dx2_small, int32_t begin, int32_t end) {
+void fill_dx2(const ROW_SOURCE *rs, double *dx2, float *dx2_small, int64_t left, int32_t begin, int32_t end) {
   for (int32_t c = begin; c < end; c++) {
-    const float dx = static_cast<float>(static_cast<int64_t>(rs->source->x) - c);
+    const float dx = static_cast<float>(rs->source->x - (left + c));
     if (rs->small)
       dx2_small[c] = dx * dx;
     else
@@ -216,7 +225,7 @@ void fill_dx2(const ROW_SOURCE *rs, double *dx2, float *dx2_small, int32_t begin
   }
 }
 
-void set_up_source(ROW_SOURCE *rs, int32_t width) {
+void set_up_source(ROW_SOURCE *rs, int32_t width, const PICTURE_ORIGIN *origin) {
   const GRADIENT_SOURCE *source = rs->source;
   switch (rs->kind) {
     case ROW_FIXED: {
@@ -226,10 +235,16 @@ void set_up_source(ROW_SOURCE *rs, int32_t width) {
       break;
     }
     case ROW_VLINE:
-      if (rs->column_factor) fill_column_factors(rs->column_factor, rs);
+      if (rs->column_factor) fill_column_factors(rs->column_factor, rs, origin->left);
       break;
     case ROW_POINT:
-      if (rs->dx2 || rs->dx2_small) fill_dx2(rs, rs->dx2, rs->dx2_small, 0, width);
+      if (rs->dx2 || rs->dx2_small) fill_dx2(rs, rs->dx2, rs->dx2_small, origin->left, 0, width);
+      break;
+    case ROW_CURVE:
+      if (!origin->own_curve_rows)
+        rs->curve_rows = source->curve->table;
+      else if (rs->has_table)
+        fill_curve_rows(const_cast<int32_t *>(rs->curve_rows), source->curve, width, origin->left);
       break;
     default:
       break;
@@ -256,9 +271,9 @@ void mirrored_factors(float *factor, int64_t x, int32_t first, int32_t last, Com
   if (mirrored_last < last) compute(static_cast<int32_t>(mirrored_last) + 1, last + 1);
 }
 
-bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
+bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
   const GRADIENT_SOURCE *source = rs->source;
-  const int64_t dy_exact = static_cast<int64_t>(source->y) - row;
+  const int64_t dy_exact = source->y - row;
   if (rs->bounded && (dy_exact > source->radius || -dy_exact > source->radius)) return false;
   if (rs->first > rs->last) return false;
   const double dy = static_cast<float>(dy_exact);
@@ -266,31 +281,31 @@ bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
   const double *dx2 = rs->dx2;
   const float *dx2_small = rs->dx2_small;
   if (!dx2 && !dx2_small) {
-    fill_dx2(rs, state->dx2, state->dx2_small, rs->first, rs->last + 1);
+    fill_dx2(rs, state->dx2, state->dx2_small, state->left, rs->first, rs->last + 1);
     dx2 = state->dx2;
     dx2_small = state->dx2_small;
   }
   float *factor = state->factor;
   if (rs->small) {
-    mirrored_factors(factor, source->x, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+    mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
       state->kernels->point_linear_small(factor, dx2_small, static_cast<float>(dy2), source->radius, source->strength,
                                          begin, end);
     });
   } else if (rs->linear) {
-    mirrored_factors(factor, source->x, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+    mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
       state->kernels->point_linear(factor, dx2, dy2, source->radius, source->strength, begin, end);
     });
   } else if (rs->cache.size > 0) {
     /* Within the reach n is an exact integer below 2^53. */
     const double size = static_cast<double>(rs->cache.size);
-    mirrored_factors(factor, source->x, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+    mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
       for (int32_t c = begin; c < end; c++) {
         const double n = dx2[c] + dy2;
         factor[c] = n < size ? cached_factor(&rs->cache, source, static_cast<int64_t>(n), root_of) : 0.0f;
       }
     });
   } else {
-    mirrored_factors(factor, source->x, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+    mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
       for (int32_t c = begin; c < end; c++)
         factor[c] = factor_at(source, static_cast<float>(__builtin_sqrt(dx2[c] + dy2)));
     });
@@ -298,9 +313,13 @@ bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
   return true;
 }
 
-void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
+void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
   const GRADIENT_SOURCE *source = rs->source;
-  const int32_t *table = source->curve->table;
+  const int32_t *table = rs->curve_rows;
+  if (!table) {
+    fill_curve_rows(state->curve_rows, source->curve, state->width, state->left);
+    table = state->curve_rows;
+  }
   float *factor = state->factor;
   if (rs->linear) {
     state->kernels->curve_linear(factor, table, row, source->radius, source->strength, 0, state->width);
@@ -329,8 +348,8 @@ void add_factor_row(const ROW_STATE *state, const ROW_SOURCE *rs, const float *f
   if (rs->b != 0.0) k->add_channel(state->b, factor, rs->b, begin, end);
 }
 
-/* Adds one source's contribution to the row's sums. */
-void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
+/* Adds one source's contribution to the row's sums; row is the picture's. */
+void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
   const ROW_KERNELS *k = state->kernels;
   const GRADIENT_SOURCE *source = rs->source;
   switch (rs->kind) {
@@ -339,7 +358,7 @@ void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
         k->add_constant(state->r, state->g, state->b, rs->fixed, rs->r, rs->g, rs->b, 0, state->width);
       break;
     case ROW_HLINE: {
-      const float d = gradient_distance(0, row, source);
+      const float d = source_distance(source, 0, row, nullptr);
       if (in_range(d, source->radius))
         k->add_constant(state->r, state->g, state->b, factor_at(source, d), rs->r, rs->g, rs->b, 0, state->width);
       break;
@@ -348,7 +367,7 @@ void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int32_t row) {
       if (rs->column_factor) {
         add_factor_row(state, rs, rs->column_factor, rs->first, rs->last + 1);
       } else {
-        fill_column_factors(state->column_factor, rs);
+        fill_column_factors(state->column_factor, rs, state->left);
         add_factor_row(state, rs, state->column_factor, rs->first, rs->last + 1);
       }
       break;
@@ -387,10 +406,10 @@ void write_row(BITMAP *bitmap, const ROW_STATE *state, int32_t row) {
 /* ---- The plan, shared by the threads. */
 
 /* What render_by_rows knows of a source before any space is had. */
-void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t width) {
+void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t width, const PICTURE_ORIGIN *origin) {
   const double sign = blend_sign(source);
   rs->source = source;
-  rs->kind = kind_of(source, width);
+  rs->kind = kind_of(source, width, origin);
   rs->r = sign * source->r;
   rs->g = sign * source->g;
   rs->b = sign * source->b;
@@ -403,14 +422,16 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
   rs->column_factor = nullptr;
   rs->dx2 = nullptr;
   rs->dx2_small = nullptr;
+  rs->curve_rows = nullptr;
   rs->has_table = false;
   rs->leader = rs;
-  find_reach(rs, width);
+  find_reach(rs, width, origin->left);
 }
 
 /* The bytes of a source's shared table. */
-size_t table_bytes(const ROW_SOURCE &rs, size_t w) {
+size_t table_bytes(const ROW_SOURCE &rs, size_t w, const PICTURE_ORIGIN *origin) {
   if (rs.kind == ROW_VLINE) return w * sizeof(float);
+  if (rs.kind == ROW_CURVE && origin->own_curve_rows) return w * sizeof(int32_t);
   if (rs.kind == ROW_POINT) return w * (rs.small ? sizeof(float) : sizeof(double));
   return 0;
 }
@@ -483,6 +504,7 @@ void carve_block(ROW_SOURCE *sources, int32_t count, size_t w, void *block) {
     ROW_SOURCE *rs = &sources[i];
     if (!rs->has_table || (rs->kind == ROW_POINT && !rs->small)) continue;
     if (rs->kind == ROW_VLINE) rs->column_factor = next_float;
+    if (rs->kind == ROW_CURVE) rs->curve_rows = reinterpret_cast<int32_t *>(next_float);
     if (rs->small) rs->dx2_small = next_float;
     next_float += w;
   }
@@ -516,10 +538,11 @@ bool add_size(size_t *total, size_t count, size_t unit) {
 }  // namespace
 
 int64_t factor_cache_entries(const GRADIENT_SOURCE *source, int32_t width) {
-  return contributes(source) ? cache_size(source, kind_of(source, width), is_linear(source)) : 0;
+  const PICTURE_ORIGIN origin = {0, 0, false};
+  return contributes(source) ? cache_size(source, kind_of(source, width, &origin), is_linear(source)) : 0;
 }
 
-ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width) {
+ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, const PICTURE_ORIGIN *origin) {
   if (width <= 0) return nullptr;
   const size_t w = static_cast<size_t>(width);
   int32_t count = 0;
@@ -542,11 +565,11 @@ ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width) {
   ROW_SOURCE *sources = reinterpret_cast<ROW_SOURCE *>(plan + 1);
   source = list->head;
   for (int32_t i = 0, n = 0; i < list->count && source; i++, source = source->next)
-    if (contributes(source)) describe_source(&sources[n++], source, width);
+    if (contributes(source)) describe_source(&sources[n++], source, width, origin);
 
   size_t tables = 0;
   for (int32_t i = 0; i < count; i++) {
-    const size_t bytes = table_bytes(sources[i], w);
+    const size_t bytes = table_bytes(sources[i], w, origin);
     sources[i].has_table = bytes > 0 && tables + bytes <= SHARED_TABLE_BUDGET;
     if (sources[i].has_table) tables += bytes;
   }
@@ -558,11 +581,12 @@ ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width) {
     return nullptr;
   }
   carve_block(sources, count, w, block);
-  for (int32_t i = 0; i < count; i++) set_up_source(&sources[i], width);
+  for (int32_t i = 0; i < count; i++) set_up_source(&sources[i], width, origin);
 
   plan->sources = sources;
   plan->count = count;
   plan->width = width;
+  plan->origin = *origin;
   plan->table_bytes = tables;
   plan->cache_bytes = caches;
   plan->block = block;
@@ -586,7 +610,7 @@ int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int3
   const size_t w = static_cast<size_t>(width);
   size_t total = 0;
   if (!add_size(&total, w, sizeof(double)) || !add_size(&total, 6 * w, sizeof(float)) ||
-      !add_size(&total, w, sizeof(uint32_t)))
+      !add_size(&total, 2 * w, sizeof(uint32_t)))
     return -1;
   void *scratch = malloc(total);
   if (!scratch) return -1;
@@ -603,12 +627,15 @@ int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int3
   state.dx2_small = floats + 4 * w;
   state.column_factor = floats + 5 * w;
   state.pixels = reinterpret_cast<uint32_t *>(floats + 6 * w);
+  state.curve_rows = reinterpret_cast<int32_t *>(state.pixels + w);
+  state.left = plan->origin.left;
+  state.top = plan->origin.top;
   state.kernels = row_kernels();
   state.direct = can_write_directly(bitmap, &state.packing) != 0;
 
   for (int32_t row = first_row; row < end_row; row += row_step) {
     memset(state.r, 0, 3 * w * sizeof(float));
-    for (int32_t i = 0; i < state.count; i++) add_source(&state, &state.sources[i], row);
+    for (int32_t i = 0; i < state.count; i++) add_source(&state, &state.sources[i], state.top + row);
     write_row(bitmap, &state, row);
   }
   free(scratch);

@@ -36,7 +36,7 @@ struct ROW_KERNELS {
                              int32_t end);
   /* A curve source of falloff 1 and finite strength: the distance of each
    * column's table row from row, then the factor as above. */
-  void (*curve_linear)(float *factor, const int32_t *table, int32_t row, double radius, double strength, int32_t begin,
+  void (*curve_linear)(float *factor, const int32_t *table, int64_t row, double radius, double strength, int32_t begin,
                        int32_t end);
   /* Each sum truncated and clamped to 0..255, packed by the three shifts. */
   void (*pack)(uint32_t *pixel, const float *r, const float *g, const float *b, int r_shift, int g_shift, int b_shift,

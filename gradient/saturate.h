@@ -24,9 +24,10 @@ inline int64_t truncate_to_int64_saturated(double value) {
   return static_cast<int64_t>(value);
 }
 
-/* |a - b| with no overflow: exact in 64 bits for any two 32-bit values. */
-inline int64_t distance_int64(int32_t a, int32_t b) {
-  int64_t difference = static_cast<int64_t>(a) - b;
+/* |a - b| with no overflow: exact in 64 bits for any two 32-bit values,
+ * and for the coordinates of a view's pixels, which lie within 2^33 of 0. */
+inline int64_t distance_int64(int64_t a, int64_t b) {
+  int64_t difference = a - b;
   return difference < 0 ? -difference : difference;
 }
 

@@ -23,6 +23,8 @@
 
 namespace {
 
+const PICTURE_ORIGIN kWholePicture = {0, 0, false};
+
 const float kInfinity = std::numeric_limits<float>::infinity();
 
 /* Escape goes down once pixel number `down_at` has been written and up
@@ -272,6 +274,71 @@ TEST_P(EveryPath, Examples) {
   }
 }
 
+/* ---- Views: a part of the picture anywhere, the same as the reference
+ * renders that part, on every path, with the list's curve records left as
+ * they were. */
+
+struct CurveRecord {
+  const int32_t *table;
+  int32_t width, dirty;
+};
+
+std::vector<CurveRecord> curve_records(const GRADIENT_LIST *list) {
+  std::vector<CurveRecord> records;
+  for (const GRADIENT_SOURCE *s = list->head; s; s = s->next)
+    if (s->curve) records.push_back({s->curve->table, s->curve->width, s->curve->dirty});
+  return records;
+}
+
+bool operator==(const CurveRecord &a, const CurveRecord &b) {
+  return a.table == b.table && a.width == b.width && a.dirty == b.dirty;
+}
+
+void expect_view_same_as_reference(GRADIENT_LIST *list, int w, int h, int32_t left, int32_t top,
+                                   const std::string &what) {
+  BitmapPtr expected = make_bitmap(w, h, {7, 77, 177});
+  reference_render_view(expected.get(), list, left, top);
+  BitmapPtr actual = make_bitmap(w, h, {7, 77, 177});
+  const std::vector<CurveRecord> before = curve_records(list);
+  gradient_render_view(actual.get(), list, left, top, path_threads);
+  ASSERT_TRUE(before == curve_records(list)) << what << ": a view changed a curve record";
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      ASSERT_EQ(pixel_at(expected.get(), x, y), pixel_at(actual.get(), x, y))
+          << what << ": view at " << left << "," << top << ", pixel " << x << "," << y;
+}
+
+TEST_P(EveryPath, ViewsOfRandomListsAnywhere) {
+  for_each_random_list(200, [](GRADIENT_LIST *list, int w, int h, RandomList &random, const std::string &what) {
+    /* Near the picture, and at the ends of the 32-bit range, where the
+     * view's columns and rows go past it. */
+    const int32_t lefts[] = {random.between(-2 * w, 2 * w), INT32_MIN, INT32_MAX - random.between(0, w)};
+    const int32_t tops[] = {random.between(-2 * h, 2 * h), INT32_MIN + random.between(0, h), INT32_MAX};
+    const int which = random.between(0, 8);
+    expect_view_same_as_reference(list, w, h, lefts[which % 3], tops[which / 3], what);
+  });
+}
+
+TEST_P(EveryPath, AViewIsThatPartOfTheWholePicture) {
+  for (int number = 1; number <= EXAMPLE_COUNT; number++) {
+    OwnedList list;
+    add_example(&list, number);
+    BitmapPtr whole = make_bitmap(640, 480);
+    gradient_render(whole.get(), &list);
+    const struct {
+      int32_t left, top, w, h;
+    } views[] = {{0, 0, 640, 480}, {0, 0, 100, 80}, {300, 200, 170, 90}, {539, 399, 101, 81}, {17, 460, 600, 20}};
+    for (const auto &view : views) {
+      BitmapPtr part = make_bitmap(view.w, view.h, {7, 77, 177});
+      gradient_render_view(part.get(), &list, view.left, view.top, path_threads);
+      for (int y = 0; y < view.h; y++)
+        for (int x = 0; x < view.w; x++)
+          ASSERT_EQ(pixel_at(whole.get(), view.left + x, view.top + y), pixel_at(part.get(), x, y))
+              << "example " << number << ", view at " << view.left << "," << view.top << ", pixel " << x << "," << y;
+    }
+  }
+}
+
 /* ---- Budgets: however many sources, a call's caches and shared tables
  * stay within their limits, and the sources beyond them draw the same. */
 
@@ -289,13 +356,13 @@ TEST_P(EveryPath, AlikeSourcesShareOneCacheAndTheRestStayWithinTheBudget) {
   const size_t one_cache = 1001 * 1001 * 5; /* (radius + 1)^2 entries of a float and a flag */
   OwnedList alike;
   add_budget_points(&alike, 100, 0);
-  ROW_PLAN *plan = row_plan_create(&alike.list, 64);
+  ROW_PLAN *plan = row_plan_create(&alike.list, 64, &kWholePicture);
   EXPECT_EQ(one_cache, row_plan_cache_bytes(plan)) << "a hundred alike sources, one cache";
   row_plan_destroy(plan);
 
   OwnedList many;
   add_budget_points(&many, 20, 40);
-  plan = row_plan_create(&many.list, 64);
+  plan = row_plan_create(&many.list, 64, &kWholePicture);
   EXPECT_EQ(FACTOR_CACHE_BUDGET / one_cache * one_cache, row_plan_cache_bytes(plan)) << "as many as fit";
   row_plan_destroy(plan);
   expect_path_same_as_reference(&many.list, 64, 48, true, "sixty points, some cached");
@@ -309,7 +376,7 @@ TEST_P(EveryPath, SourcesPastTheTableBudgetMakeTheirTablesRowByRow) {
   for (int i = 0; i < points; i++)
     add_source(&list, SHAPE_POINT, BLEND_ADD, i * 31, i % 2, {1, 0, 1}, 3000, 0.5f, 1.0f);
   for (int i = 0; i < 8; i++) add_source(&list, SHAPE_VLINE, BLEND_SUBTRACT, i * 2000, 0, {0, 9, 9}, 700, 1.0f, 2.0f);
-  ROW_PLAN *plan = row_plan_create(&list.list, w);
+  ROW_PLAN *plan = row_plan_create(&list.list, w, &kWholePicture);
   EXPECT_LE(row_plan_table_bytes(plan), SHARED_TABLE_BUDGET);
   EXPECT_LT(row_plan_table_bytes(plan), size_t{points} * w * sizeof(double)) << "every table fits: no test";
   row_plan_destroy(plan);

@@ -18,7 +18,8 @@ int32_t clamp_to_int32(long double value) {
   return static_cast<int32_t>(value);
 }
 
-float reference_distance(const GRADIENT_SOURCE *s, const std::vector<int32_t> &table, int column, int row) {
+float reference_distance(const GRADIENT_SOURCE *s, const std::vector<int32_t> &table, int index, long long column,
+                         long long row) {
   switch (s->shape) {
     case SHAPE_FLAT:
       return static_cast<float>(std::llabs(static_cast<long long>(s->x)));
@@ -35,7 +36,7 @@ float reference_distance(const GRADIENT_SOURCE *s, const std::vector<int32_t> &t
       return static_cast<float>(std::llabs(static_cast<long long>(s->x) - column));
     case SHAPE_CURVE:
       if (table.empty()) return 0.0f;
-      return static_cast<float>(std::llabs(static_cast<long long>(table[static_cast<size_t>(column)]) - row));
+      return static_cast<float>(std::llabs(static_cast<long long>(table[static_cast<size_t>(index)]) - row));
     default:
       return 0.0f;
   }
@@ -51,8 +52,8 @@ int channel(float sum) {
 
 }  // namespace
 
-int reference_curve_row(const GRADIENT_CURVE *curve, int column) {
-  double d = static_cast<double>(static_cast<long long>(column) - curve->x_offset);
+int reference_curve_row(const GRADIENT_CURVE *curve, long long column) {
+  double d = static_cast<double>(column - curve->x_offset);
   float t = static_cast<float>(d / static_cast<double>(curve->scale));
   float c;
   if (curve->degree == 0) {
@@ -70,7 +71,9 @@ int reference_curve_row(const GRADIENT_CURVE *curve, int column) {
   return clamp_to_int32(static_cast<long double>(curve->y_offset) + v);
 }
 
-void reference_render(BITMAP *bitmap, const GRADIENT_LIST *list) {
+void reference_render(BITMAP *bitmap, const GRADIENT_LIST *list) { reference_render_view(bitmap, list, 0, 0); }
+
+void reference_render_view(BITMAP *bitmap, const GRADIENT_LIST *list, long long left, long long top) {
   const int w = bitmap->w;
   const int h = bitmap->h;
   std::vector<const GRADIENT_SOURCE *> sources;
@@ -78,14 +81,15 @@ void reference_render(BITMAP *bitmap, const GRADIENT_LIST *list) {
   std::vector<std::vector<int32_t>> tables(sources.size());
   for (size_t i = 0; i < sources.size(); i++)
     if (sources[i]->curve)
-      for (int column = 0; column < w; column++) tables[i].push_back(reference_curve_row(sources[i]->curve, column));
+      for (int i_column = 0; i_column < w; i_column++)
+        tables[i].push_back(reference_curve_row(sources[i]->curve, left + i_column));
 
   for (int row = 0; row < h; row++) {
     for (int column = 0; column < w; column++) {
       float sum[3] = {0.0f, 0.0f, 0.0f};
       for (size_t i = 0; i < sources.size(); i++) {
         const GRADIENT_SOURCE *s = sources[i];
-        float d = reference_distance(s, tables[i], column, row);
+        float d = reference_distance(s, tables[i], column, left + column, top + row);
         if (!(static_cast<double>(d) <= static_cast<double>(s->radius) && s->radius != 0)) continue;
         double ratio = static_cast<double>(d) / static_cast<double>(s->radius);
         double p = std::pow(ratio, static_cast<double>(s->falloff));
