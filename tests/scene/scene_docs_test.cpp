@@ -11,7 +11,12 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+/* GCC 12 warns of an uninitialised member inside <regex> itself at -O1
+ * (a false alarm in the library's own code, not in this file's). */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <sstream>
 #include <string>
 #include <vector>
