@@ -111,14 +111,18 @@ void add_source(Session *s, ByteReader *in) {
     s->curves[slot] = nullptr; /* the list owns it now */
 }
 
-/* A render on any vector unit the processor has, on one to three threads. */
+/* A render of the whole picture or of a view anywhere, on any vector unit
+ * the processor has, on one to three threads. */
 void render(Session *s, ByteReader *in) {
   int32_t w = in->in_range(0, 64);
   int32_t h = in->byte() % 4 == 0 ? 1 : in->in_range(0, 64);
   force_vector_unit(in->in_range(-1, VECTOR_UNIT_COUNT - 1));
   int32_t threads = in->in_range(1, 3);
   BITMAP *bitmap = create_bitmap_ex(32, w, h);
-  gradient_render_threads(bitmap, &s->list, threads);
+  if (in->byte() % 2)
+    gradient_render_view(bitmap, &s->list, in->any_int(), in->any_int(), threads);
+  else
+    gradient_render_threads(bitmap, &s->list, threads);
   if (bitmap) destroy_bitmap(bitmap);
   force_vector_unit(-1);
 }

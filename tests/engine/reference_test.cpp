@@ -319,6 +319,26 @@ TEST_P(EveryPath, ViewsOfRandomListsAnywhere) {
   });
 }
 
+TEST(SameAsReference, ViewsWithoutScratchSpace) {
+  for_each_random_list(100, [](GRADIENT_LIST *list, int w, int h, RandomList &random, const std::string &what) {
+    const int32_t left = random.between(0, 1) ? random.between(-w, w) : INT32_MIN;
+    const int32_t top = random.between(0, 1) ? random.between(-h, h) : INT32_MAX;
+    BitmapPtr expected = make_bitmap(w, h, {7, 77, 177});
+    reference_render_view(expected.get(), list, left, top);
+    BitmapPtr actual = make_bitmap(w, h, {7, 77, 177});
+    {
+      AllocationWatch watch;
+      watch.fail_after(0);
+      gradient_render_view(actual.get(), list, left, top, 1);
+      EXPECT_TRUE(watch.failure_happened()) << what << ": no memory was asked for";
+    }
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        ASSERT_EQ(pixel_at(expected.get(), x, y), pixel_at(actual.get(), x, y))
+            << what << ": view at " << left << "," << top << ", pixel " << x << "," << y;
+  });
+}
+
 TEST_P(EveryPath, AViewIsThatPartOfTheWholePicture) {
   for (int number = 1; number <= EXAMPLE_COUNT; number++) {
     OwnedList list;
