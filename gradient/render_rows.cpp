@@ -80,11 +80,11 @@ struct ROW_SOURCE {
   bool small;          /* ROW_POINT, linear: every n within reach is below 2^24 */
   /* Tables made once per call and shared by the threads; none when the
    * call's table budget is spent, and then made per row instead. */
-  float *column_factor;      /* ROW_VLINE */
-  double *dx2;               /* ROW_POINT: squared column offsets */
-  float *dx2_small;          /* ROW_POINT when small: the same in float */
-  const int32_t *curve_rows; /* ROW_CURVE: the curve's row at each column (the record's table, or the call's own) */
-  FACTOR_CACHE cache;        /* ROW_POINT and ROW_CURVE when pow is needed; shared by sources alike */
+  float *column_factor; /* ROW_VLINE */
+  double *dx2;          /* ROW_POINT: squared column offsets */
+  float *dx2_small;     /* ROW_POINT when small: the same in float */
+  int32_t *curve_rows;  /* ROW_CURVE: the curve's row at each column (the record's table, or the call's own) */
+  FACTOR_CACHE cache;   /* ROW_POINT and ROW_CURVE when pow is needed; shared by sources alike */
   /* While the plan is made: */
   bool has_table;           /* within the table budget */
   const ROW_SOURCE *leader; /* the first in list order of the sources alike, whose cache this one shares */
@@ -244,7 +244,7 @@ void set_up_source(ROW_SOURCE *rs, int32_t width, const PICTURE_ORIGIN *origin) 
       if (!origin->own_curve_rows)
         rs->curve_rows = source->curve->table;
       else if (rs->has_table)
-        fill_curve_rows(const_cast<int32_t *>(rs->curve_rows), source->curve, width, origin->left);
+        fill_curve_rows(rs->curve_rows, source->curve, width, origin->left);
       break;
     default:
       break;

@@ -294,18 +294,24 @@ bool operator==(const CurveRecord &a, const CurveRecord &b) {
   return a.table == b.table && a.width == b.width && a.dirty == b.dirty;
 }
 
+/* Compares a view the engine drew with the reference's view of the same
+ * part, pixel by pixel. */
+void expect_reference_view(BITMAP *actual, GRADIENT_LIST *list, int32_t left, int32_t top, const std::string &what) {
+  BitmapPtr expected = make_bitmap(actual->w, actual->h, {7, 77, 177});
+  reference_render_view(expected.get(), list, left, top);
+  for (int y = 0; y < actual->h; y++)
+    for (int x = 0; x < actual->w; x++)
+      ASSERT_EQ(pixel_at(expected.get(), x, y), pixel_at(actual, x, y))
+          << what << ": view at " << left << "," << top << ", pixel " << x << "," << y;
+}
+
 void expect_view_same_as_reference(GRADIENT_LIST *list, int w, int h, int32_t left, int32_t top,
                                    const std::string &what) {
-  BitmapPtr expected = make_bitmap(w, h, {7, 77, 177});
-  reference_render_view(expected.get(), list, left, top);
   BitmapPtr actual = make_bitmap(w, h, {7, 77, 177});
   const std::vector<CurveRecord> before = curve_records(list);
   gradient_render_view(actual.get(), list, left, top, path_threads);
   ASSERT_TRUE(before == curve_records(list)) << what << ": a view changed a curve record";
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++)
-      ASSERT_EQ(pixel_at(expected.get(), x, y), pixel_at(actual.get(), x, y))
-          << what << ": view at " << left << "," << top << ", pixel " << x << "," << y;
+  expect_reference_view(actual.get(), list, left, top, what);
 }
 
 TEST_P(EveryPath, ViewsOfRandomListsAnywhere) {
@@ -323,8 +329,6 @@ TEST(SameAsReference, ViewsWithoutScratchSpace) {
   for_each_random_list(100, [](GRADIENT_LIST *list, int w, int h, RandomList &random, const std::string &what) {
     const int32_t left = random.between(0, 1) ? random.between(-w, w) : INT32_MIN;
     const int32_t top = random.between(0, 1) ? random.between(-h, h) : INT32_MAX;
-    BitmapPtr expected = make_bitmap(w, h, {7, 77, 177});
-    reference_render_view(expected.get(), list, left, top);
     BitmapPtr actual = make_bitmap(w, h, {7, 77, 177});
     {
       AllocationWatch watch;
@@ -332,10 +336,7 @@ TEST(SameAsReference, ViewsWithoutScratchSpace) {
       gradient_render_view(actual.get(), list, left, top, 1);
       EXPECT_TRUE(watch.failure_happened()) << what << ": no memory was asked for";
     }
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++)
-        ASSERT_EQ(pixel_at(expected.get(), x, y), pixel_at(actual.get(), x, y))
-            << what << ": view at " << left << "," << top << ", pixel " << x << "," << y;
+    expect_reference_view(actual.get(), list, left, top, what);
   });
 }
 

@@ -30,9 +30,6 @@ namespace {
 
 struct KeyDoc {
   std::string read_by, type, range, fallback;
-  bool operator==(const KeyDoc &o) const {
-    return read_by == o.read_by && type == o.type && range == o.range && fallback == o.fallback;
-  }
 };
 using KeyDocs = std::map<std::string, KeyDoc>;
 
@@ -121,12 +118,12 @@ std::string scene_with(int32_t shape, const std::string &key, const std::string 
                                               : (key == "width" || key == "height") ? &top
                                                                                     : &source;
   const std::string name = key.rfind("curve.", 0) == 0 ? key.substr(6) : key;
-  if (key.empty())
-    ;
-  else if (value.empty())
-    table->erase(name);
-  else
-    (*table)[name] = value;
+  if (!key.empty()) {
+    if (value.empty())
+      table->erase(name);
+    else
+      (*table)[name] = value;
+  }
   if (key == "curve" && value.empty()) curve.clear();
 
   std::string text;
