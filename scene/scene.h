@@ -16,7 +16,7 @@
 
 #define SCENE_DEFAULT_WIDTH 640
 #define SCENE_DEFAULT_HEIGHT 480
-#define SCENE_MAX_SIZE 16384 /* the largest width or height */
+#define SCENE_MAX_SIZE 65535 /* the largest width or height */
 #define SCENE_ERROR_SIZE 512
 #define SCENE_MAX_BYTES (64 << 20) /* the largest scene, in bytes: 64 MiB */
 

@@ -173,7 +173,7 @@ TEST(EditRefused, ABrokenFileIsNotLoadedAndTheDocumentStays) {
   const std::string bad = "width = 0\n";
   SCENE_ERROR error;
   EXPECT_EQ(-1, scene_document_load(&document, "edit.toml", bad.data(), bad.size(), &error));
-  EXPECT_STREQ("edit.toml:1:9: \"width\" is 0; expected an integer from 1 to 16384", error.message);
+  EXPECT_STREQ("edit.toml:1:9: \"width\" is 0; expected an integer from 1 to 65535", error.message);
   EXPECT_EQ(good, document.text);
   EXPECT_EQ(10, document.width);
 }

@@ -82,13 +82,13 @@ TEST(SceneLoad, DefaultsAreAddWithStrengthAndFalloffOneOn640By480) {
 
 TEST(SceneLoad, SourcesKeepFileOrderWithTheFirstOldest) {
   Loaded scene(
-      "width = 3\nheight = 16384\n"
+      "width = 3\nheight = 65535\n"
       "[[source]]\nshape = \"hline\"\ny = 5\ncolor = [0, 0, 1]\nradius = 9\n"
       "[[source]]\nshape = \"vline\"\nx = 6\ncolor = [0, 0, 2]\nradius = 9\n"
       "[[source]]\nshape = \"flat\"\nlevel = 40\ncolor = [0, 0, 3]\n");
   ASSERT_EQ(0, scene.result) << scene.error.message;
   EXPECT_EQ(3, scene.width);
-  EXPECT_EQ(16384, scene.height);
+  EXPECT_EQ(65535, scene.height);
   ASSERT_EQ(3, scene.list.list.count);
   EXPECT_EQ(3, scene.list.list.head->b) << "the last source in the file is the newest";
   EXPECT_EQ(SHAPE_HLINE, scene.source(1).shape);
@@ -348,7 +348,7 @@ TEST(SceneLoad, AFileNameThatWouldNotFitGivesWayToThePlaceAndTheReason) {
   SCENE_ERROR error;
   EXPECT_EQ(-1, scene_load_buffer(name.c_str(), text.data(), text.size(), &list, &width, &height, &error));
   const std::string message = error.message;
-  const std::string rest = ":1:9: \"width\" is 0; expected an integer from 1 to 16384";
+  const std::string rest = ":1:9: \"width\" is 0; expected an integer from 1 to 65535";
   EXPECT_EQ(SCENE_ERROR_SIZE - 1, static_cast<int>(message.size()));
   EXPECT_EQ(0u, message.find("...ddd"));
   EXPECT_EQ(message.size() - rest.size() - strlen("/scene.toml"), message.find("/scene.toml" + rest));
@@ -360,7 +360,7 @@ TEST(SceneLoad, ControlCharactersInAFileNameAreEscaped) {
   int32_t width, height;
   SCENE_ERROR error;
   EXPECT_EQ(-1, scene_load_buffer("two\nlines.toml", text.data(), text.size(), &list, &width, &height, &error));
-  EXPECT_STREQ("two\\x0alines.toml:1:9: \"width\" is 0; expected an integer from 1 to 16384", error.message);
+  EXPECT_STREQ("two\\x0alines.toml:1:9: \"width\" is 0; expected an integer from 1 to 65535", error.message);
 }
 
 TEST(OutOfMemory, SceneLoadFailsWholeAndLeaksNothing) {

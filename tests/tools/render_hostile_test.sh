@@ -53,6 +53,14 @@ cp limited.bmp before.bmp
 )
 cmp -s limited.bmp before.bmp || fail "a size limit changed the old picture"
 no_temporaries .
+# Midway: a 4096x1024 BMP is two bands of 6 MiB; the limit falls in the
+# second, after the first was written.
+(
+  ulimit -f 8192
+  run 1 "gradient-render: cannot write limited.bmp: File too large" --size 4096x1024 "$EXAMPLES/waves.toml" limited.bmp
+)
+cmp -s limited.bmp before.bmp || fail "a size limit midway changed the old picture"
+no_temporaries .
 
 # ---- Standard input that cannot be read is an error, not an empty scene.
 run 2 "<stdin>: cannot read: Is a directory" - stdin.png </
@@ -136,7 +144,7 @@ long=$(printf 'n%.0s' $(seq 251)).png
 same_picture "$long" "$PICTURES/sunset.png" || fail "the 255-byte name has not the picture"
 run 1 "gradient-render: cannot write no\\x0afolder/x.png: No such file or directory" "$sunset" $'no\nfolder/x.png'
 printf 'width = 0\n' >$'two\nlines.toml'
-run 2 'two\x0alines.toml:1:9: "width" is 0; expected an integer from 1 to 16384' $'two\nlines.toml' out.png
+run 2 'two\x0alines.toml:1:9: "width" is 0; expected an integer from 1 to 65535' $'two\nlines.toml' out.png
 
 # ---- Messages of the command line.
 run 2 'gradient-render: --threads: expected a whole number from 1 to 256, not "1.5"' --threads 1.5 "$sunset" out.png

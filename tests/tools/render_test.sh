@@ -63,13 +63,22 @@ expect_failure 2 "missing.toml: cannot read: No such file or directory" missing.
 
 # Unusable arguments: status 2 and a pointer to --help, nothing written.
 for args in "" "$EXAMPLES/example-1.toml" "--size 0x10 $EXAMPLES/example-1.toml keep.png" \
-            "--size 16385x1 $EXAMPLES/example-1.toml keep.png" "--size 64 $EXAMPLES/example-1.toml keep.png" \
+            "--size 65536x1 $EXAMPLES/example-1.toml keep.png" "--size 64 $EXAMPLES/example-1.toml keep.png" \
             "--bogus $EXAMPLES/example-1.toml keep.png" "$EXAMPLES/example-1.toml keep.png extra"; do
   # shellcheck disable=SC2086
   expect_failure 2 "gradient-render: " $args
   grep -q -- "--help" err.txt || fail "'$args' did not point to --help"
 done
 expect_failure 2 "gradient-render: picture.gif: unknown picture format" "$EXAMPLES/example-1.toml" picture.gif
+
+# A size the format cannot hold: status 2 before anything is drawn; the
+# largest that fits is written.
+expect_failure 2 "gradient-render: cannot write keep.bmp: a 65535x65535 picture is too big for BMP" \
+  --size 65535x65535 "$EXAMPLES/example-1.toml" keep.bmp
+for format in png bmp tga pcx; do
+  "$RENDER" --size 65535x1 "$EXAMPLES/example-1.toml" "wide.$format" || fail "65535x1 $format: status $?"
+  rm "wide.$format"
+done
 
 # A file that cannot be written: status 1, the reason, nothing left.
 mkdir locked

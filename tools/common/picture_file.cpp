@@ -1,8 +1,9 @@
 /*
- * Picture files written whole: the rows go to a temporary beside the target
- * (replace_file.h), which takes its place once all is on the disk. PNG is
- * written with libpng, row by row from the picture; BMP, TGA and PCX by the
- * library's own writers, through a packfile whose every write is checked.
+ * Picture files written band by band: the rows go to a temporary beside
+ * the target (replace_file.h), which takes its place once all is on the
+ * disk. PNG is compressed by libpng; BMP, TGA and PCX are simple enough to
+ * write here, byte for byte as the library's own savers write a 24-bit
+ * bitmap, which need the whole picture in memory.
  */
 #include "picture_file.h"
 
@@ -16,7 +17,6 @@
 #include <string>
 
 #include "command_line.h"
-#include "replace_file.h"
 
 /* zlib's own default level: the best compression made files a sixth
  * smaller but six times slower to write. */
@@ -36,7 +36,157 @@ static PICTURE_FORMAT format_of(const char *path) {
 
 int picture_format_known(const char *path) { return format_of(path) != FORMAT_UNKNOWN; }
 
+int picture_rows_bottom_up(const char *path) {
+  PICTURE_FORMAT format = format_of(path);
+  return format == FORMAT_BMP || format == FORMAT_TGA;
+}
+
+/* ---- Little-endian fields and the rows' colours. */
+
+static void put16(std::vector<uint8_t> *out, uint32_t value) {
+  out->push_back(static_cast<uint8_t>(value));
+  out->push_back(static_cast<uint8_t>(value >> 8));
+}
+
+static void put32(std::vector<uint8_t> *out, uint32_t value) {
+  put16(out, value & 0xFFFF);
+  put16(out, value >> 16);
+}
+
+static const uint32_t *row_pixels(BITMAP *band, int y) { return reinterpret_cast<const uint32_t *>(band->line[y]); }
+
+/* ---- BMP: a 54-byte header, then rows from the bottom, each blue, green,
+ * red per pixel and padded to four bytes. Its sizes are 32-bit. */
+
+#define BMP_HEADER_SIZE 54
+#define BMP_PIXELS_PER_METRE 0xB12 /* 72 dots per inch, as the library writes */
+
+static uint64_t bmp_row_size(int32_t width) { return (3 * static_cast<uint64_t>(width) + 3) & ~UINT64_C(3); }
+
+static uint64_t bmp_file_size(int32_t width, int32_t height) {
+  return BMP_HEADER_SIZE + bmp_row_size(width) * static_cast<uint64_t>(height);
+}
+
+static void bmp_header(std::vector<uint8_t> *out, int32_t width, int32_t height) {
+  out->push_back('B');
+  out->push_back('M');
+  put32(out, static_cast<uint32_t>(bmp_file_size(width, height)));
+  put32(out, 0);               /* reserved */
+  put32(out, BMP_HEADER_SIZE); /* where the pixels start */
+  put32(out, 40);              /* the size of the header's second part */
+  put32(out, static_cast<uint32_t>(width));
+  put32(out, static_cast<uint32_t>(height));
+  put16(out, 1);  /* planes */
+  put16(out, 24); /* bits per pixel */
+  put32(out, 0);  /* not compressed */
+  put32(out, static_cast<uint32_t>(bmp_row_size(width) * static_cast<uint64_t>(height)));
+  put32(out, BMP_PIXELS_PER_METRE);
+  put32(out, BMP_PIXELS_PER_METRE);
+  put32(out, 0); /* colours used */
+  put32(out, 0); /* colours important */
+}
+
+/* Appends each pixel's three bytes, red first or blue first. */
+static void three_byte_row(std::vector<uint8_t> *out, const uint32_t *pixels, int32_t width, bool red_first) {
+  size_t start = out->size();
+  out->resize(start + 3 * static_cast<size_t>(width));
+  uint8_t *bytes = out->data() + start;
+  for (int32_t x = 0; x < width; x++, bytes += 3) {
+    uint8_t red = static_cast<uint8_t>(getr32(pixels[x])), blue = static_cast<uint8_t>(getb32(pixels[x]));
+    bytes[0] = red_first ? red : blue;
+    bytes[1] = static_cast<uint8_t>(getg32(pixels[x]));
+    bytes[2] = red_first ? blue : red;
+  }
+}
+
+static void bgr_row(std::vector<uint8_t> *out, const uint32_t *pixels, int32_t width) {
+  three_byte_row(out, pixels, width, false);
+}
+
+static void bmp_row(std::vector<uint8_t> *out, const uint32_t *pixels, int32_t width) {
+  bgr_row(out, pixels, width);
+  out->resize(bmp_row_size(width), 0);
+}
+
+/* ---- TGA: an 18-byte header, then rows from the bottom, blue, green, red
+ * per pixel. Its sizes are 16-bit. */
+
+static void tga_header(std::vector<uint8_t> *out, int32_t width, int32_t height) {
+  out->push_back(0);             /* no image identifier */
+  out->push_back(0);             /* no colour map */
+  out->push_back(2);             /* true colour, not compressed */
+  out->insert(out->end(), 5, 0); /* the colour map's place */
+  put16(out, 0);                 /* x origin */
+  put16(out, 0);                 /* y origin */
+  put16(out, static_cast<uint32_t>(width));
+  put16(out, static_cast<uint32_t>(height));
+  out->push_back(24); /* bits per pixel */
+  out->push_back(0);  /* rows from the bottom, no alpha */
+}
+
+/* ---- PCX: a 128-byte header, then rows from the top, each its red, green
+ * and blue planes one after the other, run-length coded as one sequence.
+ * Its sizes are 16-bit. */
+
+#define PCX_MOST_RUN 63
+
+static void pcx_header(std::vector<uint8_t> *out, int32_t width, int32_t height) {
+  out->push_back(10); /* made by ZSoft's format */
+  out->push_back(5);  /* version 3.0 */
+  out->push_back(1);  /* run-length coded */
+  out->push_back(8);  /* bits per pixel and plane */
+  put16(out, 0);      /* left */
+  put16(out, 0);      /* top */
+  put16(out, static_cast<uint32_t>(width - 1));
+  put16(out, static_cast<uint32_t>(height - 1));
+  put16(out, 320);                          /* dots per inch across and down, */
+  put16(out, 200);                          /* as the library writes them */
+  out->insert(out->end(), 48, 0);           /* the 16-colour palette */
+  out->push_back(0);                        /* reserved */
+  out->push_back(3);                        /* planes */
+  put16(out, static_cast<uint32_t>(width)); /* bytes per plane and row */
+  put16(out, 1);                            /* a colour palette */
+  put16(out, static_cast<uint32_t>(width)); /* the screen's size */
+  put16(out, static_cast<uint32_t>(height));
+  out->resize(128, 0);
+}
+
+/* A run of count bytes of value; a lone byte is written bare unless its
+ * two top bits would read as a run. */
+static void pcx_run(std::vector<uint8_t> *out, uint8_t value, int count) {
+  if (count > 1 || (value & 0xC0) == 0xC0) out->push_back(static_cast<uint8_t>(0xC0 | count));
+  out->push_back(value);
+}
+
+static uint8_t pcx_plane_byte(const uint32_t *pixels, int32_t width, int64_t i) {
+  uint32_t pixel = pixels[i % width];
+  if (i < width) return static_cast<uint8_t>(getr32(pixel));
+  if (i < 2 * static_cast<int64_t>(width)) return static_cast<uint8_t>(getg32(pixel));
+  return static_cast<uint8_t>(getb32(pixel));
+}
+
+static void pcx_row(std::vector<uint8_t> *out, const uint32_t *pixels, int32_t width) {
+  uint8_t value = pcx_plane_byte(pixels, width, 0);
+  int count = 1;
+  for (int64_t i = 1; i < 3 * static_cast<int64_t>(width); i++) {
+    uint8_t next = pcx_plane_byte(pixels, width, i);
+    if (next == value && count < PCX_MOST_RUN) {
+      count++;
+      continue;
+    }
+    pcx_run(out, value, count);
+    value = next;
+    count = 1;
+  }
+  pcx_run(out, value, count);
+}
+
 /* ---- PNG, by libpng. */
+
+struct PICTURE_ENCODER {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+};
 
 static void png_write_to_replacement(png_structp png, png_bytep data, png_size_t size) {
   auto *replacement = static_cast<REPLACEMENT *>(png_get_io_ptr(png));
@@ -49,92 +199,132 @@ static void png_flush_nothing(png_structp) {}
 static void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 static void png_ignore(png_structp, png_const_charp) {}
 
-/* Nothing here has a destructor: a long jump may leave at any libpng call.
- * The picture is a 32-bit memory bitmap. */
-static int write_png(BITMAP *picture, REPLACEMENT *replacement) {
+static void png_encoder_destroy(PICTURE_ENCODER *encoder) {
+  if (!encoder) return;
+  png_destroy_write_struct(encoder->png ? &encoder->png : nullptr, encoder->info ? &encoder->info : nullptr);
+  delete encoder;
+}
+
+/* Nothing between setjmp and a libpng call has a destructor: a long jump
+ * may leave at any of them. */
+static int png_begin(PICTURE_STREAM *stream) {
+  stream->png = new PICTURE_ENCODER;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_ignore);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  png_bytep volatile row = static_cast<png_bytep>(malloc(3 * static_cast<size_t>(picture->w)));
-  int result = -1;
-  if (png && info && row && setjmp(png_jmpbuf(png)) == 0) {
-    png_set_write_fn(png, replacement, png_write_to_replacement, png_flush_nothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture->w), static_cast<png_uint_32>(picture->h), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, PNG_LEVEL);
-    png_write_info(png, info);
-    for (int y = 0; y < picture->h; y++) {
-      for (int x = 0; x < picture->w; x++) {
-        int pixel = _getpixel32(picture, x, y);
-        row[3 * x] = static_cast<png_byte>(getr32(pixel));
-        row[3 * x + 1] = static_cast<png_byte>(getg32(pixel));
-        row[3 * x + 2] = static_cast<png_byte>(getb32(pixel));
-      }
-      png_write_row(png, row);
+  stream->png->png = png;
+  if (!png) return -1;
+  png_infop info = png_create_info_struct(png);
+  stream->png->info = info;
+  if (!info || setjmp(png_jmpbuf(png)) != 0) return -1;
+  png_set_write_fn(png, &stream->replacement, png_write_to_replacement, png_flush_nothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(stream->width), static_cast<png_uint_32>(stream->height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, PNG_LEVEL);
+  png_write_info(png, info);
+  return 0;
+}
+
+static int png_band(PICTURE_STREAM *stream, BITMAP *band) {
+  png_structp png = stream->png->png;
+  if (setjmp(png_jmpbuf(png)) != 0) return -1;
+  for (int y = 0; y < band->h; y++) {
+    stream->row.clear();
+    three_byte_row(&stream->row, row_pixels(band, y), stream->width, true);
+    png_write_row(png, stream->row.data());
+  }
+  return 0;
+}
+
+static int png_end(PICTURE_STREAM *stream) {
+  png_structp png = stream->png->png;
+  if (setjmp(png_jmpbuf(png)) != 0) return -1;
+  png_write_end(png, nullptr);
+  return 0;
+}
+
+/* ---- The stream. */
+
+std::string picture_size_refused(const char *path, int32_t width, int32_t height) {
+  const PICTURE_FORMAT format = format_of(path);
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (format == FORMAT_BMP && bmp_file_size(width, height) > UINT32_MAX)
+    return "a " + size + " picture is too big for BMP, whose files hold at most 4 GiB; expected a smaller size, " +
+           "or PNG";
+  if ((format == FORMAT_TGA || format == FORMAT_PCX) && (width > 65535 || height > 65535))
+    return "a " + size + " picture is too big for " + (format == FORMAT_TGA ? "TGA" : "PCX") +
+           ", whose sizes are at most 65535; expected a smaller size, or PNG";
+  return "";
+}
+
+PICTURE_STREAM::~PICTURE_STREAM() { png_encoder_destroy(png); }
+
+static int write_row_buffer(PICTURE_STREAM *stream) {
+  return replacement_write(&stream->replacement, stream->row.data(), stream->row.size());
+}
+
+std::string picture_stream_begin(PICTURE_STREAM *stream, const char *path, int32_t width, int32_t height) {
+  const PICTURE_FORMAT format = format_of(path);
+  if (format == FORMAT_UNKNOWN) return std::string("unknown picture format; expected ") + picture_formats;
+  std::string why = picture_size_refused(path, width, height);
+  if (!why.empty()) return why;
+  why = replacement_begin(&stream->replacement, path);
+  if (!why.empty()) return why;
+  stream->format = format;
+  stream->width = width;
+  stream->height = height;
+  stream->rows_left = height;
+  stream->row.clear();
+  if (format == FORMAT_BMP) bmp_header(&stream->row, width, height);
+  if (format == FORMAT_TGA) tga_header(&stream->row, width, height);
+  if (format == FORMAT_PCX) pcx_header(&stream->row, width, height);
+  if (format == FORMAT_PNG ? png_begin(stream) : write_row_buffer(stream)) stream->rows_left = -1;
+  return "";
+}
+
+static void encode_row(PICTURE_STREAM *stream, const uint32_t *pixels) {
+  stream->row.clear();
+  if (stream->format == FORMAT_BMP) bmp_row(&stream->row, pixels, stream->width);
+  if (stream->format == FORMAT_TGA) bgr_row(&stream->row, pixels, stream->width);
+  if (stream->format == FORMAT_PCX) pcx_row(&stream->row, pixels, stream->width);
+}
+
+int picture_stream_band(PICTURE_STREAM *stream, BITMAP *band) {
+  if (stream->rows_left < band->h || band->w != stream->width) {
+    stream->rows_left = -1;
+    return -1;
+  }
+  int result = 0;
+  if (stream->format == FORMAT_PNG) {
+    result = png_band(stream, band);
+  } else {
+    const bool bottom_up = stream->format != FORMAT_PCX;
+    for (int i = 0; i < band->h && result == 0; i++) {
+      encode_row(stream, row_pixels(band, bottom_up ? band->h - 1 - i : i));
+      result = write_row_buffer(stream);
     }
-    png_write_end(png, nullptr);
-    result = 0;
   }
-  free(row);
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  stream->rows_left = result == 0 ? stream->rows_left - band->h : -1;
   return result;
 }
 
-/* ---- BMP, TGA and PCX, by the library through a checked packfile. */
-
-static int pf_close(void *) { return 0; }
-static int pf_no_getc(void *) { return EOF; }
-static int pf_no_ungetc(int, void *) { return EOF; }
-static long pf_no_read(void *, long, void *) { return 0; }
-static int pf_no_seek(void *, int) { return -1; }
-static int pf_at_end(void *) { return 1; }
-
-static int pf_putc(int c, void *userdata) {
-  unsigned char byte = static_cast<unsigned char>(c);
-  return replacement_write(static_cast<REPLACEMENT *>(userdata), &byte, 1) == 0 ? c : EOF;
-}
-
-static long pf_write(const void *data, long size, void *userdata) {
-  if (size <= 0) return 0;
-  return replacement_write(static_cast<REPLACEMENT *>(userdata), data, static_cast<size_t>(size)) == 0 ? size : 0;
-}
-
-static int pf_error(void *userdata) { return static_cast<REPLACEMENT *>(userdata)->error; }
-
-static const PACKFILE_VTABLE checked_writes = {pf_close, pf_no_getc, pf_no_ungetc, pf_no_read, pf_putc,
-                                               pf_write, pf_no_seek, pf_at_end,    pf_error};
-
-static int write_with_library(BITMAP *picture, PICTURE_FORMAT format, REPLACEMENT *replacement) {
-  /* The writers get the picture as 24-bit colour: a 32-bit bitmap would be
-   * written with an alpha channel of zero, fully transparent. */
-  BITMAP *opaque = create_bitmap_ex(24, picture->w, picture->h);
-  if (!opaque) return -1;
-  blit(picture, opaque, 0, 0, 0, 0, picture->w, picture->h);
-  PACKFILE *file = pack_fopen_vtable(&checked_writes, replacement);
-  int result = -1;
-  if (file) {
-    if (format == FORMAT_BMP) result = save_bmp_pf(file, opaque, nullptr);
-    if (format == FORMAT_TGA) result = save_tga_pf(file, opaque, nullptr);
-    if (format == FORMAT_PCX) result = save_pcx_pf(file, opaque, nullptr);
-    pack_fclose(file);
+std::string picture_stream_end(PICTURE_STREAM *stream) {
+  int result = stream->rows_left == 0 ? 0 : -1;
+  if (result == 0 && stream->format == FORMAT_PNG) result = png_end(stream);
+  png_encoder_destroy(stream->png);
+  stream->png = nullptr;
+  if (stream->replacement.error) return replacement_commit(&stream->replacement); /* the system's reason */
+  if (result != 0) {
+    replacement_abandon(&stream->replacement);
+    return stream->rows_left > 0 ? "the picture was left unfinished" : "out of memory for the picture's encoding";
   }
-  destroy_bitmap(opaque);
-  return result;
+  return replacement_commit(&stream->replacement);
 }
 
 std::string save_picture_file(BITMAP *picture, const char *path) {
-  const PICTURE_FORMAT format = format_of(path);
-  if (format == FORMAT_UNKNOWN) return std::string("unknown picture format; expected ") + picture_formats;
-  REPLACEMENT replacement;
-  std::string why = replacement_begin(&replacement, path);
+  PICTURE_STREAM stream;
+  std::string why = picture_stream_begin(&stream, path, picture->w, picture->h);
   if (!why.empty()) return why;
-  int result =
-      format == FORMAT_PNG ? write_png(picture, &replacement) : write_with_library(picture, format, &replacement);
-  if (replacement.error) result = -1; /* the system's reason comes from the commit */
-  if (result != 0 && !replacement.error) {
-    replacement_abandon(&replacement);
-    return "out of memory for the picture's encoding";
-  }
-  return replacement_commit(&replacement);
+  picture_stream_band(&stream, picture);
+  return picture_stream_end(&stream);
 }
 
 int save_picture_or_say(const char *program, BITMAP *picture, const char *path) {

@@ -5,6 +5,8 @@
  *   gradient-render [--size WxH] [--threads N] SCENE OUT
  *
  * SCENE may be - for standard input. OUT's extension chooses the format.
+ * The picture is drawn and written a band of rows at a time, so that a
+ * picture of any height needs no more memory than a few megabytes.
  * Exit status 0 on success, 2 for a usage or scene error, 1 when the
  * picture cannot be made or written; on failure no file is created and an
  * existing one is left as it was.
@@ -22,6 +24,7 @@
 #include "command_line.h"
 #include "gradient.h"
 #include "picture_file.h"
+#include "render_bands.h"
 #include "replace_file.h"
 #include "scene.h"
 
@@ -70,24 +73,24 @@ static int render(RENDER_ARGS *args, CLI::App &app) {
     height = args->size.height;
   }
 
+  why = picture_size_refused(args->out.c_str(), width, height);
+  if (!why.empty()) {
+    fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(args->out).c_str(), why.c_str());
+    gradient_list_clear(&list);
+    return EXIT_USAGE;
+  }
   if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
     fprintf(stderr, "gradient-render: could not start the library: %s\n", allegro_error);
     gradient_list_clear(&list);
     return EXIT_WRITE_FAILED;
   }
   set_color_depth(32);
-  BITMAP *picture = create_bitmap_ex(32, width, height);
-  if (!picture) {
-    fprintf(stderr, "gradient-render: out of memory for a %dx%d picture\n", width, height);
-    gradient_list_clear(&list);
-    return EXIT_WRITE_FAILED;
-  }
   if (args->threads == 0) args->threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  gradient_render_threads(picture, &list, args->threads);
+  why = render_in_bands(&list, width, height, args->threads, args->out.c_str(), band_rows(width, height));
   gradient_list_clear(&list);
-  int status = save_picture_or_say("gradient-render", picture, args->out.c_str()) == 0 ? 0 : EXIT_WRITE_FAILED;
-  destroy_bitmap(picture);
-  return status;
+  if (why.empty()) return 0;
+  fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(args->out).c_str(), why.c_str());
+  return EXIT_WRITE_FAILED;
 }
 
 int main(int argc, char **argv) {
