@@ -93,9 +93,20 @@ fi
 "$RENDER" "$EXAMPLES/example-2.toml" keep.png
 same_picture keep.png "$PICTURES/example-2.png" || fail "replacing a file"
 
+# On a terminal a long render says how far it has gone, then wipes the
+# line; never on a file, nor with --quiet. At one thread this takes seconds.
+slow=(--threads 1 --size 8192x8192 "$BIG_LIGHTS" slow.png)
+script -qec "$(printf '%q ' "$RENDER" "${slow[@]}")" /dev/null >tty.txt || fail "on a terminal: status $?"
+grep -qa $'\rgradient-render: [0-9]*% of rows, [0-9]*\.[0-9] s\e\[K' tty.txt || fail "no progress line: $(od -c tty.txt | head)"
+[ "$(tail -c 4 tty.txt | od -An -c | tr -d ' ')" = '\r033[K' ] || fail "the progress line was not wiped: $(od -c tty.txt | tail -3)"
+script -qec "$(printf '%q ' "$RENDER" --quiet "${slow[@]}")" /dev/null >tty.txt || fail "--quiet: status $?"
+[ ! -s tty.txt ] || fail "--quiet still said: $(od -c tty.txt | head)"
+"$RENDER" "${slow[@]}" 2>err.txt || fail "to a file: status $?"
+[ ! -s err.txt ] || fail "a progress line went to a file: $(od -c err.txt | head)"
+
 # --help says it all; --version names the program.
 "$RENDER" --help >help.txt || fail "--help: status $?"
-for word in SCENE OUT --size "standard input" PNG BMP TGA PCX "Exit status"; do
+for word in SCENE OUT --size --quiet "standard input" PNG BMP TGA PCX "Exit status"; do
   grep -q -- "$word" help.txt || fail "--help does not mention $word"
 done
 [[ "$("$RENDER" --version)" == "gradient-render "[0-9]* ]] || fail "--version"

@@ -2,17 +2,20 @@
  * gradient-render: renders a scene file to a picture file, headless, with
  * no display and no keyboard.
  *
- *   gradient-render [--size WxH] [--threads N] SCENE OUT
+ *   gradient-render [--size WxH] [--threads N] [--quiet] SCENE OUT
  *
  * SCENE may be - for standard input. OUT's extension chooses the format.
  * The picture is drawn and written a band of rows at a time, so that a
- * picture of any height needs no more memory than a few megabytes.
+ * picture of any height needs no more memory than a few megabytes. On a
+ * terminal, a render that takes more than half a second shows how far it
+ * has gone on standard error, unless --quiet.
  * Exit status 0 on success, 2 for a usage or scene error, 1 when the
  * picture cannot be made or written; on failure no file is created and an
  * existing one is left as it was.
  */
 #include <allegro.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,6 +36,7 @@ struct RENDER_ARGS {
   std::string out;
   PICTURE_SIZE size;
   int threads = 0; /* 0: one per core */
+  bool quiet = false;
 };
 
 static int load_scene(const std::string &path, GRADIENT_LIST *list, int32_t *width, int32_t *height,
@@ -86,7 +90,10 @@ static int render(RENDER_ARGS *args, CLI::App &app) {
   }
   set_color_depth(32);
   if (args->threads == 0) args->threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  why = render_in_bands(&list, width, height, args->threads, args->out.c_str(), band_rows(width, height));
+  PROGRESS_LINE progress;
+  progress_start(&progress, !args->quiet && isatty(STDERR_FILENO));
+  why = render_in_bands(&list, width, height, args->threads, args->out.c_str(), band_rows(width, height), &progress);
+  progress_end(&progress);
   gradient_list_clear(&list);
   if (why.empty()) return 0;
   fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(args->out).c_str(), why.c_str());
@@ -101,6 +108,7 @@ int main(int argc, char **argv) {
   add_version_flag(app);
   add_size_option(app, &args.size);
   add_threads_option(app, &args.threads, "threads to draw with (default: one per core); the picture is the same");
+  app.add_flag("-q,--quiet", args.quiet, "no progress line on a terminal while a long render runs");
   app.add_option("SCENE", args.scene, "the scene file, or - for standard input")->required();
   app.add_option("OUT", args.out, std::string("the picture file: ") + picture_formats + ", by its extension")
       ->required();

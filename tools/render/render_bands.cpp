@@ -21,7 +21,7 @@ int32_t band_rows(int32_t width, int32_t height) {
 }
 
 std::string render_in_bands(GRADIENT_LIST *list, int32_t width, int32_t height, int threads, const char *path,
-                            int32_t rows) {
+                            int32_t rows, PROGRESS_LINE *progress) {
   BITMAP *band = create_bitmap_ex(32, width, rows);
   if (!band) return "out of memory for a band of " + std::to_string(rows) + " rows";
   PICTURE_STREAM stream;
@@ -38,6 +38,7 @@ std::string render_in_bands(GRADIENT_LIST *list, int32_t width, int32_t height, 
     const int written = picture_stream_band(&stream, part);
     if (part != band) destroy_bitmap(part);
     if (written != 0) break; /* picture_stream_end says why */
+    if (progress) progress_update(progress, done + count, height);
   }
   if (why.empty()) why = picture_stream_end(&stream);
   destroy_bitmap(band);
