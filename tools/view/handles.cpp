@@ -1,12 +1,15 @@
 /*
  * Handles: geometry from the document's values, at the picture's own
- * coordinates (window pixel = picture pixel). A curve's rows come from the
- * engine's own sampling, so its handle lies exactly where it is drawn.
+ * coordinates, one window pixel to one picture pixel, shifted by the part
+ * of the picture the window shows. A curve's rows come from the engine's
+ * own sampling of the whole picture's columns, so its handle lies exactly
+ * where it is drawn.
  */
 #include "handles.h"
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -31,7 +34,7 @@ std::vector<int32_t> curve_rows(const SCENE_SOURCE &source, int32_t width) {
 
 /* How far (x, y) is from the source's handle; a large number when it has
  * none there. */
-int64_t handle_distance(const SCENE_SOURCE &source, int32_t width, int32_t x, int32_t y) {
+int64_t handle_distance(const SCENE_SOURCE &source, int32_t width, int64_t x, int64_t y) {
   const int64_t none = INT64_MAX;
   switch (source.shape) {
     case SHAPE_POINT: {
@@ -39,13 +42,13 @@ int64_t handle_distance(const SCENE_SOURCE &source, int32_t width, int32_t x, in
       return static_cast<int64_t>(std::ceil(std::sqrt(dx * dx + dy * dy)));
     }
     case SHAPE_HLINE:
-      return std::llabs(static_cast<int64_t>(y) - source.y);
+      return std::llabs(y - source.y);
     case SHAPE_VLINE:
-      return std::llabs(static_cast<int64_t>(x) - source.x);
+      return std::llabs(x - source.x);
     case SHAPE_CURVE: {
       if (x < 0 || x >= width) return none;
       std::vector<int32_t> rows = curve_rows(source, width);
-      return rows.empty() ? none : std::llabs(static_cast<int64_t>(y) - rows[static_cast<size_t>(x)]);
+      return rows.empty() ? none : std::llabs(y - rows[static_cast<size_t>(x)]);
     }
     default:
       return none;
@@ -64,9 +67,10 @@ void mark(bool selected, Draw draw) {
 /* Coordinates clamped to what the library draws without overflow. */
 int on_screen(int64_t v) { return static_cast<int>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
-void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected) {
+void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected, PICTURE_VIEW view) {
   const int w = target->w, h = target->h;
-  const int x = on_screen(s.x), y = on_screen(s.y), r = on_screen(s.radius);
+  const int64_t left = view.left, top = view.top;
+  const int x = on_screen(s.x - left), y = on_screen(s.y - top), r = on_screen(s.radius);
   switch (s.shape) {
     case SHAPE_POINT:
       mark(selected, [&](int shadow, int colour) {
@@ -78,8 +82,8 @@ void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected) {
       mark(selected, [&](int shadow, int colour) {
         hline(target, 0, y + shadow, w - 1, colour);
         for (int c = 0; c < w; c += 8) {
-          putpixel(target, c, on_screen(static_cast<int64_t>(s.y) - s.radius) + shadow, colour);
-          putpixel(target, c, on_screen(static_cast<int64_t>(s.y) + s.radius) + shadow, colour);
+          putpixel(target, c, on_screen(s.y - top - s.radius) + shadow, colour);
+          putpixel(target, c, on_screen(s.y - top + s.radius) + shadow, colour);
         }
       });
       break;
@@ -87,18 +91,20 @@ void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected) {
       mark(selected, [&](int shadow, int colour) {
         vline(target, x + shadow, 0, h - 1, colour);
         for (int row = 0; row < h; row += 8) {
-          putpixel(target, on_screen(static_cast<int64_t>(s.x) - s.radius) + shadow, row, colour);
-          putpixel(target, on_screen(static_cast<int64_t>(s.x) + s.radius) + shadow, row, colour);
+          putpixel(target, on_screen(s.x - left - s.radius) + shadow, row, colour);
+          putpixel(target, on_screen(s.x - left + s.radius) + shadow, row, colour);
         }
       });
       break;
     case SHAPE_CURVE: {
-      const std::vector<int32_t> rows = curve_rows(s, w);
+      const std::vector<int32_t> rows = curve_rows(s, view.picture_width);
+      /* The window's columns, as far as the picture has them. */
+      const int64_t end = std::min<int64_t>(static_cast<int64_t>(rows.size()) - left, w);
       mark(selected, [&](int shadow, int colour) {
-        for (int c = 1; c < static_cast<int>(rows.size()); c++)
-          line(target, c - 1, on_screen(rows[static_cast<size_t>(c - 1)]) + shadow, c,
-               on_screen(rows[static_cast<size_t>(c)]) + shadow, colour);
-        const int ox = on_screen(s.x_offset), oy = on_screen(s.y_offset);
+        for (int64_t c = 1; c < end; c++)
+          line(target, static_cast<int>(c - 1), on_screen(rows[static_cast<size_t>(left + c - 1)] - top) + shadow,
+               static_cast<int>(c), on_screen(rows[static_cast<size_t>(left + c)] - top) + shadow, colour);
+        const int ox = on_screen(s.x_offset - left), oy = on_screen(s.y_offset - top);
         rect(target, ox - 3 + shadow, oy - 3 + shadow, ox + 3 + shadow, oy + 3 + shadow, colour);
       });
       break;
@@ -115,7 +121,7 @@ const char *const shape_names[] = {"flat", "point", "hline", "vline", "curve"};
 
 }  // namespace
 
-int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int32_t x, int32_t y) {
+int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y) {
   int32_t best = -1;
   int64_t best_distance = PICK_REACH + 1;
   for (size_t i = 0; i < document->sources.size(); i++) {
@@ -128,11 +134,11 @@ int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int32_t x, in
   return best;
 }
 
-void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, int32_t selected, bool every) {
+void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, int32_t selected, bool every, PICTURE_VIEW view) {
   for (size_t i = 0; every && i < document->sources.size(); i++)
-    if (static_cast<int32_t>(i) != selected) draw_one(target, document->sources[i], false);
+    if (static_cast<int32_t>(i) != selected) draw_one(target, document->sources[i], false, view);
   if (selected >= 0 && static_cast<size_t>(selected) < document->sources.size())
-    draw_one(target, document->sources[static_cast<size_t>(selected)], true);
+    draw_one(target, document->sources[static_cast<size_t>(selected)], true, view);
 }
 
 std::string source_status(const SCENE_DOCUMENT *document, int32_t selected) {

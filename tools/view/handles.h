@@ -15,16 +15,24 @@ struct BITMAP;
 /* How near a click must be to pick a source, in pixels. */
 #define PICK_REACH 8
 
-/* The source (its index in file order) that a click at (x, y) on a picture
- * width pixels wide picks: the nearest within PICK_REACH, the last in the
- * file among equals; -1 for none. Flat sources have no place to click. */
-int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int32_t x, int32_t y);
+/* The source (its index in file order) that a click at (x, y) of a picture
+ * width pixels wide picks, in the picture's coordinates: the nearest
+ * within PICK_REACH, the last in the file among equals; -1 for none. Flat
+ * sources have no place to click. */
+int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y);
 
-/* Marks the sources on target (every one, or only the selected one): a
- * point's centre and its radius as a circle; a line's row or column with
- * the reach of its radius; a curve along its rows, its origin marked. The
- * selected one (or -1) stands out. */
-void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, int32_t selected, bool every);
+/* The part of a picture that a window shows: the picture's pixel at the
+ * window's top-left, and the whole picture's width. */
+struct PICTURE_VIEW {
+  int32_t left = 0, top = 0;
+  int32_t picture_width = 0;
+};
+
+/* Marks the sources on target, which shows view of the picture (every
+ * source, or only the selected one): a point's centre and its radius as a
+ * circle; a line's row or column with the reach of its radius; a curve
+ * along its rows, its origin marked. The selected one (or -1) stands out. */
+void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, int32_t selected, bool every, PICTURE_VIEW view);
 
 /* The selected source in the file's own terms, for example "source 3 of 6:
  * point  x 320  y 330  radius 70  strength 1  falloff 8  color #ffe678  add". */

@@ -16,6 +16,7 @@
 #include <allegro.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -44,10 +45,13 @@
 using Clock = std::chrono::steady_clock;
 
 /* The window: one picture for whichever scene is shown, so memory depends
- * on the window's size, not on how many scenes there are. */
+ * on the window's size, not on how many scenes there are. A picture larger
+ * than the screen is shown a window's worth at a time, at 1:1. */
 struct VIEW_WINDOW {
   BITMAP *frame = nullptr;                /* what goes on the screen: picture, box, handles, status */
-  BITMAP *picture = nullptr;              /* the picture of picture_of's sources */
+  BITMAP *picture = nullptr;              /* the window's part of the picture of picture_of's sources */
+  int32_t picture_w = 0, picture_h = 0;   /* the whole picture */
+  int32_t left = 0, top = 0;              /* the picture's pixel at the window's top-left */
   const VIEW_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */
   bool handles = false;                   /* the overlay, toggled by h */
   bool help = false;                      /* the help screen, toggled by F1 */
@@ -59,14 +63,19 @@ struct VIEW_WINDOW {
   bool quit_asked = false, overwrite_asked = false, reload_asked = false;
 };
 
-/* A left-button drag in progress. */
+/* A left-button drag in progress, in the picture's coordinates. */
 struct VIEW_DRAG {
   bool on = false;
-  int start_x = 0, start_y = 0;   /* where the press was */
-  int64_t from_x = 0, from_y = 0; /* the source's place then */
-  SOURCES before;                 /* the sources then, for undo */
-  Clock::time_point last_press;   /* to tell a double click */
+  int64_t start_x = 0, start_y = 0; /* where the press was */
+  int64_t from_x = 0, from_y = 0;   /* the source's place then */
+  SOURCES before;                   /* the sources then, for undo */
+  Clock::time_point last_press;     /* to tell a double click */
   int32_t last_pick = -1;
+  /* A middle-button drag, which pans: where it began, on the window, and
+   * the window's place on the picture then. */
+  bool panning = false;
+  int pan_x = 0, pan_y = 0;
+  int32_t pan_left = 0, pan_top = 0;
 };
 
 #define DOUBLE_CLICK_MS 400
@@ -101,6 +110,40 @@ static void say(VIEW_WINDOW *window, const std::string &message) {
   window->message_until = Clock::now() + std::chrono::seconds(MESSAGE_SECONDS);
 }
 
+/* Whether the window shows less than the whole picture. */
+static bool shows_part(const VIEW_WINDOW *window) {
+  return window->frame->w < window->picture_w || window->frame->h < window->picture_h;
+}
+
+static PICTURE_VIEW picture_view(const VIEW_WINDOW *window) {
+  PICTURE_VIEW view;
+  view.left = window->left;
+  view.top = window->top;
+  view.picture_width = window->picture_w;
+  return view;
+}
+
+/* Puts the window's top-left at the picture's pixel (left, top), as near
+ * as the picture's edges allow. Returns whether the view moved. */
+static bool pan_to(VIEW_WINDOW *window, int64_t left, int64_t top) {
+  const int64_t most_left = window->picture_w - window->frame->w, most_top = window->picture_h - window->frame->h;
+  left = std::max<int64_t>(0, std::min(left, most_left));
+  top = std::max<int64_t>(0, std::min(top, most_top));
+  if (left == window->left && top == window->top) return false;
+  window->left = static_cast<int32_t>(left);
+  window->top = static_cast<int32_t>(top);
+  window->picture_of = nullptr;
+  return true;
+}
+
+/* Where the pointer is, in the picture's coordinates. */
+static void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y) {
+  int window_x, window_y;
+  pointer_position(&window_x, &window_y);
+  *x = static_cast<int64_t>(window_x) + window->left;
+  *y = static_cast<int64_t>(window_y) + window->top;
+}
+
 /* ---- Loading and drawing. */
 
 /* Loads the scene; if it loads, its document is replaced (edits, history
@@ -130,7 +173,7 @@ static void render_scene(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
     say(window, "out of memory for the scene's sources");
     return;
   }
-  gradient_render_threads(window->picture, &list, render_threads());
+  gradient_render_view(window->picture, &list, window->left, window->top, render_threads());
   gradient_list_clear(&list);
   /* Escape held down cuts a render's rows short: such a picture is drawn
    * again once escape is up. */
@@ -159,7 +202,7 @@ static void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   else
     clear_to_color(frame, makecol(0, 0, 0));
   if (scene->has_good && (window->handles || scene->selected >= 0))
-    draw_handles(frame, &scene->document, scene->selected, window->handles);
+    draw_handles(frame, &scene->document, scene->selected, window->handles, picture_view(window));
   if (!scene->error.empty()) draw_error_box(frame, scene->error);
   if (window->help) draw_help(frame);
   if (!window->message.empty())
@@ -172,14 +215,20 @@ static void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
 static void set_title(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   size_t slash = scene->path.rfind('/');
   std::string name = slash == std::string::npos ? scene->path : scene->path.substr(slash + 1);
-  std::string title = (unsaved(scene) ? "* " : "") + name + " - gradient-view";
+  std::string title = (unsaved(scene) ? "* " : "") + name;
+  if (shows_part(window))
+    title += " (" + std::to_string(window->left) + "," + std::to_string(window->top) + " to " +
+             std::to_string(window->left + window->frame->w - 1) + "," +
+             std::to_string(window->top + window->frame->h - 1) + " of " + std::to_string(window->picture_w) + "x" +
+             std::to_string(window->picture_h) + ")";
+  title += " - gradient-view";
   if (title == window->title) return;
   window->title = title;
   set_title_utf8(title);
 }
 
-/* The window's size: --size, else the first scene's, else the default. */
-static void window_size(const VIEW_ARGS *args, int32_t *width, int32_t *height) {
+/* The picture's size: --size, else the first scene's, else the default. */
+static void picture_size(const VIEW_ARGS *args, int32_t *width, int32_t *height) {
   if (args->size.width) {
     *width = args->size.width;
     *height = args->size.height;
@@ -327,13 +376,26 @@ static void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SC
     window->handles = !window->handles;
     return;
   }
+  if (ctrl && (scancode == KEY_LEFT || scancode == KEY_RIGHT || scancode == KEY_UP || scancode == KEY_DOWN)) {
+    /* Like a map: ctrl+right shows what lies to the right. */
+    const int64_t across = window->frame->w / 4, down = window->frame->h / 4;
+    pan_to(window,
+           window->left + (scancode == KEY_LEFT    ? -across
+                           : scancode == KEY_RIGHT ? across
+                                                   : 0),
+           window->top + (scancode == KEY_UP     ? -down
+                          : scancode == KEY_DOWN ? down
+                                                 : 0));
+    return;
+  }
   if (!editable(scene) && (scancode == KEY_TAB || is_edit_key(press.key, press.shifts, scene->selected >= 0))) {
     say(window, "the scene has an error: fix the file, then edit it here");
     return;
   }
-  int x, y;
-  pointer_position(&x, &y);
-  const bool edits = scancode == KEY_TAB || edit_by_key(scene, press.key, press.shifts, x, y, &window->message);
+  int64_t x, y;
+  pointer_on_picture(window, &x, &y);
+  const bool edits = scancode == KEY_TAB || edit_by_key(scene, press.key, press.shifts, static_cast<int>(x),
+                                                        static_cast<int>(y), &window->message);
   if (scancode == KEY_TAB) {
     const int32_t count = static_cast<int32_t>(scene->document.sources.size());
     if (count > 0)
@@ -360,6 +422,28 @@ static void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SC
   }
 }
 
+/* The middle button held down drags the picture like a map: the pixel
+ * under the pointer stays under it. */
+static void pan_by_mouse(VIEW_WINDOW *window, VIEW_DRAG *drag, int buttons, int was, VIEW_REQUEST *request) {
+  const bool pressed = (buttons & 4) && !(was & 4);
+  if (!(buttons & 4)) {
+    drag->panning = false;
+    return;
+  }
+  int x, y;
+  pointer_position(&x, &y);
+  if (pressed) {
+    drag->panning = true;
+    drag->pan_x = x;
+    drag->pan_y = y;
+    drag->pan_left = window->left;
+    drag->pan_top = window->top;
+  }
+  if (drag->panning && pan_to(window, static_cast<int64_t>(drag->pan_left) - (x - drag->pan_x),
+                              static_cast<int64_t>(drag->pan_top) - (y - drag->pan_y)))
+    request->redraw = true;
+}
+
 /* The mouse: a press picks a source and starts a drag, which moves it as
  * the mouse moves and becomes one change when released; each wheel notch
  * changes the selected source's radius. */
@@ -367,13 +451,14 @@ static void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag
                          VIEW_REQUEST *request) {
   if (mouse_needs_poll()) poll_mouse();
   const int now_buttons = mouse_b, now_wheel = mouse_z;
+  pan_by_mouse(window, drag, now_buttons, *buttons, request);
   const bool pressed = (now_buttons & 1) && !(*buttons & 1), released = !(now_buttons & 1) && (*buttons & 1);
   *buttons = now_buttons;
   const int notches = now_wheel - *wheel;
   *wheel = now_wheel;
   if (!pressed && !released && !drag->on && notches == 0) return;
-  int x, y;
-  pointer_position(&x, &y);
+  int64_t x, y;
+  pointer_on_picture(window, &x, &y);
   if (!editable(scene)) {
     if (pressed || notches) {
       say(window, "the scene has an error: fix the file, then edit it here");
@@ -384,7 +469,7 @@ static void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag
   window->quit_asked = window->overwrite_asked = window->reload_asked = false;
   if (pressed) {
     window->message.clear();
-    scene->selected = pick_source(&scene->document, window->frame->w, x, y);
+    scene->selected = pick_source(&scene->document, window->picture_w, x, y);
     request->redraw = true;
     const Clock::time_point now = Clock::now();
     const bool double_click = scene->selected >= 0 && scene->selected == drag->last_pick &&
@@ -498,7 +583,7 @@ static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
       load = true;
       continue;
     }
-    if (!redraw) rest(buttons & 1 ? DRAG_INTERVAL_MS : LOOK_INTERVAL_MS);
+    if (!redraw) rest(buttons & (1 | 4) ? DRAG_INTERVAL_MS : LOOK_INTERVAL_MS);
   }
 }
 
@@ -519,8 +604,8 @@ int main(int argc, char **argv) {
   const int parsed = parse_command_line(app, argc, argv);
   if (parsed >= 0) return parsed;
 
-  int32_t width, height;
-  window_size(&args, &width, &height);
+  int32_t picture_w, picture_h;
+  picture_size(&args, &picture_w, &picture_h);
   if (allegro_init() != 0) {
     const char *display = getenv("DISPLAY");
     if (!display || !*display)
@@ -536,6 +621,13 @@ int main(int argc, char **argv) {
     return 1;
   }
   set_color_depth(32);
+  /* A picture larger than the screen gets a window that fits it. */
+  int32_t width = picture_w, height = picture_h;
+  int desktop_w, desktop_h;
+  if (get_desktop_resolution(&desktop_w, &desktop_h) == 0 && desktop_w > 0 && desktop_h > 0) {
+    width = std::min(width, desktop_w);
+    height = std::min(height, desktop_h);
+  }
   if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0) != 0 &&
       set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, width, height, 0, 0) != 0) {
     fprintf(stderr, "gradient-view: cannot open a %dx%d window: %s\n", width, height, allegro_error);
@@ -551,6 +643,8 @@ int main(int argc, char **argv) {
   /* After the library's start-up, which has handlers of its own. */
   quit_on_signals();
   VIEW_WINDOW window;
+  window.picture_w = picture_w;
+  window.picture_h = picture_h;
   window.frame = create_bitmap_ex(32, width, height);
   window.picture = create_bitmap_ex(32, width, height);
   if (!window.frame || !window.picture) {
