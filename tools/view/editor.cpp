@@ -67,6 +67,7 @@ const char *const editor_help[] = {"h: handles on or off; F1: this help",
                                    "ctrl+z: undo; ctrl+y or ctrl+shift+z: redo",
                                    "ctrl+s: save; r: reload",
                                    "space, right / left, backspace (nothing selected): other scenes",
+                                   "middle drag or ctrl+arrows: pan a picture larger than the window",
                                    "escape (nothing selected) or close box: quit",
                                    nullptr};
 
