@@ -41,7 +41,9 @@ void BM_Redraw(benchmark::State &state) {
     gradient_render_threads(picture, &list, threads);
     gradient_list_clear(&list);
     blit(picture, frame, 0, 0, 0, 0, w, h);
-    draw_handles(frame, &document, selected, true);
+    PICTURE_VIEW whole;
+    whole.picture_width = w;
+    draw_handles(frame, &document, selected, true, whole);
     draw_status_line(frame, source_status(&document, selected));
     blit(frame, window, 0, 0, 0, 0, w, h);
   }

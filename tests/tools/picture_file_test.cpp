@@ -61,10 +61,10 @@ class PictureFileTest : public ::testing::Test {
 
   /* The picture streamed in bands of rows rows, in the order the file
    * stores them; the file's bytes. */
-  std::string streamed(BITMAP *picture, const std::string &name, int rows) {
+  std::string streamed(BITMAP *picture, const std::string &name, int rows, int threads = 1) {
     const std::string file = path(name);
     PICTURE_STREAM stream;
-    EXPECT_EQ("", picture_stream_begin(&stream, file.c_str(), picture->w, picture->h));
+    EXPECT_EQ("", picture_stream_begin(&stream, file.c_str(), picture->w, picture->h, threads));
     const bool bottom_up = picture_rows_bottom_up(file.c_str());
     for (int done = 0; done < picture->h; done += rows) {
       int count = std::min(rows, picture->h - done);
@@ -149,6 +149,30 @@ TEST_F(PictureFileTest, AnySplitIntoBandsGivesTheSameFile) {
                      std::to_string(rows));
         EXPECT_EQ(whole, streamed(picture.get(), name, rows));
       }
+    }
+}
+
+/* A PNG is compressed in strips of about half a megabyte, each on its own
+ * thread: many strips, split into bands anyhow and made on any number of
+ * threads, give one file, and it reads back. */
+TEST_F(PictureFileTest, PngInManyStripsIsOneFileOnAnyThreads) {
+  BitmapPtr picture = test_picture({301, 2500}); /* 904 bytes a row: 5 strips */
+  const std::string whole = streamed(picture.get(), "strips.png", 2500);
+  for (int threads : {2, 3, 8})
+    for (int rows : {1, 7, 580, 1000}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, bands of " + std::to_string(rows));
+      EXPECT_EQ(whole, streamed(picture.get(), "strips.png", rows, threads));
+    }
+  png_image image = {};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(0, png_image_begin_read_from_file(&image, path("strips.png").c_str()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_NE(0, png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  for (int y = 0; y < picture->h; y++)
+    for (int x = 0; x < picture->w; x++) {
+      const png_byte *p = &pixels[3 * (static_cast<size_t>(y) * picture->w + x)];
+      ASSERT_EQ(pixel_at(picture.get(), x, y), (Rgb{p[0], p[1], p[2]})) << "at " << x << ", " << y;
     }
 }
 

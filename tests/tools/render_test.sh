@@ -35,6 +35,39 @@ for format in bmp tga pcx BMP; do
   same_picture read-back.png "$PICTURES/example-1.png" || fail "$format has other pixels"
 done
 
+# The PNG is standard: libvips and a plain zlib decoder (Python's, with
+# the filters undone by hand) read the same pixels as the BMP holds, on a
+# picture of many strips.
+"$RENDER" --size 1500x1300 "$EXAMPLES/waves.toml" strips.png
+"$RENDER" --size 1500x1300 "$EXAMPLES/waves.toml" strips.bmp
+vips copy strips.png strips-vips.v && vips copy strips.bmp strips-bmp.v || fail "vips cannot read them"
+vips subtract strips-vips.v strips-bmp.v difference.v && vips abs difference.v distance.v
+[ "$(vips max distance.v)" = 0.000000 ] || fail "vips reads other pixels: they differ by up to $(vips max distance.v)"
+python3 - strips.png strips.bmp <<'PY' || fail "a plain zlib decoder reads other pixels"
+import struct, sys, zlib
+png, bmp = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
+at, chunks = 8, {}
+while at < len(png):
+    size, kind = struct.unpack('>I4s', png[at:at + 8])
+    chunks.setdefault(kind, []).append(png[at + 8:at + 8 + size])
+    at += 12 + size
+w, h = struct.unpack('>II', chunks[b'IHDR'][0][:8])
+data = zlib.decompress(b''.join(chunks[b'IDAT']))
+assert len(data) == h * (3 * w + 1), 'wrong length'
+rows, above = [], bytes(3 * w)
+for y in range(h):
+    kind, row = data[y * (3 * w + 1)], bytearray(data[y * (3 * w + 1) + 1:(y + 1) * (3 * w + 1)])
+    assert kind == 2, 'filter %d' % kind  # Up: each byte plus the one above
+    for i in range(3 * w):
+        row[i] = (row[i] + above[i]) & 255
+    rows.append(bytes(row))
+    above = row
+stride = (3 * w + 3) & ~3
+for y in range(h):
+    line = bmp[54 + (h - 1 - y) * stride:54 + (h - 1 - y) * stride + 3 * w]
+    assert rows[y][0::3] == line[2::3] and rows[y][1::3] == line[1::3] and rows[y][2::3] == line[0::3], 'row %d' % y
+PY
+
 # An existing picture that a failure must leave exactly as it was.
 echo "old contents" >keep.png
 : >out.txt

@@ -1,26 +1,21 @@
 /*
  * Picture files written band by band: the rows go to a temporary beside
  * the target (replace_file.h), which takes its place once all is on the
- * disk. PNG is compressed by libpng; BMP, TGA and PCX are simple enough to
- * write here, byte for byte as the library's own savers write a 24-bit
- * bitmap, which need the whole picture in memory.
+ * disk. PNG is compressed on every thread (png_strips.cpp); BMP, TGA and
+ * PCX are simple enough to write here, byte for byte as the library's own
+ * savers write a 24-bit bitmap, which need the whole picture in memory.
  */
 #include "picture_file.h"
 
 #include <allegro.h>
-#include <png.h>
 #include <strings.h>
 
-#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "command_line.h"
-
-/* zlib's own default level: the best compression made files a sixth
- * smaller but six times slower to write. */
-#define PNG_LEVEL 6
+#include "png_strips.h"
 
 const char picture_formats[] = "PNG, BMP, TGA or PCX";
 
@@ -181,66 +176,6 @@ static void pcx_row(std::vector<uint8_t> *out, const uint32_t *pixels, int32_t w
   pcx_run(out, value, count);
 }
 
-/* ---- PNG, by libpng. */
-
-struct PICTURE_ENCODER {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-};
-
-static void png_write_to_replacement(png_structp png, png_bytep data, png_size_t size) {
-  auto *replacement = static_cast<REPLACEMENT *>(png_get_io_ptr(png));
-  if (replacement_write(replacement, data, size) != 0) png_error(png, "write failed");
-}
-
-static void png_flush_nothing(png_structp) {}
-
-/* libpng's errors end in a long jump; its warnings are of no interest. */
-static void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-static void png_ignore(png_structp, png_const_charp) {}
-
-static void png_encoder_destroy(PICTURE_ENCODER *encoder) {
-  if (!encoder) return;
-  png_destroy_write_struct(encoder->png ? &encoder->png : nullptr, encoder->info ? &encoder->info : nullptr);
-  delete encoder;
-}
-
-/* Nothing between setjmp and a libpng call has a destructor: a long jump
- * may leave at any of them. */
-static int png_begin(PICTURE_STREAM *stream) {
-  stream->png = new PICTURE_ENCODER;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_ignore);
-  stream->png->png = png;
-  if (!png) return -1;
-  png_infop info = png_create_info_struct(png);
-  stream->png->info = info;
-  if (!info || setjmp(png_jmpbuf(png)) != 0) return -1;
-  png_set_write_fn(png, &stream->replacement, png_write_to_replacement, png_flush_nothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(stream->width), static_cast<png_uint_32>(stream->height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, PNG_LEVEL);
-  png_write_info(png, info);
-  return 0;
-}
-
-static int png_band(PICTURE_STREAM *stream, BITMAP *band) {
-  png_structp png = stream->png->png;
-  if (setjmp(png_jmpbuf(png)) != 0) return -1;
-  for (int y = 0; y < band->h; y++) {
-    stream->row.clear();
-    three_byte_row(&stream->row, row_pixels(band, y), stream->width, true);
-    png_write_row(png, stream->row.data());
-  }
-  return 0;
-}
-
-static int png_end(PICTURE_STREAM *stream) {
-  png_structp png = stream->png->png;
-  if (setjmp(png_jmpbuf(png)) != 0) return -1;
-  png_write_end(png, nullptr);
-  return 0;
-}
-
 /* ---- The stream. */
 
 std::string picture_size_refused(const char *path, int32_t width, int32_t height) {
@@ -255,13 +190,13 @@ std::string picture_size_refused(const char *path, int32_t width, int32_t height
   return "";
 }
 
-PICTURE_STREAM::~PICTURE_STREAM() { png_encoder_destroy(png); }
+PICTURE_STREAM::~PICTURE_STREAM() { png_strips_destroy(png); }
 
 static int write_row_buffer(PICTURE_STREAM *stream) {
   return replacement_write(&stream->replacement, stream->row.data(), stream->row.size());
 }
 
-std::string picture_stream_begin(PICTURE_STREAM *stream, const char *path, int32_t width, int32_t height) {
+std::string picture_stream_begin(PICTURE_STREAM *stream, const char *path, int32_t width, int32_t height, int threads) {
   const PICTURE_FORMAT format = format_of(path);
   if (format == FORMAT_UNKNOWN) return std::string("unknown picture format; expected ") + picture_formats;
   std::string why = picture_size_refused(path, width, height);
@@ -276,7 +211,12 @@ std::string picture_stream_begin(PICTURE_STREAM *stream, const char *path, int32
   if (format == FORMAT_BMP) bmp_header(&stream->row, width, height);
   if (format == FORMAT_TGA) tga_header(&stream->row, width, height);
   if (format == FORMAT_PCX) pcx_header(&stream->row, width, height);
-  if (format == FORMAT_PNG ? png_begin(stream) : write_row_buffer(stream)) stream->rows_left = -1;
+  if (format == FORMAT_PNG) {
+    stream->png = png_strips_create(width, height, threads);
+    if (!stream->png || png_strips_begin(stream->png, &stream->replacement) != 0) stream->rows_left = -1;
+  } else if (write_row_buffer(stream) != 0) {
+    stream->rows_left = -1;
+  }
   return "";
 }
 
@@ -294,7 +234,7 @@ int picture_stream_band(PICTURE_STREAM *stream, BITMAP *band) {
   }
   int result = 0;
   if (stream->format == FORMAT_PNG) {
-    result = png_band(stream, band);
+    result = png_strips_band(stream->png, band, &stream->replacement);
   } else {
     const bool bottom_up = stream->format != FORMAT_PCX;
     for (int i = 0; i < band->h && result == 0; i++) {
@@ -308,8 +248,7 @@ int picture_stream_band(PICTURE_STREAM *stream, BITMAP *band) {
 
 std::string picture_stream_end(PICTURE_STREAM *stream) {
   int result = stream->rows_left == 0 ? 0 : -1;
-  if (result == 0 && stream->format == FORMAT_PNG) result = png_end(stream);
-  png_encoder_destroy(stream->png);
+  png_strips_destroy(stream->png);
   stream->png = nullptr;
   if (stream->replacement.error) return replacement_commit(&stream->replacement); /* the system's reason */
   if (result != 0) {

@@ -32,17 +32,17 @@ int picture_rows_bottom_up(const char *path);
  * else why not, for a message: a BMP file, for one, cannot pass 4 GiB. */
 std::string picture_size_refused(const char *path, int32_t width, int32_t height);
 
-struct PICTURE_ENCODER;
+struct PNG_STRIPS;
 
 /* A picture file being written band by band. */
 struct PICTURE_STREAM {
   int format = -1;
   int32_t width = 0;
   int32_t height = 0;
-  int32_t rows_left = 0;          /* rows still to come */
-  REPLACEMENT replacement;        /* the file, until it is whole */
-  std::vector<uint8_t> row;       /* one row as the file stores it */
-  PICTURE_ENCODER *png = nullptr; /* libpng's state, for a PNG file */
+  int32_t rows_left = 0;     /* rows still to come */
+  REPLACEMENT replacement;   /* the file, until it is whole */
+  std::vector<uint8_t> row;  /* one row as the file stores it */
+  PNG_STRIPS *png = nullptr; /* the encoder, for a PNG file */
 
   PICTURE_STREAM() = default;
   PICTURE_STREAM(const PICTURE_STREAM &) = delete;
@@ -54,9 +54,11 @@ struct PICTURE_STREAM {
 /* Starts writing a width by height picture to path, replacing any file
  * there only once the new one is complete and on the disk (replace_file.h
  * says what becomes of links, modes and other kinds of file). The size
- * must be one picture_size_refused accepts. Returns "" or why not, with
- * nothing left behind. */
-std::string picture_stream_begin(PICTURE_STREAM *stream, const char *path, int32_t width, int32_t height);
+ * must be one picture_size_refused accepts. A PNG file is compressed on
+ * up to threads threads; the file is the same for any number. Returns ""
+ * or why not, with nothing left behind. */
+std::string picture_stream_begin(PICTURE_STREAM *stream, const char *path, int32_t width, int32_t height,
+                                 int threads = 1);
 
 /* Writes the rows of band, a 32-bit bitmap as wide as the picture, as the
  * next band of the file: for a format that stores its bottom row first,

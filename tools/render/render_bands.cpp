@@ -25,7 +25,7 @@ std::string render_in_bands(GRADIENT_LIST *list, int32_t width, int32_t height, 
   BITMAP *band = create_bitmap_ex(32, width, rows);
   if (!band) return "out of memory for a band of " + std::to_string(rows) + " rows";
   PICTURE_STREAM stream;
-  std::string why = picture_stream_begin(&stream, path, width, height);
+  std::string why = picture_stream_begin(&stream, path, width, height, threads);
   const bool bottom_up = picture_rows_bottom_up(path);
   for (int32_t done = 0; done < height && why.empty(); done += rows) {
     const int32_t count = std::min(rows, height - done);
