@@ -3,7 +3,8 @@
  * unit, on each unit forced, and with the plain reference renderer; the
  * first example's sources at full HD; the cost against the number of
  * sources and against the picture's size; several threads on a large
- * picture; curve preparation on its own.
+ * picture; big lights that need pow, on each unit; views of them at window
+ * sizes; curve preparation on its own.
  *
  * Run with scripts/bench. Figures are per picture; per_pixel divides by the
  * number of pixels. BM_Sources/0, an empty list, is the floor: packing and
@@ -18,6 +19,7 @@
 #include "gradient.h"
 #include "reference_render.h"
 #include "row_kernels.h"
+#include "scene.h"
 #include "scenes.h"
 
 namespace {
@@ -120,6 +122,59 @@ void BM_Threads(benchmark::State &state) {
   count_pixels(state, 4096, 4096);
 }
 BENCHMARK(BM_Threads)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/* Big lights (tests/exactness/big_lights.toml: radii of 900 to 7000 and
+ * falloffs of 0.5 to 2) at its 4096x4096, on one thread, on each unit:
+ * nearly every pixel of its points needs a power that no cache holds. */
+void BM_BigLights(benchmark::State &state, VECTOR_UNIT unit) {
+  if (!vector_unit_available(unit)) {
+    state.SkipWithError("this processor lacks the unit");
+    return;
+  }
+  Picture picture(4096, 4096);
+  int32_t w, h;
+  SCENE_ERROR error;
+  gradient_list_clear(&picture.list);
+  if (scene_load(BIG_LIGHTS, &picture.list, &w, &h, &error) != 0) {
+    state.SkipWithError(error.message);
+    return;
+  }
+  clear_bitmap(picture.bitmap); /* its pages touched before the clock starts */
+  force_vector_unit(unit);
+  for (auto _ : state) gradient_render(picture.bitmap, &picture.list);
+  force_vector_unit(-1);
+  count_pixels(state, 4096, 4096);
+}
+BENCHMARK_CAPTURE(BM_BigLights, baseline, VECTOR_BASELINE)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BigLights, avx2, VECTOR_AVX2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BigLights, avx512, VECTOR_AVX512)->Unit(benchmark::kMillisecond);
+
+/* A window's worth of the big lights' picture, from its middle, as a
+ * viewer panning over it redraws: gradient_render_view at window sizes,
+ * on one thread and on two. */
+void BM_View(benchmark::State &state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Picture picture(w, h);
+  int32_t scene_w, scene_h;
+  SCENE_ERROR error;
+  gradient_list_clear(&picture.list);
+  if (scene_load(BIG_LIGHTS, &picture.list, &scene_w, &scene_h, &error) != 0) {
+    state.SkipWithError(error.message);
+    return;
+  }
+  const int threads = static_cast<int>(state.range(2));
+  for (auto _ : state) gradient_render_view(picture.bitmap, &picture.list, 1500, 1700, threads);
+  count_pixels(state, w, h);
+}
+BENCHMARK(BM_View)
+    ->Args({640, 480, 1})
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 1})
+    ->Args({2560, 1440, 1})
+    ->Args({1920, 1080, 2})
+    ->Args({2560, 1440, 2})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CurvePreparation(benchmark::State &state) {
   GRADIENT_CURVE *curve = curve_create(3, 320, 320, 240, -1.0, 0.0, 0.0, 0.0);

@@ -72,6 +72,7 @@ struct ROW_SOURCE {
   ROW_KIND kind;
   double r, g, b;      /* negated for a subtracting source */
   bool linear;         /* falloff 1 and a finite strength: no pow, and the vector kernels */
+  bool fast_power;     /* another falloff above 0, finite, and a finite strength: pow mostly in the kernels */
   bool finite_factors; /* a finite strength and a falloff of 0 or more: no factor is infinite or NaN */
   bool bounded;        /* offsets within reach are exact in float: columns and rows can be skipped */
   int32_t first, last; /* the columns within reach */
@@ -295,6 +296,12 @@ bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
     mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
       state->kernels->point_linear(factor, dx2, dy2, source->radius, source->strength, begin, end);
     });
+  } else if (rs->fast_power) {
+    mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+      if (state->kernels->point_power(factor, dx2, dy2, source->radius, source->strength, source->falloff, begin, end))
+        for (int32_t c = begin; c < end; c++)
+          if (factor[c] != factor[c]) factor[c] = factor_at(source, static_cast<float>(__builtin_sqrt(dx2[c] + dy2)));
+    });
   } else if (rs->cache.size > 0) {
     /* Within the reach n is an exact integer below 2^53. */
     const double size = static_cast<double>(rs->cache.size);
@@ -323,6 +330,11 @@ void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
   float *factor = state->factor;
   if (rs->linear) {
     state->kernels->curve_linear(factor, table, row, source->radius, source->strength, 0, state->width);
+  } else if (rs->fast_power) {
+    if (state->kernels->curve_power(factor, table, row, source->radius, source->strength, source->falloff, 0,
+                                    state->width))
+      for (int32_t c = 0; c < state->width; c++)
+        if (factor[c] != factor[c]) factor[c] = factor_at(source, static_cast<float>(distance_int64(table[c], row)));
   } else if (rs->cache.size > 0) {
     for (int32_t c = 0; c < state->width; c++) {
       const int64_t d = distance_int64(table[c], row);
@@ -414,9 +426,14 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
   rs->g = sign * source->g;
   rs->b = sign * source->b;
   rs->linear = is_linear(source);
+  /* Where the vector unit has the power kernels, they beat a cache's
+   * lookups, one at a time, as well as pow. */
+  rs->fast_power = !rs->linear && std::isfinite(source->strength) && source->falloff > 0.0f &&
+                   std::isfinite(source->falloff) && row_kernels()->point_power != nullptr &&
+                   (rs->kind == ROW_POINT || rs->kind == ROW_CURVE);
   rs->finite_factors = std::isfinite(source->strength) && source->falloff >= 0.0f;
   rs->small = rs->kind == ROW_POINT && rs->linear && source->radius <= SMALL_POINT_LIMIT;
-  rs->cache.size = cache_size(source, rs->kind, rs->linear);
+  rs->cache.size = rs->fast_power ? 0 : cache_size(source, rs->kind, rs->linear);
   rs->cache.factor = nullptr;
   rs->cache.known = nullptr;
   rs->column_factor = nullptr;

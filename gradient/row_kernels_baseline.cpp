@@ -13,4 +13,11 @@
 #else
 #define KERNELS_DESCRIPTION "baseline (plain loops)"
 #endif
+/* The power kernels vectorise with Advanced SIMD, not with SSE2, which
+ * lacks a choice between 64-bit integers. */
+#if defined(__aarch64__)
+#define KERNELS_HAVE_POWER 1
+#else
+#define KERNELS_HAVE_POWER 0
+#endif
 #include "row_kernels.inc"

@@ -325,6 +325,33 @@ TEST_P(EveryPath, ViewsOfRandomListsAnywhere) {
   });
 }
 
+/* Lights far larger than the view, of every falloff: past the factor
+ * caches, each pixel's factor comes from the kernels' own power, or from
+ * pow where they cannot be sure (fast_power.h). */
+TEST_P(EveryPath, ViewsOfBigLightsOfAnyFalloff) {
+  std::mt19937 random(17);
+  auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto any = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  for (int scene = 0; scene < 60 && !HasFatalFailure(); scene++) {
+    OwnedList list;
+    const int32_t left = between(-6000, 6000), top = between(-6000, 6000);
+    for (int i = 0; i < 4; i++) {
+      const int shape = between(0, 2) ? SHAPE_POINT : SHAPE_CURVE;
+      /* Radii from just past the point cache to the largest there is. */
+      const int radius = static_cast<int>(std::min(2147483647.0, std::exp2(any(10.0, 31.0))));
+      const float falloffs[] = {0.5f, 0.75f, 1.5f, 2.0f, 3.0f, 8.0f, 0.1f, 1.0001f};
+      const float falloff = between(0, 1) ? falloffs[between(0, 7)] : static_cast<float>(any(0.01, 20.0));
+      const float strength = between(0, 4) ? static_cast<float>(any(-2.0, 2.0)) : 1e30f;
+      /* Near the view, so that it lies within reach. */
+      const int x = left + between(-3000, 3000), y = top + between(-3000, 3000);
+      GRADIENT_CURVE *curve = shape == SHAPE_CURVE ? curve_create(2, 900, x, y, 0.3, 0.0, -1.0) : nullptr;
+      gradient_list_add(&list, shape, between(0, 3) ? BLEND_ADD : BLEND_SUBTRACT, strength, falloff, x, y,
+                        between(0, 255), between(0, 255), between(0, 255), radius, curve);
+    }
+    expect_view_same_as_reference(&list, 61, 37, left, top, "big lights " + std::to_string(scene));
+  }
+}
+
 TEST(SameAsReference, ViewsWithoutScratchSpace) {
   for_each_random_list(100, [](GRADIENT_LIST *list, int w, int h, RandomList &random, const std::string &what) {
     const int32_t left = random.between(0, 1) ? random.between(-w, w) : INT32_MIN;
@@ -363,11 +390,13 @@ TEST_P(EveryPath, AViewIsThatPartOfTheWholePicture) {
 /* ---- Budgets: however many sources, a call's caches and shared tables
  * stay within their limits, and the sources beyond them draw the same. */
 
-/* Points alike (radius 1000, falloff 2, strength 1) at places of their
- * own, then points that each have a falloff of their own. */
+/* Points alike (radius 1000, falloff -2, strength 0.25) at places of their
+ * own, then points that each have a falloff of their own. Falloffs below
+ * 0: the power kernels, where a unit has them, take only those above, and
+ * the rest are cached on every unit. */
 void add_budget_points(GRADIENT_LIST *list, int alike, int distinct) {
   for (int i = 0; i < alike + distinct; i++) {
-    const float falloff = i < alike ? 2.0f : 2.0f + static_cast<float>(i) / 64.0f;
+    const float falloff = i < alike ? -2.0f : -2.0f - static_cast<float>(i) / 64.0f;
     add_source(list, SHAPE_POINT, i % 3 ? BLEND_ADD : BLEND_SUBTRACT, i * 7 % 64, i * 5 % 48,
                {i % 256, 3, 255 - i % 256}, 1000, 0.25f, falloff);
   }
@@ -453,7 +482,13 @@ TEST_P(NearALimit, DrawsAsTheReference) {
   add_source(&list, SHAPE_FLAT, BLEND_ADD, 30, 0, {5, 60, 90}, 0);
   BitmapPtr prepare = render(&list, 64, 48); /* samples the curve at this width */
   EXPECT_EQ(c.cached, factor_cache_entries(list.list.head->next, 64) > 0) << c.what;
-  expect_path_same_as_reference(&list, 64, 48, true, c.what);
+  /* On every unit: those with the power kernels leave the caches aside. */
+  for (int unit = VECTOR_BASELINE; unit < VECTOR_UNIT_COUNT; unit++) {
+    if (!vector_unit_available(static_cast<VECTOR_UNIT>(unit))) continue;
+    force_vector_unit(unit);
+    expect_path_same_as_reference(&list, 64, 48, true, c.what + std::string(" on unit ") + std::to_string(unit));
+    force_vector_unit(-1);
+  }
 }
 
 const int kLargestCachedPointRadius = 1023; /* (1023 + 1)^2 = FACTOR_CACHE_LIMIT */
