@@ -86,11 +86,14 @@ static void three_byte_row(std::vector<uint8_t> *out, const uint32_t *pixels, in
   size_t start = out->size();
   out->resize(start + 3 * static_cast<size_t>(width));
   uint8_t *bytes = out->data() + start;
+  /* The library's channel positions, read once: a byte stored through
+   * bytes could otherwise be one of them, to be read again every pixel. */
+  const int first = red_first ? _rgb_r_shift_32 : _rgb_b_shift_32, green = _rgb_g_shift_32,
+            last = red_first ? _rgb_b_shift_32 : _rgb_r_shift_32;
   for (int32_t x = 0; x < width; x++, bytes += 3) {
-    uint8_t red = static_cast<uint8_t>(getr32(pixels[x])), blue = static_cast<uint8_t>(getb32(pixels[x]));
-    bytes[0] = red_first ? red : blue;
-    bytes[1] = static_cast<uint8_t>(getg32(pixels[x]));
-    bytes[2] = red_first ? blue : red;
+    bytes[0] = static_cast<uint8_t>(pixels[x] >> first);
+    bytes[1] = static_cast<uint8_t>(pixels[x] >> green);
+    bytes[2] = static_cast<uint8_t>(pixels[x] >> last);
   }
 }
 
