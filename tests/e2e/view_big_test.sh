@@ -62,16 +62,26 @@ xwininfo -id "$WINDOW" | grep -q "Width: 1024" || fail "window width: $(xwininfo
 xwininfo -id "$WINDOW" | grep -q "Height: 768" || fail "window height: $(xwininfo -id "$WINDOW" | grep Height)"
 expect_part 0 0
 
-# Dragging 200 pixels left and 100 up shows what lies 200 right, 100 down.
-xdotool mousemove --window "$WINDOW" 600 500
-sleep 0.2
-xdotool mousedown 2
-sleep 0.2
-xdotool mousemove --window "$WINDOW" 500 450
-sleep 0.1
-xdotool mousemove --window "$WINDOW" 400 400
-sleep 0.2
-xdotool mouseup 2
+# pan FROM_X FROM_Y TO_X TO_Y: a middle-button drag, by way of its middle.
+pan() {
+  xdotool mousemove --window "$WINDOW" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 2
+  sleep 0.2
+  xdotool mousemove --window "$WINDOW" $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  sleep 0.1
+  xdotool mousemove --window "$WINDOW" "$3" "$4"
+  sleep 0.2
+  xdotool mouseup 2
+}
+# Dragging 200 pixels left and 100 up shows what lies 200 right, 100 down;
+# and back the other way, part of it. Each step draws only what came into
+# view, beside what moved.
+pan 600 500 400 400
+expect_part 200 100
+pan 400 400 550 460
+expect_part 50 40
+pan 550 460 400 400
 expect_part 200 100
 
 # ctrl+arrows: a quarter of the window, 256 across or 192 down.

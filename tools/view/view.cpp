@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -54,6 +55,7 @@ struct VIEW_WINDOW {
   BITMAP *picture = nullptr;              /* the window's part of the picture of picture_of's sources */
   int32_t picture_w = 0, picture_h = 0;   /* the whole picture */
   int32_t left = 0, top = 0;              /* the picture's pixel at the window's top-left */
+  int32_t drawn_left = 0, drawn_top = 0;  /* the same when the picture was drawn */
   const VIEW_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */
   bool handles = false;                   /* the overlay, toggled by h */
   bool help = false;                      /* the help screen, toggled by F1 */
@@ -134,7 +136,6 @@ static bool pan_to(VIEW_WINDOW *window, int64_t left, int64_t top) {
   if (left == window->left && top == window->top) return false;
   window->left = static_cast<int32_t>(left);
   window->top = static_cast<int32_t>(top);
-  window->picture_of = nullptr;
   return true;
 }
 
@@ -167,15 +168,53 @@ static void load_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (window->picture_of == scene) window->picture_of = nullptr;
 }
 
+/* Draws the window's part of the picture whose top-left is at (x, y) in
+ * the window. Returns false without the memory for it. */
+static bool draw_part(VIEW_WINDOW *window, GRADIENT_LIST *list, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return true;
+  BITMAP *part = create_sub_bitmap(window->picture, x, y, width, height);
+  if (!part) return false;
+  gradient_render_view(part, list, window->left + x, window->top + y, render_threads());
+  destroy_bitmap(part);
+  return true;
+}
+
+/* After a pan, what the picture shows moves with it, and only what came
+ * into view is drawn: every part a view of the whole picture, so the
+ * result is what drawing it all would give. */
+static void draw_after_pan(VIEW_WINDOW *window, GRADIENT_LIST *list) {
+  BITMAP *picture = window->picture;
+  const int w = picture->w, h = picture->h;
+  const int dx = window->left - window->drawn_left, dy = window->top - window->drawn_top;
+  if (std::abs(dx) >= w || std::abs(dy) >= h) {
+    gradient_render_view(picture, list, window->left, window->top, render_threads());
+    return;
+  }
+  /* The frame is drawn over whole after this: scratch meanwhile. */
+  blit(picture, window->frame, 0, 0, 0, 0, w, h);
+  blit(window->frame, picture, std::max(dx, 0), std::max(dy, 0), std::max(-dx, 0), std::max(-dy, 0), w - std::abs(dx),
+       h - std::abs(dy));
+  /* The columns that came into view, then the rows, beside them. */
+  if (!draw_part(window, list, dx > 0 ? w - dx : 0, 0, std::abs(dx), h) ||
+      !draw_part(window, list, dx > 0 ? 0 : -dx, dy > 0 ? h - dy : 0, w - std::abs(dx), std::abs(dy)))
+    gradient_render_view(picture, list, window->left, window->top, render_threads());
+}
+
 /* Renders the scene's sources, unless the picture shows them already. */
 static void render_scene(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
-  if (!scene->has_good || window->picture_of == scene) return;
+  const bool panned = window->left != window->drawn_left || window->top != window->drawn_top;
+  if (!scene->has_good || (window->picture_of == scene && !panned)) return;
   GRADIENT_LIST list;
   if (scene_document_list(&scene->document, &list) != 0) {
     say(window, "out of memory for the scene's sources");
     return;
   }
-  gradient_render_view(window->picture, &list, window->left, window->top, render_threads());
+  if (window->picture_of == scene)
+    draw_after_pan(window, &list);
+  else
+    gradient_render_view(window->picture, &list, window->left, window->top, render_threads());
+  window->drawn_left = window->left;
+  window->drawn_top = window->top;
   gradient_list_clear(&list);
   /* Escape held down cuts a render's rows short: such a picture is drawn
    * again once escape is up. */
