@@ -24,6 +24,11 @@
  *   (beyond them, computed for each pixel). A factor depends only on the
  *   index, the radius, the falloff and the strength, so sources alike share
  *   a cache, and all threads share every cache.
+ * - Where the vector unit has the power kernels (row_kernels.h), a point's
+ *   or a curve's factor of a falloff other than 1 comes from
+ *   fast_power.h, which gives the very float factor_at gives or, where it
+ *   cannot be sure, a NaN, and then factor_at gives it. Such sources need
+ *   no cache.
  * - Writing the packed colour straight into the bitmap's row is what
  *   makecol and putpixel would do, under the conditions of direct_write.h.
  *
