@@ -123,6 +123,17 @@ void BM_Threads(benchmark::State &state) {
 }
 BENCHMARK(BM_Threads)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+/* The big lights' sources in the picture's list; false, the benchmark
+ * skipped, when the scene does not load. */
+bool load_big_lights(benchmark::State &state, Picture *picture) {
+  int32_t w, h;
+  SCENE_ERROR error;
+  gradient_list_clear(&picture->list);
+  if (scene_load(BIG_LIGHTS, &picture->list, &w, &h, &error) == 0) return true;
+  state.SkipWithError(error.message);
+  return false;
+}
+
 /* Big lights (tests/exactness/big_lights.toml: radii of 900 to 7000 and
  * falloffs of 0.5 to 2) at its 4096x4096, on one thread, on each unit:
  * nearly every pixel of its points needs a power that no cache holds. */
@@ -132,13 +143,7 @@ void BM_BigLights(benchmark::State &state, VECTOR_UNIT unit) {
     return;
   }
   Picture picture(4096, 4096);
-  int32_t w, h;
-  SCENE_ERROR error;
-  gradient_list_clear(&picture.list);
-  if (scene_load(BIG_LIGHTS, &picture.list, &w, &h, &error) != 0) {
-    state.SkipWithError(error.message);
-    return;
-  }
+  if (!load_big_lights(state, &picture)) return;
   clear_bitmap(picture.bitmap); /* its pages touched before the clock starts */
   force_vector_unit(unit);
   for (auto _ : state) gradient_render(picture.bitmap, &picture.list);
@@ -155,13 +160,7 @@ BENCHMARK_CAPTURE(BM_BigLights, avx512, VECTOR_AVX512)->Unit(benchmark::kMillise
 void BM_View(benchmark::State &state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   Picture picture(w, h);
-  int32_t scene_w, scene_h;
-  SCENE_ERROR error;
-  gradient_list_clear(&picture.list);
-  if (scene_load(BIG_LIGHTS, &picture.list, &scene_w, &scene_h, &error) != 0) {
-    state.SkipWithError(error.message);
-    return;
-  }
+  if (!load_big_lights(state, &picture)) return;
   const int threads = static_cast<int>(state.range(2));
   for (auto _ : state) gradient_render_view(picture.bitmap, &picture.list, 1500, 1700, threads);
   count_pixels(state, w, h);
