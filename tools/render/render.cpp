@@ -6,7 +6,7 @@
  *
  * SCENE may be - for standard input. OUT's extension chooses the format.
  * The picture is drawn and written a band of rows at a time, so that a
- * picture of any height needs no more memory than a few megabytes. On a
+ * picture of any height needs a few tens of megabytes at most. On a
  * terminal, a render that takes more than half a second shows how far it
  * has gone on standard error, unless --quiet.
  * Exit status 0 on success, 2 for a usage or scene error, 1 when the
