@@ -51,8 +51,9 @@ TEST(RenderInBands, TheSameFileAsAWholePicture) {
   EXPECT_EQ(0, system(("rm -rf '" + std::string(folder) + "'").c_str()));
 }
 
-TEST(RenderInBands, BandsOfAFewMegabytes) {
-  EXPECT_EQ(480, band_rows(640, 480));
+TEST(RenderInBands, BandsOfAFewMegabytesAndAFewRows) {
+  EXPECT_EQ(128, band_rows(640, 480));
+  EXPECT_EQ(100, band_rows(640, 100));
   EXPECT_EQ(128, band_rows(16384, 16384));
   EXPECT_EQ(32, band_rows(65535, 65535));
   EXPECT_EQ(1, band_rows(65535, 1));

@@ -132,6 +132,14 @@ slow=(--threads 1 --size 8192x8192 "$BIG_LIGHTS" slow.png)
 script -qec "$(printf '%q ' "$RENDER" "${slow[@]}")" /dev/null >tty.txt || fail "on a terminal: status $?"
 grep -qa $'\rgradient-render: [0-9]*% of rows, [0-9]*\.[0-9] s\e\[K' tty.txt || fail "no progress line: $(od -c tty.txt | head)"
 [ "$(tail -c 4 tty.txt | od -An -c | tr -d ' ')" = '\r033[K' ] || fail "the progress line was not wiped: $(od -c tty.txt | tail -3)"
+# A small picture of many costly sources comes in bands too, and says so.
+python3 -c "
+print('width = 640\nheight = 480')
+for i in range(2000):
+    print('[[source]]\nshape = \"point\"\nx = %d\ny = %d\nradius = 1000\nfalloff = 2\ncolor = [1, 1, 1]' % (i % 640, i % 480))
+" >costly.toml
+script -qec "$(printf '%q ' "$RENDER" --threads 1 costly.toml costly.png)" /dev/null >tty.txt || fail "costly: status $?"
+grep -qa $'\rgradient-render: [0-9]\\{1,2\\}% of rows' tty.txt || fail "no progress before the end for a small costly picture: $(od -c tty.txt | head)"
 script -qec "$(printf '%q ' "$RENDER" --quiet "${slow[@]}")" /dev/null >tty.txt || fail "--quiet: status $?"
 [ ! -s tty.txt ] || fail "--quiet still said: $(od -c tty.txt | head)"
 "$RENDER" "${slow[@]}" 2>err.txt || fail "to a file: status $?"

@@ -15,8 +15,12 @@
  * may take, large enough that the threads share out many rows. */
 #define BAND_BYTES (8 << 20)
 
+/* And at most this many rows: a narrow picture of costly sources still
+ * comes in bands often enough for the progress line to move. */
+#define BAND_MOST_ROWS 128
+
 int32_t band_rows(int32_t width, int32_t height) {
-  int64_t rows = BAND_BYTES / (4 * static_cast<int64_t>(width));
+  const int64_t rows = std::min<int64_t>(BAND_BYTES / (4 * static_cast<int64_t>(width)), BAND_MOST_ROWS);
   return static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(rows, height)));
 }
 
