@@ -18,14 +18,13 @@
  *    computed (within 10^-13 of it), so |r| <= 0.35. k ln2_hi is exact
  *    (ln2_hi has 32 bits, k 11) and t - k ln2_hi nearly always (Sterbenz);
  *    r is within 2^-53 of t - k ln 2. e^r by its Taylor polynomial of
- *    degree 11: the
- *    remainder is below 0.35^12/12! e^0.7 <= 2^-46 of e^r, the Horner sum
- *    within 23 x 2^-53 x e^0.7 <= 2^-47. Scaling by 2^k (k >= -1010) is
- *    exact. So e^t is found within 2^-45, relatively.
+ *    degree 11: the remainder is below 0.35^12/12! e^0.7 <= 2^-46 of e^r,
+ *    the Horner sum within 23 x 2^-53 x e^0.7 <= 2^-47. Scaling by 2^k
+ *    (k >= -1010) is exact. So e^t is found within 2^-45, relatively.
  * 3. So |p - x^y| <= p (|t| 2^-46 (1 + 2^-40) + 2^-45), and the library's
  *    pow is within 1 ulp of x^y (glibc's documented bound for pow on
- *    x86-64 and aarch64; 2 ulp, 2^-51, is allowed here). POWER_SLACK
- *    rounds the sum up: |p - pow(x, y)| <= B = p (|t| + 5) 2^-44.
+ *    x86-64 and aarch64; 2 ulp, 2^-51, is allowed here). Rounded up, to
+ *    leave room: |p - pow(x, y)| <= B = p (|t| + 5) 2^-44.
  * 4. From p to the factor, as the plain path rounds: a = 1 - p, then v =
  *    a x strength, in double. Each rounding moves its result by at most
  *    2^-53 of it, so the plain path's v lies within M = |strength| D (1 +
@@ -36,10 +35,11 @@
  * 5. x = 0 and x = 1 are exact: pow gives 0 and 1 there (y > 0), and from
  *    there the operations are the plain path's own.
  *
- * Anything else (t < -700, or ends that round apart) is left to pow. tests/engine/fast_power_test.cpp checks
- * the bound of step 3 against the library's pow on millions of random x
- * and y, and the row path against the plain reference on random lists
- * with large radii and many falloffs.
+ * Anything else (t < -700, or ends that round apart) is left to pow.
+ * tests/engine/fast_power_test.cpp checks the bound of step 3 against the
+ * library's pow on millions of random x and y; reference_test.cpp checks
+ * the row path against the plain reference with large radii and many
+ * falloffs.
  */
 #ifndef GRADIENT_FAST_POWER_H
 #define GRADIENT_FAST_POWER_H
@@ -57,18 +57,6 @@ FAST_POWER_INLINE uint64_t double_bits(double x) {
 
 FAST_POWER_INLINE double bits_double(uint64_t bits) {
   double x;
-  memcpy(&x, &bits, sizeof x);
-  return x;
-}
-
-FAST_POWER_INLINE uint32_t float_bits(float x) {
-  uint32_t bits;
-  memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
-
-FAST_POWER_INLINE float bits_float(uint32_t bits) {
-  float x;
   memcpy(&x, &bits, sizeof x);
   return x;
 }

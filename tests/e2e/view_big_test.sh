@@ -62,18 +62,8 @@ xwininfo -id "$WINDOW" | grep -q "Width: 1024" || fail "window width: $(xwininfo
 xwininfo -id "$WINDOW" | grep -q "Height: 768" || fail "window height: $(xwininfo -id "$WINDOW" | grep Height)"
 expect_part 0 0
 
-# pan FROM_X FROM_Y TO_X TO_Y: a middle-button drag, by way of its middle.
-pan() {
-  xdotool mousemove --window "$WINDOW" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 2
-  sleep 0.2
-  xdotool mousemove --window "$WINDOW" $((($1 + $3) / 2)) $((($2 + $4) / 2))
-  sleep 0.1
-  xdotool mousemove --window "$WINDOW" "$3" "$4"
-  sleep 0.2
-  xdotool mouseup 2
-}
+# pan FROM_X FROM_Y TO_X TO_Y: a middle-button drag.
+pan() { mouse_drag 2 "$@"; }
 # Dragging 200 pixels left and 100 up shows what lies 200 right, 100 down;
 # and back the other way, part of it. Each step draws only what came into
 # view, beside what moved.

@@ -9,18 +9,7 @@ source "$(dirname "$0")/view_lib.sh"
 start_x
 
 # drag FROM_X FROM_Y TO_X TO_Y: a left-button drag in the window.
-drag() {
-  xdotool mousemove --window "$WINDOW" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mousemove --window "$WINDOW" $((($1 + $3) / 2)) $((($2 + $4) / 2))
-  sleep 0.1
-  xdotool mousemove --window "$WINDOW" "$3" "$4"
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.2
-}
+drag() { mouse_drag 1 "$@"; }
 keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; sleep 0.3; }
 expect_title() { [ "$(window_title)" = "$1" ] || fail "title '$(window_title)', expected '$1'"; }
 # expect_file FILE EXPECTED-TEXT: the file is exactly the text.

@@ -28,6 +28,22 @@ scene_copy() { cp "$EXAMPLES/$1" "$WORK/$1" && echo "$WORK/$1"; }
 
 window_title() { xdotool getwindowname "$WINDOW"; }
 
+# mouse_drag BUTTON FROM_X FROM_Y TO_X TO_Y: a drag with that button in the
+# window, by way of its middle, slow enough for a program that looks at
+# the mouse every few milliseconds.
+mouse_drag() {
+  xdotool mousemove --window "$WINDOW" "$2" "$3"
+  sleep 0.2
+  xdotool mousedown "$1"
+  sleep 0.2
+  xdotool mousemove --window "$WINDOW" $((($2 + $4) / 2)) $((($3 + $5) / 2))
+  sleep 0.1
+  xdotool mousemove --window "$WINDOW" "$4" "$5"
+  sleep 0.2
+  xdotool mouseup "$1"
+  sleep 0.2
+}
+
 # Seconds since the epoch, to the nanosecond.
 now() { date +%s.%N; }
 

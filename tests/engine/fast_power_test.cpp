@@ -9,9 +9,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
+
+/* A float's bits: -0 and +0 told apart. */
+uint32_t float_bits(float x) {
+  uint32_t bits;
+  memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
 
 /* Bases in (0, 1]: as the renderer makes them, d / radius (kind 2), and
  * beside them the whole range, very near 1 (the rim) and near 2^-31 (a

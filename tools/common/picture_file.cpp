@@ -156,26 +156,21 @@ static void pcx_run(std::vector<uint8_t> *out, uint8_t value, int count) {
   out->push_back(value);
 }
 
-static uint8_t pcx_plane_byte(const uint32_t *pixels, int32_t width, int64_t i) {
-  uint32_t pixel = pixels[i % width];
-  if (i < width) return static_cast<uint8_t>(getr32(pixel));
-  if (i < 2 * static_cast<int64_t>(width)) return static_cast<uint8_t>(getg32(pixel));
-  return static_cast<uint8_t>(getb32(pixel));
-}
-
 static void pcx_row(std::vector<uint8_t> *out, const uint32_t *pixels, int32_t width) {
-  uint8_t value = pcx_plane_byte(pixels, width, 0);
-  int count = 1;
-  for (int64_t i = 1; i < 3 * static_cast<int64_t>(width); i++) {
-    uint8_t next = pcx_plane_byte(pixels, width, i);
-    if (next == value && count < PCX_MOST_RUN) {
-      count++;
-      continue;
+  const int planes[3] = {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32};
+  uint8_t value = static_cast<uint8_t>(pixels[0] >> planes[0]);
+  int count = 0;
+  for (int shift : planes)
+    for (int32_t x = 0; x < width; x++) {
+      const uint8_t next = static_cast<uint8_t>(pixels[x] >> shift);
+      if (next == value && count < PCX_MOST_RUN) {
+        count++;
+        continue;
+      }
+      pcx_run(out, value, count);
+      value = next;
+      count = 1;
     }
-    pcx_run(out, value, count);
-    value = next;
-    count = 1;
-  }
   pcx_run(out, value, count);
 }
 

@@ -62,23 +62,23 @@ struct PNG_STRIPS {
   bool idat_begun = false;
 };
 
-/* Runs work(i, worker) for i from 0 to count - 1 on up to threads
- * threads, the calling one among them; worker is from 0 to threads - 1. */
+/* Runs work(i) for i from 0 to count - 1 on up to threads threads, the
+ * calling one among them. */
 template <typename Work>
 static void on_threads(int threads, int64_t count, Work work) {
   std::atomic<int64_t> next{0};
-  auto run = [&](int worker) {
-    for (int64_t i; (i = next++) < count;) work(i, worker);
+  auto run = [&] {
+    for (int64_t i; (i = next++) < count;) work(i);
   };
   std::vector<std::thread> helpers;
   for (int t = 1; t < threads && t < count; t++) {
     try {
-      helpers.emplace_back(run, t);
+      helpers.emplace_back(run);
     } catch (const std::system_error &) {
       break; /* no more threads: the rest runs on those there are */
     }
   }
-  run(0);
+  run();
   for (std::thread &helper : helpers) helper.join();
 }
 
@@ -168,7 +168,7 @@ static void filter_band(PNG_STRIPS *png, BITMAP *band) {
   png->filled += png->row_bytes * static_cast<size_t>(band->h);
   if (png->filtered.size() < png->filled) png->filtered.resize(png->filled);
   const int64_t groups = (band->h + FILTER_ROWS - 1) / FILTER_ROWS;
-  on_threads(png->threads, groups, [&](int64_t group, int) {
+  on_threads(png->threads, groups, [&](int64_t group) {
     const int first = static_cast<int>(group * FILTER_ROWS), end = std::min(band->h, first + FILTER_ROWS);
     for (int y = first; y < end; y++)
       filter_row(pixel_row(band, y), y == 0 ? png->above.data() : pixel_row(band, y - 1), band->w,
@@ -225,17 +225,17 @@ int png_strips_band(PNG_STRIPS *png, BITMAP *band, REPLACEMENT *file) {
   png->rows_taken += band->h;
   ready_strips(png);
   on_threads(png->threads, static_cast<int64_t>(png->ready),
-             [&](int64_t i, int) { deflate_strip(png, &png->strips[static_cast<size_t>(i)]); });
+             [&](int64_t i) { deflate_strip(png, &png->strips[static_cast<size_t>(i)]); });
 
   int result = 0;
   for (size_t i = 0; i < png->ready; i++) {
     const STRIP &strip = png->strips[i];
     static const uint8_t zlib_header[2] = {0x78, 0x5E}; /* deflate, a 32 KiB window, a fast level */
-    uint8_t check[4];
-    put_big_endian(check, static_cast<uint32_t>(
-                              png->adler = adler32_combine(png->adler, strip.adler, static_cast<z_off_t>(strip.size))));
     result |= strip.result;
     if (result != 0) break;
+    png->adler = adler32_combine(png->adler, strip.adler, static_cast<z_off_t>(strip.size));
+    uint8_t check[4];
+    put_big_endian(check, static_cast<uint32_t>(png->adler));
     result |= write_chunk(file, "IDAT",
                           {{zlib_header, png->idat_begun ? 0u : sizeof zlib_header},
                            {strip.out.data(), strip.out_size},
