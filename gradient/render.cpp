@@ -97,7 +97,7 @@ static void render_rows(BITMAP *bitmap, const GRADIENT_LIST *list, const ROW_PLA
 static void render_threads(BITMAP *bitmap, GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t threads) {
   if (threads > bitmap->h) threads = bitmap->h;
   if (threads < 1) threads = 1;
-  ROW_PLAN *plan = row_plan_create(list, bitmap->w, origin);
+  ROW_PLAN *plan = row_plan_create(list, bitmap->w, bitmap->h, origin);
   std::vector<std::thread> helpers;
   int32_t started = 1;
   try {

@@ -19,9 +19,10 @@
  * each pixel. */
 #define FACTOR_CACHE_LIMIT (INT64_C(1) << 20)
 
-/* The most bytes of factor caches one call holds, whatever the number of
- * sources and threads: sources alike share a cache, and the threads share
- * them all. Sources beyond it compute every factor. */
+/* The most bytes of factor caches and curves' tables of factors by
+ * distance one call holds, whatever the number of sources and threads:
+ * sources alike share a cache, and the threads share them all. Sources
+ * beyond it compute every factor. */
 #define FACTOR_CACHE_BUDGET (size_t{64} << 20)
 
 /* The most bytes of per-source column tables one call shares among its
@@ -52,12 +53,15 @@ float source_distance(const GRADIENT_SOURCE *source, int64_t column, int64_t row
 
 /* What the threads of one call share, made once for a list (whose curves
  * have been prepared for a bitmap width pixels wide, unless the origin
- * samples them itself); none when its memory cannot be had. */
+ * samples them itself) and a bitmap of width x height pixels; none when
+ * its memory cannot be had. */
 struct ROW_PLAN;
-ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, const PICTURE_ORIGIN *origin);
+ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, int32_t height, const PICTURE_ORIGIN *origin);
 void row_plan_destroy(ROW_PLAN *plan);
 
-/* The bytes of factor caches, and of shared tables, the plan holds. */
+/* The bytes of factor caches (curves' tables of factors by distance
+ * among them: they share FACTOR_CACHE_BUDGET), and of shared column
+ * tables, the plan holds. */
 size_t row_plan_cache_bytes(const ROW_PLAN *plan);
 size_t row_plan_table_bytes(const ROW_PLAN *plan);
 

@@ -24,6 +24,10 @@
  *   (beyond them, computed for each pixel). A factor depends only on the
  *   index, the radius, the falloff and the strength, so sources alike share
  *   a cache, and all threads share every cache.
+ * - A curve's distances are whole numbers. Where the picture is big enough
+ *   for it to pay, its factors at every distance up to the radius are found
+ *   before the first row (by the power kernels and factor_at, as below), and
+ *   each row's factors are lookups in that table.
  * - Where the vector unit has the power kernels (row_kernels.h), a point's
  *   or a curve's factor of a falloff other than 1 comes from
  *   fast_power.h, which gives the very float factor_at gives or, where it
@@ -91,10 +95,21 @@ struct ROW_SOURCE {
   float *dx2_small;     /* ROW_POINT when small: the same in float */
   int32_t *curve_rows;  /* ROW_CURVE: the curve's row at each column (the record's table, or the call's own) */
   FACTOR_CACHE cache;   /* ROW_POINT and ROW_CURVE when pow is needed; shared by sources alike */
+  /* ROW_CURVE when pow is needed: the factor at each distance 0 to radius,
+   * all found before the first row, and a 0 after them; none (0 entries)
+   * when the picture is too small for it to pay. */
+  float *distance_factor;
+  int64_t distance_entries;
   /* While the plan is made: */
   bool has_table;           /* within the table budget */
   const ROW_SOURCE *leader; /* the first in list order of the sources alike, whose cache this one shares */
 };
+
+/* A curve's distances are whole numbers, and a table of its factors by
+ * distance makes a row's factors lookups. It is filled before the first
+ * row, so it has to pay: at most this many entries, and a quarter of the
+ * picture's pixels. */
+const int64_t DISTANCE_TABLE_LIMIT = FACTOR_CACHE_LIMIT;
 
 /* Radii up to this keep every offset within reach exact in float. */
 const int64_t REACH_LIMIT = INT64_C(1) << 23;
@@ -138,6 +153,15 @@ int64_t cache_size(const GRADIENT_SOURCE *source, ROW_KIND kind, bool linear) {
   const int64_t reach = static_cast<int64_t>(source->radius) + 1;
   const int64_t size = kind == ROW_CURVE ? reach : kind == ROW_POINT ? reach * reach : 0;
   return size <= FACTOR_CACHE_LIMIT ? size : 0;
+}
+
+/* The entries of a curve's table of factors by distance: 0 to radius, and
+ * 0 when it would not pay (see DISTANCE_TABLE_LIMIT) or the kernels are
+ * as quick (falloff 1). */
+int64_t distance_entries(const GRADIENT_SOURCE *source, ROW_KIND kind, bool linear, int64_t pixels) {
+  if (kind != ROW_CURVE || linear) return 0;
+  const int64_t entries = static_cast<int64_t>(source->radius) + 1;
+  return entries <= DISTANCE_TABLE_LIMIT && entries <= pixels / 4 ? entries : 0;
 }
 
 /* The factor at cache index, computed on first use from distance(index). */
@@ -231,6 +255,27 @@ void fill_dx2(const ROW_SOURCE *rs, double *dx2, float *dx2_small, int64_t left,
   }
 }
 
+/* A curve's factor at each distance of its table, as factor_at gives it:
+ * by the power kernel where it is sure, else by factor_at itself. The
+ * kernel measures distances from a row, so each block of distances is a
+ * block of columns 0, 1, 2... seen from a row that far above them. */
+void fill_distance_factors(const ROW_SOURCE *rs, const ROW_KERNELS *kernels) {
+  const GRADIENT_SOURCE *source = rs->source;
+  float *factor = rs->distance_factor;
+  if (rs->fast_power) {
+    const int32_t block = 1024;
+    int32_t columns[block];
+    for (int32_t i = 0; i < block; i++) columns[i] = i;
+    for (int64_t start = 0; start < rs->distance_entries; start += block) {
+      const auto n = static_cast<int32_t>(std::min<int64_t>(block, rs->distance_entries - start));
+      kernels->curve_power(factor + start, columns, -start, source->radius, source->strength, source->falloff, 0, n);
+    }
+  }
+  for (int64_t d = 0; d < rs->distance_entries; d++)
+    if (!rs->fast_power || factor[d] != factor[d]) factor[d] = factor_at(source, static_cast<float>(d));
+  factor[rs->distance_entries] = 0.0f;
+}
+
 void set_up_source(ROW_SOURCE *rs, int32_t width, const PICTURE_ORIGIN *origin) {
   const GRADIENT_SOURCE *source = rs->source;
   switch (rs->kind) {
@@ -251,6 +296,7 @@ void set_up_source(ROW_SOURCE *rs, int32_t width, const PICTURE_ORIGIN *origin) 
         rs->curve_rows = source->curve->table;
       else if (rs->has_table)
         fill_curve_rows(rs->curve_rows, source->curve, width, origin->left);
+      if (rs->distance_entries > 0) fill_distance_factors(rs, row_kernels());
       break;
     default:
       break;
@@ -335,6 +381,13 @@ void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
   float *factor = state->factor;
   if (rs->linear) {
     state->kernels->curve_linear(factor, table, row, source->radius, source->strength, 0, state->width);
+  } else if (rs->distance_entries > 0) {
+    const float *by_distance = rs->distance_factor;
+    const int64_t entries = rs->distance_entries; /* by_distance[entries] is 0 */
+    for (int32_t c = 0; c < state->width; c++) {
+      const int64_t d = distance_int64(table[c], row);
+      factor[c] = by_distance[d < entries ? d : entries];
+    }
   } else if (rs->fast_power) {
     if (state->kernels->curve_power(factor, table, row, source->radius, source->strength, source->falloff, 0,
                                     state->width))
@@ -423,7 +476,8 @@ void write_row(BITMAP *bitmap, const ROW_STATE *state, int32_t row) {
 /* ---- The plan, shared by the threads. */
 
 /* What render_by_rows knows of a source before any space is had. */
-void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t width, const PICTURE_ORIGIN *origin) {
+void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t width, int32_t height,
+                     const PICTURE_ORIGIN *origin) {
   const double sign = blend_sign(source);
   rs->source = source;
   rs->kind = kind_of(source, width, origin);
@@ -438,7 +492,9 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
                    (rs->kind == ROW_POINT || rs->kind == ROW_CURVE);
   rs->finite_factors = std::isfinite(source->strength) && source->falloff >= 0.0f;
   rs->small = rs->kind == ROW_POINT && rs->linear && source->radius <= SMALL_POINT_LIMIT;
-  rs->cache.size = rs->fast_power ? 0 : cache_size(source, rs->kind, rs->linear);
+  rs->distance_entries = distance_entries(source, rs->kind, rs->linear, int64_t{width} * height);
+  rs->distance_factor = nullptr;
+  rs->cache.size = rs->fast_power || rs->distance_entries > 0 ? 0 : cache_size(source, rs->kind, rs->linear);
   rs->cache.factor = nullptr;
   rs->cache.known = nullptr;
   rs->column_factor = nullptr;
@@ -456,6 +512,31 @@ size_t table_bytes(const ROW_SOURCE &rs, size_t w, const PICTURE_ORIGIN *origin)
   if (rs.kind == ROW_CURVE && origin->own_curve_rows) return w * sizeof(int32_t);
   if (rs.kind == ROW_POINT) return w * (rs.small ? sizeof(float) : sizeof(double));
   return 0;
+}
+
+/* The bytes of a curve's table of factors by distance, the 0 after it
+ * included. */
+size_t distance_table_bytes(const ROW_SOURCE &rs) {
+  return rs.distance_entries > 0 ? static_cast<size_t>(rs.distance_entries + 1) * sizeof(float) : 0;
+}
+
+/* Decides which curves get their tables of factors by distance within
+ * FACTOR_CACHE_BUDGET, in list order; those beyond it may still have
+ * caches. Returns the tables' total bytes. */
+size_t choose_distance_tables(ROW_SOURCE *sources, int32_t count) {
+  size_t total = 0;
+  for (int32_t i = 0; i < count; i++) {
+    ROW_SOURCE *rs = &sources[i];
+    const size_t bytes = distance_table_bytes(*rs);
+    if (bytes == 0) continue;
+    if (total + bytes <= FACTOR_CACHE_BUDGET) {
+      total += bytes;
+    } else {
+      rs->distance_entries = 0;
+      rs->cache.size = rs->fast_power ? 0 : cache_size(rs->source, rs->kind, rs->linear);
+    }
+  }
+  return total;
 }
 
 /* The bytes of a cache of size entries: a factor and a flag each. */
@@ -479,12 +560,12 @@ bool factors_before(const ROW_SOURCE *a, const ROW_SOURCE *b) {
   return order < 0;
 }
 
-/* Decides which sources get caches within FACTOR_CACHE_BUDGET. Sources
+/* Decides which sources get caches within budget bytes. Sources
  * alike share one, held by their leader: the first of them in list order.
  * Leaders get theirs in list order while the budget lasts; the sources of
  * a leader without one compute every factor (cache.size 0). Returns the
  * caches' total bytes; order is space for count pointers. */
-size_t choose_caches(ROW_SOURCE *sources, int32_t count, ROW_SOURCE **order) {
+size_t choose_caches(ROW_SOURCE *sources, int32_t count, ROW_SOURCE **order, size_t budget) {
   int32_t cached = 0;
   for (int32_t i = 0; i < count; i++)
     if (sources[i].cache.size > 0) order[cached++] = &sources[i];
@@ -501,7 +582,7 @@ size_t choose_caches(ROW_SOURCE *sources, int32_t count, ROW_SOURCE **order) {
       continue;
     }
     const size_t bytes = cache_bytes(rs->cache.size);
-    if (total + bytes <= FACTOR_CACHE_BUDGET)
+    if (total + bytes <= budget)
       total += bytes;
     else
       rs->cache.size = 0;
@@ -510,8 +591,9 @@ size_t choose_caches(ROW_SOURCE *sources, int32_t count, ROW_SOURCE **order) {
 }
 
 /* Gives the leaders' caches and the shared tables their places in block,
- * which has room for them all: doubles first, then floats, then the
- * caches' factors and flags, each suitably aligned. */
+ * which has room for them all: doubles first, then floats (the column
+ * tables, then the distance tables), then the caches' factors and flags,
+ * each suitably aligned. */
 void carve_block(ROW_SOURCE *sources, int32_t count, size_t w, void *block) {
   double *next_double = static_cast<double *>(block);
   for (int32_t i = 0; i < count; i++) {
@@ -529,6 +611,12 @@ void carve_block(ROW_SOURCE *sources, int32_t count, size_t w, void *block) {
     if (rs->kind == ROW_CURVE) rs->curve_rows = reinterpret_cast<int32_t *>(next_float);
     if (rs->small) rs->dx2_small = next_float;
     next_float += w;
+  }
+  for (int32_t i = 0; i < count; i++) {
+    ROW_SOURCE *rs = &sources[i];
+    if (rs->distance_entries == 0) continue;
+    rs->distance_factor = next_float;
+    next_float += rs->distance_entries + 1;
   }
   uint32_t *next_factor = reinterpret_cast<uint32_t *>(next_float);
   uint8_t *next_flag = nullptr;
@@ -564,8 +652,8 @@ int64_t factor_cache_entries(const GRADIENT_SOURCE *source, int32_t width) {
   return contributes(source) ? cache_size(source, kind_of(source, width, &origin), is_linear(source)) : 0;
 }
 
-ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, const PICTURE_ORIGIN *origin) {
-  if (width <= 0) return nullptr;
+ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, int32_t height, const PICTURE_ORIGIN *origin) {
+  if (width <= 0 || height <= 0) return nullptr;
   const size_t w = static_cast<size_t>(width);
   int32_t count = 0;
   const GRADIENT_SOURCE *source = list->head;
@@ -587,7 +675,7 @@ ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, const PICTUR
   ROW_SOURCE *sources = reinterpret_cast<ROW_SOURCE *>(plan + 1);
   source = list->head;
   for (int32_t i = 0, n = 0; i < list->count && source; i++, source = source->next)
-    if (contributes(source)) describe_source(&sources[n++], source, width, origin);
+    if (contributes(source)) describe_source(&sources[n++], source, width, height, origin);
 
   size_t tables = 0;
   for (int32_t i = 0; i < count; i++) {
@@ -595,7 +683,8 @@ ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, const PICTUR
     sources[i].has_table = bytes > 0 && tables + bytes <= SHARED_TABLE_BUDGET;
     if (sources[i].has_table) tables += bytes;
   }
-  const size_t caches = choose_caches(sources, count, order);
+  const size_t distance_tables = choose_distance_tables(sources, count);
+  const size_t caches = distance_tables + choose_caches(sources, count, order, FACTOR_CACHE_BUDGET - distance_tables);
   free(order);
   void *block = malloc(tables + caches > 0 ? tables + caches : 1);
   if (!block) {

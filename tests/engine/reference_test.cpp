@@ -352,6 +352,33 @@ TEST_P(EveryPath, ViewsOfBigLightsOfAnyFalloff) {
   }
 }
 
+/* Curves drawn from their tables of factors by distance: tall pictures,
+ * whose every distance up to thousands occurs, of radii up to the largest
+ * table such a picture gets and falloffs of every kind. */
+TEST_P(EveryPath, CurvesOfLargeRadiiFromTheirTablesOfFactors) {
+  std::mt19937 random(29);
+  auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto any = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  const int w = 40, h = 4000;
+  for (int scene = 0; scene < 8 && !HasFatalFailure(); scene++) {
+    OwnedList list;
+    /* A level under them all, so that a wrong factor near a curve's reach,
+     * where the right one is nearly 0, still shows. */
+    add_source(&list, SHAPE_FLAT, BLEND_ADD, 30, 0, {90, 90, 90}, 100);
+    for (int i = 0; i < 4; i++) {
+      const int radius = between(0, 3) ? between(1000, 5000) : w * h / 4 - 1;
+      const float falloffs[] = {0.5f, 0.75f, 1.5f, 2.0f, 3.0f, 8.0f, 0.1f, 1.0001f, 0.0f, -0.5f};
+      const float falloff = between(0, 2) ? falloffs[between(0, 9)] : static_cast<float>(any(0.01, 20.0));
+      const float strength = between(0, 4) ? static_cast<float>(any(-2.0, 2.0)) : 1e30f;
+      /* Near the top or the bottom, so that the distances go up to h. */
+      GRADIENT_CURVE *curve = curve_create(1, w, 0, between(0, 1) ? 0 : h, any(-0.5, 0.5), 0.0);
+      gradient_list_add(&list, SHAPE_CURVE, between(0, 3) ? BLEND_ADD : BLEND_SUBTRACT, strength, falloff, 0, 0,
+                        between(0, 255), between(0, 255), between(0, 255), radius, curve);
+    }
+    expect_path_same_as_reference(&list, w, h, true, "tall curves " + std::to_string(scene));
+  }
+}
+
 TEST(SameAsReference, ViewsWithoutScratchSpace) {
   for_each_random_list(100, [](GRADIENT_LIST *list, int w, int h, RandomList &random, const std::string &what) {
     const int32_t left = random.between(0, 1) ? random.between(-w, w) : INT32_MIN;
@@ -406,13 +433,13 @@ TEST_P(EveryPath, AlikeSourcesShareOneCacheAndTheRestStayWithinTheBudget) {
   const size_t one_cache = 1001 * 1001 * 5; /* (radius + 1)^2 entries of a float and a flag */
   OwnedList alike;
   add_budget_points(&alike, 100, 0);
-  ROW_PLAN *plan = row_plan_create(&alike.list, 64, &kWholePicture);
+  ROW_PLAN *plan = row_plan_create(&alike.list, 64, 48, &kWholePicture);
   EXPECT_EQ(one_cache, row_plan_cache_bytes(plan)) << "a hundred alike sources, one cache";
   row_plan_destroy(plan);
 
   OwnedList many;
   add_budget_points(&many, 20, 40);
-  plan = row_plan_create(&many.list, 64, &kWholePicture);
+  plan = row_plan_create(&many.list, 64, 48, &kWholePicture);
   EXPECT_EQ(FACTOR_CACHE_BUDGET / one_cache * one_cache, row_plan_cache_bytes(plan)) << "as many as fit";
   row_plan_destroy(plan);
   expect_path_same_as_reference(&many.list, 64, 48, true, "sixty points, some cached");
@@ -426,7 +453,7 @@ TEST_P(EveryPath, SourcesPastTheTableBudgetMakeTheirTablesRowByRow) {
   for (int i = 0; i < points; i++)
     add_source(&list, SHAPE_POINT, BLEND_ADD, i * 31, i % 2, {1, 0, 1}, 3000, 0.5f, 1.0f);
   for (int i = 0; i < 8; i++) add_source(&list, SHAPE_VLINE, BLEND_SUBTRACT, i * 2000, 0, {0, 9, 9}, 700, 1.0f, 2.0f);
-  ROW_PLAN *plan = row_plan_create(&list.list, w, &kWholePicture);
+  ROW_PLAN *plan = row_plan_create(&list.list, w, 2, &kWholePicture);
   EXPECT_LE(row_plan_table_bytes(plan), SHARED_TABLE_BUDGET);
   EXPECT_LT(row_plan_table_bytes(plan), size_t{points} * w * sizeof(double)) << "every table fits: no test";
   row_plan_destroy(plan);
