@@ -50,6 +50,7 @@
 
 #include "direct_write.h"
 #include "factor.h"
+#include "fast_power.h"
 #include "gradient.h"
 #include "render_paths.h"
 #include "row_kernels.h"
@@ -488,7 +489,7 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
   /* Where the vector unit has the power kernels, they beat a cache's
    * lookups, one at a time, as well as pow. */
   rs->fast_power = !rs->linear && std::isfinite(source->strength) && source->falloff > 0.0f &&
-                   std::isfinite(source->falloff) && row_kernels()->point_power != nullptr &&
+                   source->falloff <= FAST_POWER_MAX_FALLOFF && row_kernels()->point_power != nullptr &&
                    (rs->kind == ROW_POINT || rs->kind == ROW_CURVE);
   rs->finite_factors = std::isfinite(source->strength) && source->falloff >= 0.0f;
   rs->small = rs->kind == ROW_POINT && rs->linear && source->radius <= SMALL_POINT_LIMIT;

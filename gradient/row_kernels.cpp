@@ -16,10 +16,10 @@ bool vector_unit_available(VECTOR_UNIT unit) {
       return true;
 #if defined(__x86_64__)
     case VECTOR_AVX2:
-      return __builtin_cpu_supports("avx2");
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case VECTOR_AVX512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-             __builtin_cpu_supports("avx512vl");
+             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
 #endif
     default:
       return false;

@@ -3,7 +3,7 @@
  */
 #include "row_kernels.h"
 
-#define KERNEL_TARGET __attribute__((target("avx512f,avx512dq,avx512vl")))
+#define KERNEL_TARGET __attribute__((target("avx512f,avx512dq,avx512vl,fma")))
 #define KERNELS_NAME row_kernels_avx512
 #define KERNELS_DESCRIPTION "AVX-512"
 #define KERNELS_HAVE_POWER 1
