@@ -31,8 +31,8 @@
  * - Where the vector unit has the power kernels (row_kernels.h), a point's
  *   or a curve's factor of a falloff other than 1 comes from
  *   fast_power.h, which gives the very float factor_at gives or, where it
- *   cannot be sure, a NaN, and then factor_at gives it. Such sources need
- *   no cache.
+ *   cannot be sure, says so, and then the kernel computes it as factor_at
+ *   does. Such sources need no cache.
  * - Writing the packed colour straight into the bitmap's row is what
  *   makecol and putpixel would do, under the conditions of direct_write.h.
  *
@@ -256,10 +256,10 @@ void fill_dx2(const ROW_SOURCE *rs, double *dx2, float *dx2_small, int64_t left,
   }
 }
 
-/* A curve's factor at each distance of its table, as factor_at gives it:
- * by the power kernel where it is sure, else by factor_at itself. The
- * kernel measures distances from a row, so each block of distances is a
- * block of columns 0, 1, 2... seen from a row that far above them. */
+/* A curve's factor at each distance of its table, as factor_at gives it,
+ * by the power kernel where the unit has it. The kernel measures distances
+ * from a row, so each block of distances is a block of columns 0, 1, 2...
+ * seen from a row that far above them. */
 void fill_distance_factors(const ROW_SOURCE *rs, const ROW_KERNELS *kernels) {
   const GRADIENT_SOURCE *source = rs->source;
   float *factor = rs->distance_factor;
@@ -271,9 +271,9 @@ void fill_distance_factors(const ROW_SOURCE *rs, const ROW_KERNELS *kernels) {
       const auto n = static_cast<int32_t>(std::min<int64_t>(block, rs->distance_entries - start));
       kernels->curve_power(factor + start, columns, -start, source->radius, source->strength, source->falloff, 0, n);
     }
+  } else {
+    for (int64_t d = 0; d < rs->distance_entries; d++) factor[d] = factor_at(source, static_cast<float>(d));
   }
-  for (int64_t d = 0; d < rs->distance_entries; d++)
-    if (!rs->fast_power || factor[d] != factor[d]) factor[d] = factor_at(source, static_cast<float>(d));
   factor[rs->distance_entries] = 0.0f;
 }
 
@@ -350,9 +350,7 @@ bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
     });
   } else if (rs->fast_power) {
     mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
-      if (state->kernels->point_power(factor, dx2, dy2, source->radius, source->strength, source->falloff, begin, end))
-        for (int32_t c = begin; c < end; c++)
-          if (factor[c] != factor[c]) factor[c] = factor_at(source, static_cast<float>(__builtin_sqrt(dx2[c] + dy2)));
+      state->kernels->point_power(factor, dx2, dy2, source->radius, source->strength, source->falloff, begin, end);
     });
   } else if (rs->cache.size > 0) {
     /* Within the reach n is an exact integer below 2^53. */
@@ -383,17 +381,10 @@ void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
   if (rs->linear) {
     state->kernels->curve_linear(factor, table, row, source->radius, source->strength, 0, state->width);
   } else if (rs->distance_entries > 0) {
-    const float *by_distance = rs->distance_factor;
-    const int64_t entries = rs->distance_entries; /* by_distance[entries] is 0 */
-    for (int32_t c = 0; c < state->width; c++) {
-      const int64_t d = distance_int64(table[c], row);
-      factor[c] = by_distance[d < entries ? d : entries];
-    }
+    state->kernels->curve_lookup(factor, table, row, rs->distance_factor, static_cast<int32_t>(rs->distance_entries), 0,
+                                 state->width);
   } else if (rs->fast_power) {
-    if (state->kernels->curve_power(factor, table, row, source->radius, source->strength, source->falloff, 0,
-                                    state->width))
-      for (int32_t c = 0; c < state->width; c++)
-        if (factor[c] != factor[c]) factor[c] = factor_at(source, static_cast<float>(distance_int64(table[c], row)));
+    state->kernels->curve_power(factor, table, row, source->radius, source->strength, source->falloff, 0, state->width);
   } else if (rs->cache.size > 0) {
     for (int32_t c = 0; c < state->width; c++) {
       const int64_t d = distance_int64(table[c], row);
@@ -419,21 +410,30 @@ void add_factor_row(const ROW_STATE *state, const ROW_SOURCE *rs, const float *f
   if (rs->b != 0.0) k->add_channel(state->b, factor, rs->b, begin, end);
 }
 
+/* Whether a source is the same all along a row: then its factor there,
+ * and false when it is out of range. */
+bool is_constant_along_rows(const ROW_SOURCE *rs) { return rs->kind == ROW_FIXED || rs->kind == ROW_HLINE; }
+
+bool row_constant_factor(const ROW_SOURCE *rs, int64_t row, float *factor) {
+  if (rs->kind == ROW_FIXED) {
+    *factor = rs->fixed;
+    return rs->fixed_in_range;
+  }
+  const float d = source_distance(rs->source, 0, row, nullptr);
+  *factor = factor_at(rs->source, d);
+  return in_range(d, rs->source->radius);
+}
+
 /* Adds one source's contribution to the row's sums; row is the picture's. */
 void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
   const ROW_KERNELS *k = state->kernels;
-  const GRADIENT_SOURCE *source = rs->source;
+  float constant;
   switch (rs->kind) {
     case ROW_FIXED:
-      if (rs->fixed_in_range)
-        k->add_constant(state->r, state->g, state->b, rs->fixed, rs->r, rs->g, rs->b, 0, state->width);
+    case ROW_HLINE:
+      if (row_constant_factor(rs, row, &constant))
+        k->add_constant(state->r, state->g, state->b, constant, rs->r, rs->g, rs->b, 0, state->width);
       break;
-    case ROW_HLINE: {
-      const float d = source_distance(source, 0, row, nullptr);
-      if (in_range(d, source->radius))
-        k->add_constant(state->r, state->g, state->b, factor_at(source, d), rs->r, rs->g, rs->b, 0, state->width);
-      break;
-    }
     case ROW_VLINE:
       if (rs->column_factor) {
         add_factor_row(state, rs, rs->column_factor, rs->first, rs->last + 1);
@@ -450,6 +450,26 @@ void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
       add_factor_row(state, rs, state->factor, 0, state->width);
       break;
   }
+}
+
+/* Sets the row's sums to what the sources before the first one that
+ * varies along the row make of them: one value for every column, found
+ * once, as add_constant would find it in each. Returns that source's
+ * index. */
+int32_t start_sums(const ROW_STATE *state, int64_t row) {
+  float r = 0.0f, g = 0.0f, b = 0.0f, factor;
+  int32_t i = 0;
+  for (; i < state->count && is_constant_along_rows(&state->sources[i]); i++) {
+    const ROW_SOURCE *rs = &state->sources[i];
+    if (!row_constant_factor(rs, row, &factor)) continue;
+    r = add_scaled(r, rs->r, factor);
+    g = add_scaled(g, rs->g, factor);
+    b = add_scaled(b, rs->b, factor);
+  }
+  std::fill(state->r, state->r + state->width, r);
+  std::fill(state->g, state->g + state->width, g);
+  std::fill(state->b, state->b + state->width, b);
+  return i;
 }
 
 /* ---- Writing a row: straight into memory, or through makecol and
@@ -746,8 +766,8 @@ int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int3
   state.direct = can_write_directly(bitmap, &state.packing) != 0;
 
   for (int32_t row = first_row; row < end_row; row += row_step) {
-    memset(state.r, 0, 3 * w * sizeof(float));
-    for (int32_t i = 0; i < state.count; i++) add_source(&state, &state.sources[i], state.top + row);
+    for (int32_t i = start_sums(&state, state.top + row); i < state.count; i++)
+      add_source(&state, &state.sources[i], state.top + row);
     write_row(bitmap, &state, row);
   }
   free(scratch);

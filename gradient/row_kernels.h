@@ -38,17 +38,22 @@ struct ROW_KERNELS {
    * column's table row from row, then the factor as above. */
   void (*curve_linear)(float *factor, const int32_t *table, int64_t row, double radius, double strength, int32_t begin,
                        int32_t end);
-  /* A point source of a falloff other than 1, above 0 and finite, and a
-   * finite strength: the factor of each column as point_linear finds its
-   * distance, 0 out of range, or a NaN where only pow can tell the factor
-   * (fast_power.h), which the caller then computes. Returns the number of
-   * NaNs. Null on a unit that cannot vectorise it (SSE2 alone): there the
-   * caller calls pow. */
-  int64_t (*point_power)(float *factor, const double *dx2, double dy2, double radius, double strength, double falloff,
-                         int32_t begin, int32_t end);
+  /* A point source of a falloff other than 1, above 0 and at most
+   * FAST_POWER_MAX_FALLOFF, and a finite strength: the factor of each
+   * column as point_linear finds its distance, 0 out of range, by
+   * fast_power.h, and where that cannot be sure, by factor.h's pow. Null
+   * on a unit that cannot vectorise it (SSE2 alone): there the caller calls
+   * pow. */
+  void (*point_power)(float *factor, const double *dx2, double dy2, double radius, double strength, double falloff,
+                      int32_t begin, int32_t end);
   /* The same for a curve source, its distances as curve_linear's. */
-  int64_t (*curve_power)(float *factor, const int32_t *table, int64_t row, double radius, double strength,
-                         double falloff, int32_t begin, int32_t end);
+  void (*curve_power)(float *factor, const int32_t *table, int64_t row, double radius, double strength, double falloff,
+                      int32_t begin, int32_t end);
+  /* A curve's factors looked up by its distances (as curve_linear's) in
+   * by_distance, entries + 1 of them: the last for every distance from
+   * entries on. */
+  void (*curve_lookup)(float *factor, const int32_t *table, int64_t row, const float *by_distance, int32_t entries,
+                       int32_t begin, int32_t end);
   /* Each sum truncated and clamped to 0..255, packed by the three shifts. */
   void (*pack)(uint32_t *pixel, const float *r, const float *g, const float *b, int r_shift, int g_shift, int b_shift,
                int32_t width);
