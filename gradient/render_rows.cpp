@@ -324,45 +324,65 @@ void mirrored_factors(float *factor, int64_t x, int32_t first, int32_t last, Com
   if (mirrored_last < last) compute(static_cast<int32_t>(mirrored_last) + 1, last + 1);
 }
 
-bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
+/* A bounded point's columns in row dy from it that may be in range: n =
+ * dx^2 + dy^2 at most (radius + 1)^2. Beyond them the root of n passes
+ * radius + 1, a float at most 2^23 + 1, and so does its float. */
+void point_chord(const ROW_SOURCE *rs, int64_t dy, int64_t left, int32_t *first, int32_t *last) {
+  const int64_t reach = static_cast<int64_t>(rs->source->radius) + 1;
+  const int64_t room = reach * reach - dy * dy; /* exact: below 2^47 */
+  auto half = static_cast<int64_t>(std::sqrt(static_cast<double>(room)));
+  while (half * half > room) half--;
+  while ((half + 1) * (half + 1) <= room) half++;
+  const int64_t x = rs->source->x - left; /* within 2^33 of 0 */
+  const int64_t low = std::max<int64_t>(rs->first, x - half), high = std::min<int64_t>(rs->last, x + half);
+  *first = static_cast<int32_t>(low <= high ? low : rs->first);
+  *last = static_cast<int32_t>(low <= high ? high : rs->first - 1);
+}
+
+/* A point's factors for row, in the columns *first to *last, which it may
+ * narrow; false when it leaves the whole row alone. */
+bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row, int32_t *first, int32_t *last) {
   const GRADIENT_SOURCE *source = rs->source;
   const int64_t dy_exact = source->y - row;
   if (rs->bounded && (dy_exact > source->radius || -dy_exact > source->radius)) return false;
-  if (rs->first > rs->last) return false;
+  *first = rs->first;
+  *last = rs->last;
+  if (rs->bounded) point_chord(rs, dy_exact, state->left, first, last);
+  if (*first > *last) return false;
   const double dy = static_cast<float>(dy_exact);
   const double dy2 = dy * dy;
   const double *dx2 = rs->dx2;
   const float *dx2_small = rs->dx2_small;
   if (!dx2 && !dx2_small) {
-    fill_dx2(rs, state->dx2, state->dx2_small, state->left, rs->first, rs->last + 1);
+    fill_dx2(rs, state->dx2, state->dx2_small, state->left, *first, *last + 1);
     dx2 = state->dx2;
     dx2_small = state->dx2_small;
   }
   float *factor = state->factor;
   if (rs->small) {
-    mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+    mirrored_factors(factor, source->x - state->left, *first, *last, [&](int32_t begin, int32_t end) {
       state->kernels->point_linear_small(factor, dx2_small, static_cast<float>(dy2), source->radius, source->strength,
                                          begin, end);
     });
   } else if (rs->linear) {
-    mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+    mirrored_factors(factor, source->x - state->left, *first, *last, [&](int32_t begin, int32_t end) {
       state->kernels->point_linear(factor, dx2, dy2, source->radius, source->strength, begin, end);
     });
   } else if (rs->fast_power) {
-    mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+    mirrored_factors(factor, source->x - state->left, *first, *last, [&](int32_t begin, int32_t end) {
       state->kernels->point_power(factor, dx2, dy2, source->radius, source->strength, source->falloff, begin, end);
     });
   } else if (rs->cache.size > 0) {
     /* Within the reach n is an exact integer below 2^53. */
     const double size = static_cast<double>(rs->cache.size);
-    mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+    mirrored_factors(factor, source->x - state->left, *first, *last, [&](int32_t begin, int32_t end) {
       for (int32_t c = begin; c < end; c++) {
         const double n = dx2[c] + dy2;
         factor[c] = n < size ? cached_factor(&rs->cache, source, static_cast<int64_t>(n), root_of) : 0.0f;
       }
     });
   } else {
-    mirrored_factors(factor, source->x - state->left, rs->first, rs->last, [&](int32_t begin, int32_t end) {
+    mirrored_factors(factor, source->x - state->left, *first, *last, [&](int32_t begin, int32_t end) {
       for (int32_t c = begin; c < end; c++)
         factor[c] = factor_at(source, static_cast<float>(__builtin_sqrt(dx2[c] + dy2)));
     });
@@ -381,8 +401,12 @@ void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
   if (rs->linear) {
     state->kernels->curve_linear(factor, table, row, source->radius, source->strength, 0, state->width);
   } else if (rs->distance_entries > 0) {
-    state->kernels->curve_lookup(factor, table, row, rs->distance_factor, static_cast<int32_t>(rs->distance_entries), 0,
-                                 state->width);
+    const float *by_distance = rs->distance_factor;
+    const int64_t entries = rs->distance_entries; /* by_distance[entries] is 0 */
+    for (int32_t c = 0; c < state->width; c++) {
+      const int64_t d = distance_int64(table[c], row);
+      factor[c] = by_distance[d < entries ? d : entries];
+    }
   } else if (rs->fast_power) {
     state->kernels->curve_power(factor, table, row, source->radius, source->strength, source->falloff, 0, state->width);
   } else if (rs->cache.size > 0) {
@@ -442,9 +466,11 @@ void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
         add_factor_row(state, rs, state->column_factor, rs->first, rs->last + 1);
       }
       break;
-    case ROW_POINT:
-      if (point_factors(state, rs, row)) add_factor_row(state, rs, state->factor, rs->first, rs->last + 1);
+    case ROW_POINT: {
+      int32_t first, last;
+      if (point_factors(state, rs, row, &first, &last)) add_factor_row(state, rs, state->factor, first, last + 1);
       break;
+    }
     case ROW_CURVE:
       curve_factors(state, rs, row);
       add_factor_row(state, rs, state->factor, 0, state->width);

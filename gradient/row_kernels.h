@@ -49,11 +49,6 @@ struct ROW_KERNELS {
   /* The same for a curve source, its distances as curve_linear's. */
   void (*curve_power)(float *factor, const int32_t *table, int64_t row, double radius, double strength, double falloff,
                       int32_t begin, int32_t end);
-  /* A curve's factors looked up by its distances (as curve_linear's) in
-   * by_distance, entries + 1 of them: the last for every distance from
-   * entries on. */
-  void (*curve_lookup)(float *factor, const int32_t *table, int64_t row, const float *by_distance, int32_t entries,
-                       int32_t begin, int32_t end);
   /* Each sum truncated and clamped to 0..255, packed by the three shifts. */
   void (*pack)(uint32_t *pixel, const float *r, const float *g, const float *b, int r_shift, int g_shift, int b_shift,
                int32_t width);

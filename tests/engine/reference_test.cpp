@@ -379,6 +379,20 @@ TEST_P(EveryPath, CurvesOfLargeRadiiFromTheirTablesOfFactors) {
   }
 }
 
+/* At the rim of a large point the roots of n just above radius^2 round to
+ * the radius itself: in range, with a factor of 0, or a NaN for an
+ * infinite strength, which shows. */
+TEST_P(EveryPath, TheRimOfALargePoint) {
+  for (float falloff : {1.0f, 2.0f}) {
+    for (float strength : {kInfinity, -1.0f}) {
+      OwnedList list;
+      add_source(&list, SHAPE_FLAT, BLEND_ADD, 30, 0, {90, 90, 90}, 100);
+      add_source(&list, SHAPE_POINT, BLEND_ADD, 32, 24 + 5000, {200, 100, 50}, 5000, strength, falloff);
+      expect_path_same_as_reference(&list, 64, 48, true, "falloff " + std::to_string(falloff));
+    }
+  }
+}
+
 TEST(SameAsReference, ViewsWithoutScratchSpace) {
   for_each_random_list(100, [](GRADIENT_LIST *list, int w, int h, RandomList &random, const std::string &what) {
     const int32_t left = random.between(0, 1) ? random.between(-w, w) : INT32_MIN;
