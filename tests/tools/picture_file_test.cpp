@@ -155,8 +155,25 @@ TEST_F(PictureFileTest, AnySplitIntoBandsGivesTheSameFile) {
 /* A PNG is compressed in strips of about half a megabyte, each on its own
  * thread: many strips, split into bands anyhow and made on any number of
  * threads, give one file, and it reads back. */
+/* A noisy gradient above and below it colours that repeat three pixels
+ * apart along a row, shifted by one pixel each row: strips that the
+ * encoder deflates by runs alone (one of those above, as this picture
+ * falls) and by its full search (the others), in one stream. */
+BitmapPtr mixed_picture(Size size) {
+  BitmapPtr picture = make_bitmap(size.w, size.h);
+  std::mt19937 random(7);
+  const int repeated[3] = {makecol32(250, 10, 90), makecol32(3, 140, 60), makecol32(77, 77, 200)};
+  for (int y = 0; y < size.h; y++)
+    for (int x = 0; x < size.w; x++) {
+      const int noise = makecol32((x * x + y * y) / 97 % 256, static_cast<int>(random() % 3) + x / 2 % 256,
+                                  static_cast<int>(random() % 256));
+      putpixel(picture.get(), x, y, y < size.h / 2 ? noise : repeated[(x + y) % 3]);
+    }
+  return picture;
+}
+
 TEST_F(PictureFileTest, PngInManyStripsIsOneFileOnAnyThreads) {
-  BitmapPtr picture = test_picture({301, 2500}); /* 904 bytes a row: 5 strips */
+  BitmapPtr picture = mixed_picture({301, 2500}); /* 904 bytes a row: 5 strips */
   const std::string whole = streamed(picture.get(), "strips.png", 2500);
   for (int threads : {2, 3, 8})
     for (int rows : {1, 7, 580, 1000}) {
