@@ -18,8 +18,8 @@
  * fast, and as small wherever a picture is flat or busy; the full search
  * wins where the same colours repeat a few pixels apart. Measured on
  * 4096x4096 pictures of every shipped scene and the big lights, the choice
- * made the files 7% smaller to 1.4% larger than level 5 alone, in 35 to
- * 55% of its time.
+ * made the files 7% smaller to 1.2% larger than level 5 alone, in about
+ * half its time (a third to two thirds).
  */
 #include "png_strips.h"
 
