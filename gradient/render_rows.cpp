@@ -95,7 +95,8 @@ struct ROW_SOURCE {
   double *dx2;          /* ROW_POINT: squared column offsets */
   float *dx2_small;     /* ROW_POINT when small: the same in float */
   int32_t *curve_rows;  /* ROW_CURVE: the curve's row at each column (the record's table, or the call's own) */
-  FACTOR_CACHE cache;   /* ROW_POINT and ROW_CURVE when pow is needed; shared by sources alike */
+  int64_t lowest_row, highest_row; /* ROW_CURVE with curve_rows: the least and greatest of them */
+  FACTOR_CACHE cache;              /* ROW_POINT and ROW_CURVE when pow is needed; shared by sources alike */
   /* ROW_CURVE when pow is needed: the factor at each distance 0 to radius,
    * all found before the first row, and a 0 after them; none (0 entries)
    * when the picture is too small for it to pay. */
@@ -297,6 +298,11 @@ void set_up_source(ROW_SOURCE *rs, int32_t width, const PICTURE_ORIGIN *origin) 
         rs->curve_rows = source->curve->table;
       else if (rs->has_table)
         fill_curve_rows(rs->curve_rows, source->curve, width, origin->left);
+      if (rs->curve_rows) {
+        const auto range = std::minmax_element(rs->curve_rows, rs->curve_rows + width);
+        rs->lowest_row = *range.first;
+        rs->highest_row = *range.second;
+      }
       if (rs->distance_entries > 0) fill_distance_factors(rs, row_kernels());
       break;
     default:
@@ -472,6 +478,12 @@ void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
       break;
     }
     case ROW_CURVE:
+      /* A row farther than the radius from every row of the curve is out
+       * of range in every column: a whole number above the radius is a
+       * float above it while the radius is bounded. */
+      if (rs->bounded && rs->curve_rows &&
+          (row - rs->highest_row > rs->source->radius || rs->lowest_row - row > rs->source->radius))
+        break;
       curve_factors(state, rs, row);
       add_factor_row(state, rs, state->factor, 0, state->width);
       break;
@@ -548,6 +560,8 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
   rs->dx2 = nullptr;
   rs->dx2_small = nullptr;
   rs->curve_rows = nullptr;
+  rs->lowest_row = 0;
+  rs->highest_row = 0;
   rs->has_table = false;
   rs->leader = rs;
   find_reach(rs, width, origin->left);
