@@ -42,6 +42,7 @@
  * caller goes pixel by pixel.
  */
 #include <allegro.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,14 @@ struct ROW_SOURCE {
   float *dx2_small;     /* ROW_POINT when small: the same in float */
   int32_t *curve_rows;  /* ROW_CURVE: the curve's row at each column (the record's table, or the call's own) */
   int64_t lowest_row, highest_row; /* ROW_CURVE with curve_rows: the least and greatest of them */
-  FACTOR_CACHE cache;              /* ROW_POINT and ROW_CURVE when pow is needed; shared by sources alike */
+  /* ROW_POINT of a falloff other than 1: the factors of the rows 1 to
+   * mirror_count rows from its own, kept by the first thread that makes
+   * them for the row as far on the other side (mirror_state: 0 not yet,
+   * 1 being kept, 2 kept; a row each). */
+  float *mirror_rows;
+  uint8_t *mirror_state;
+  int64_t mirror_count;
+  FACTOR_CACHE cache; /* ROW_POINT and ROW_CURVE when pow is needed; shared by sources alike */
   /* ROW_CURVE when pow is needed: the factor at each distance 0 to radius,
    * all found before the first row, and a 0 after them; none (0 entries)
    * when the picture is too small for it to pay. */
@@ -200,6 +208,7 @@ struct ROW_PLAN {
   size_t table_bytes; /* of the shared tables */
   size_t cache_bytes; /* of the caches */
   void *block;        /* the tables and caches, one allocation (the records are the plan's own) */
+  void *mirror_block; /* the points' kept rows, when they have any */
 };
 
 namespace {
@@ -345,9 +354,23 @@ void point_chord(const ROW_SOURCE *rs, int64_t dy, int64_t left, int32_t *first,
   *last = static_cast<int32_t>(low <= high ? high : rs->first - 1);
 }
 
+/* The row of kept factors for rows distance rows from the point's own,
+ * when there is one. */
+float *mirror_row(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t distance, uint8_t **row_state) {
+  if (distance < 1 || distance > rs->mirror_count) return nullptr;
+  *row_state = &rs->mirror_state[distance - 1];
+  return rs->mirror_rows + (distance - 1) * static_cast<int64_t>(state->width);
+}
+
+void compute_point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t dy_exact, int32_t *first,
+                           int32_t *last);
+
 /* A point's factors for row, in the columns *first to *last, which it may
- * narrow; false when it leaves the whole row alone. */
-bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row, int32_t *first, int32_t *last) {
+ * narrow, at *factors; false when it leaves the whole row alone. The rows
+ * as far above the point as below it have the same factors, column for
+ * column (the same n), and the second of them takes the first's. */
+bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row, int32_t *first, int32_t *last,
+                   const float **factors) {
   const GRADIENT_SOURCE *source = rs->source;
   const int64_t dy_exact = source->y - row;
   if (rs->bounded && (dy_exact > source->radius || -dy_exact > source->radius)) return false;
@@ -355,6 +378,28 @@ bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row, in
   *last = rs->last;
   if (rs->bounded) point_chord(rs, dy_exact, state->left, first, last);
   if (*first > *last) return false;
+  uint8_t *row_state = nullptr;
+  float *kept = mirror_row(state, rs, dy_exact < 0 ? -dy_exact : dy_exact, &row_state);
+  if (kept && __atomic_load_n(row_state, __ATOMIC_ACQUIRE) == 2) {
+    *factors = kept;
+    return true;
+  }
+  compute_point_factors(state, rs, dy_exact, first, last);
+  *factors = state->factor;
+  uint8_t free_row = 0;
+  if (kept &&
+      __atomic_compare_exchange_n(row_state, &free_row, uint8_t{1}, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+    memcpy(kept + *first, state->factor + *first, sizeof(float) * static_cast<size_t>(*last - *first + 1));
+    __atomic_store_n(row_state, uint8_t{2}, __ATOMIC_RELEASE);
+  }
+  return true;
+}
+
+/* A point's factors in row dy_exact from it, in the columns *first to
+ * *last, at state->factor. */
+void compute_point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t dy_exact, int32_t *first,
+                           int32_t *last) {
+  const GRADIENT_SOURCE *source = rs->source;
   const double dy = static_cast<float>(dy_exact);
   const double dy2 = dy * dy;
   const double *dx2 = rs->dx2;
@@ -393,7 +438,6 @@ bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row, in
         factor[c] = factor_at(source, static_cast<float>(__builtin_sqrt(dx2[c] + dy2)));
     });
   }
-  return true;
 }
 
 void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
@@ -474,7 +518,8 @@ void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
       break;
     case ROW_POINT: {
       int32_t first, last;
-      if (point_factors(state, rs, row, &first, &last)) add_factor_row(state, rs, state->factor, first, last + 1);
+      const float *factors;
+      if (point_factors(state, rs, row, &first, &last, &factors)) add_factor_row(state, rs, factors, first, last + 1);
       break;
     }
     case ROW_CURVE:
@@ -562,9 +607,16 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
   rs->curve_rows = nullptr;
   rs->lowest_row = 0;
   rs->highest_row = 0;
+  rs->mirror_rows = nullptr;
+  rs->mirror_state = nullptr;
   rs->has_table = false;
   rs->leader = rs;
   find_reach(rs, width, origin->left);
+  /* Rows on both sides of a bounded point's own within the bitmap and its
+   * reach. */
+  const int64_t above = source->y - origin->top, below = origin->top + height - 1 - source->y;
+  const int64_t pairs = std::min<int64_t>({above, below, source->radius});
+  rs->mirror_count = rs->kind == ROW_POINT && rs->bounded && !rs->linear && pairs > 0 ? pairs : 0;
 }
 
 /* The bytes of a source's shared table. */
@@ -649,6 +701,51 @@ size_t choose_caches(ROW_SOURCE *sources, int32_t count, ROW_SOURCE **order, siz
       rs->cache.size = 0;
   }
   return total;
+}
+
+/* Bounds the points' kept rows (mirror_count) by budget bytes, in list
+ * order; returns their bytes: a row of factors and a state each. */
+size_t choose_mirror_rows(ROW_SOURCE *sources, int32_t count, size_t w, size_t budget) {
+  const size_t row_bytes = w * sizeof(float) + 1;
+  size_t total = 0;
+  for (int32_t i = 0; i < count; i++) {
+    ROW_SOURCE *rs = &sources[i];
+    const auto rows = std::min(static_cast<size_t>(rs->mirror_count), (budget - total) / row_bytes);
+    rs->mirror_count = static_cast<int64_t>(rows);
+    total += rows * row_bytes;
+  }
+  return total;
+}
+
+/* Memory for the points' kept rows, which a big picture's points fill by
+ * the megabyte: in pages of 2 MiB where the system has them, since taking
+ * each page of 4 KiB on first touch cost more than the rows saved (the
+ * big lights at 4096x4096: 43 MB of rows, 6.0 ns a pixel with 4 KiB pages
+ * and 5.2 with 2 MiB ones, against 6.0 without the rows). */
+void *allocate_mirror_rows(size_t bytes) {
+  const size_t huge_page = size_t{2} << 20;
+  if (bytes < 2 * huge_page) return malloc(bytes);
+  const size_t rounded = (bytes + huge_page - 1) & ~(huge_page - 1);
+  void *rows = aligned_alloc(huge_page, rounded);
+  if (rows) madvise(rows, rounded, MADV_HUGEPAGE); /* a hint: without it, small pages */
+  return rows;
+}
+
+/* Gives the points' kept rows and their states their places in block
+ * (the rows first), or none when block is missing. */
+void carve_mirror_rows(ROW_SOURCE *sources, int32_t count, size_t w, void *block) {
+  float *next_row = static_cast<float *>(block);
+  for (int32_t i = 0; i < count; i++) {
+    if (!block) sources[i].mirror_count = 0;
+    sources[i].mirror_rows = next_row;
+    next_row += sources[i].mirror_count * static_cast<int64_t>(w);
+  }
+  auto *next_state = reinterpret_cast<uint8_t *>(next_row);
+  for (int32_t i = 0; i < count; i++) {
+    sources[i].mirror_state = next_state;
+    if (block) memset(next_state, 0, static_cast<size_t>(sources[i].mirror_count));
+    next_state += sources[i].mirror_count;
+  }
 }
 
 /* Gives the leaders' caches and the shared tables their places in block,
@@ -746,6 +843,7 @@ ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, int32_t heig
   }
   const size_t distance_tables = choose_distance_tables(sources, count);
   const size_t caches = distance_tables + choose_caches(sources, count, order, FACTOR_CACHE_BUDGET - distance_tables);
+  const size_t mirrors = choose_mirror_rows(sources, count, w, FACTOR_CACHE_BUDGET - caches);
   free(order);
   void *block = malloc(tables + caches > 0 ? tables + caches : 1);
   if (!block) {
@@ -753,6 +851,8 @@ ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, int32_t heig
     return nullptr;
   }
   carve_block(sources, count, w, block);
+  void *mirror_block = mirrors > 0 ? allocate_mirror_rows(mirrors) : nullptr;
+  carve_mirror_rows(sources, count, w, mirror_block);
   for (int32_t i = 0; i < count; i++) set_up_source(&sources[i], width, origin);
 
   plan->sources = sources;
@@ -762,12 +862,14 @@ ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, int32_t heig
   plan->table_bytes = tables;
   plan->cache_bytes = caches;
   plan->block = block;
+  plan->mirror_block = mirror_block;
   return plan;
 }
 
 void row_plan_destroy(ROW_PLAN *plan) {
   if (!plan) return;
   free(plan->block);
+  free(plan->mirror_block);
   free(plan);
 }
 

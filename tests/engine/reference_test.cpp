@@ -393,6 +393,17 @@ TEST_P(EveryPath, TheRimOfALargePoint) {
   }
 }
 
+/* Rows as far below a point as others are above it take their factors
+ * from those: in a picture big enough for the kept rows to take pages of
+ * their own, with one point's row near the middle and one near the top. */
+TEST_P(EveryPath, RowsBelowAPointTakeTheFactorsOfThoseAbove) {
+  OwnedList list;
+  add_source(&list, SHAPE_FLAT, BLEND_ADD, 30, 0, {90, 90, 90}, 100);
+  add_source(&list, SHAPE_POINT, BLEND_ADD, 1024, 550, {200, 100, 50}, 3000, 0.8f, 1.5f);
+  add_source(&list, SHAPE_POINT, BLEND_SUBTRACT, 300, 20, {20, 100, 150}, 700, 1.0f, 0.5f);
+  expect_path_same_as_reference(&list, 2048, 1100, true, "two points");
+}
+
 TEST(SameAsReference, ViewsWithoutScratchSpace) {
   for_each_random_list(100, [](GRADIENT_LIST *list, int w, int h, RandomList &random, const std::string &what) {
     const int32_t left = random.between(0, 1) ? random.between(-w, w) : INT32_MIN;
