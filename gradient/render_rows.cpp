@@ -96,7 +96,8 @@ struct ROW_SOURCE {
   double *dx2;          /* ROW_POINT: squared column offsets */
   float *dx2_small;     /* ROW_POINT when small: the same in float */
   int32_t *curve_rows;  /* ROW_CURVE: the curve's row at each column (the record's table, or the call's own) */
-  int64_t lowest_row, highest_row; /* ROW_CURVE with curve_rows: the least and greatest of them */
+  int32_t *curve_span;  /* ROW_CURVE, bounded, with curve_rows: the least and greatest of them in each span of
+                           CURVE_SPAN_COLUMNS columns */
   /* ROW_POINT of a falloff other than 1: the factors of the rows 1 to
    * mirror_count rows from its own, kept by the first thread that makes
    * them for the row as far on the other side (mirror_state: 0 not yet,
@@ -120,6 +121,10 @@ struct ROW_SOURCE {
  * row, so it has to pay: at most this many entries, and a quarter of the
  * picture's pixels. */
 const int64_t DISTANCE_TABLE_LIMIT = FACTOR_CACHE_LIMIT;
+
+/* A curve's columns are looked at in spans of this many: a row leaves
+ * alone every span whose rows all lie farther than the radius. */
+const int32_t CURVE_SPAN_COLUMNS = 64;
 
 /* Radii up to this keep every offset within reach exact in float. */
 const int64_t REACH_LIMIT = INT64_C(1) << 23;
@@ -287,6 +292,15 @@ void fill_distance_factors(const ROW_SOURCE *rs, const ROW_KERNELS *kernels) {
   factor[rs->distance_entries] = 0.0f;
 }
 
+/* The least and greatest row of each span of columns. */
+void fill_curve_spans(int32_t *span, const int32_t *rows, int32_t width) {
+  for (int32_t first = 0; first < width; first += CURVE_SPAN_COLUMNS, span += 2) {
+    const auto range = std::minmax_element(rows + first, rows + std::min(width, first + CURVE_SPAN_COLUMNS));
+    span[0] = *range.first;
+    span[1] = *range.second;
+  }
+}
+
 void set_up_source(ROW_SOURCE *rs, int32_t width, const PICTURE_ORIGIN *origin) {
   const GRADIENT_SOURCE *source = rs->source;
   switch (rs->kind) {
@@ -307,11 +321,7 @@ void set_up_source(ROW_SOURCE *rs, int32_t width, const PICTURE_ORIGIN *origin) 
         rs->curve_rows = source->curve->table;
       else if (rs->has_table)
         fill_curve_rows(rs->curve_rows, source->curve, width, origin->left);
-      if (rs->curve_rows) {
-        const auto range = std::minmax_element(rs->curve_rows, rs->curve_rows + width);
-        rs->lowest_row = *range.first;
-        rs->highest_row = *range.second;
-      }
+      if (rs->curve_rows && rs->curve_span) fill_curve_spans(rs->curve_span, rs->curve_rows, width);
       if (rs->distance_entries > 0) fill_distance_factors(rs, row_kernels());
       break;
     default:
@@ -440,7 +450,8 @@ void compute_point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t
   }
 }
 
-void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
+/* A curve's factors in the columns begin to end - 1. */
+void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row, int32_t begin, int32_t end) {
   const GRADIENT_SOURCE *source = rs->source;
   const int32_t *table = rs->curve_rows;
   if (!table) {
@@ -449,25 +460,40 @@ void curve_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
   }
   float *factor = state->factor;
   if (rs->linear) {
-    state->kernels->curve_linear(factor, table, row, source->radius, source->strength, 0, state->width);
+    state->kernels->curve_linear(factor, table, row, source->radius, source->strength, begin, end);
   } else if (rs->distance_entries > 0) {
     const float *by_distance = rs->distance_factor;
     const int64_t entries = rs->distance_entries; /* by_distance[entries] is 0 */
-    for (int32_t c = 0; c < state->width; c++) {
+    for (int32_t c = begin; c < end; c++) {
       const int64_t d = distance_int64(table[c], row);
       factor[c] = by_distance[d < entries ? d : entries];
     }
   } else if (rs->fast_power) {
-    state->kernels->curve_power(factor, table, row, source->radius, source->strength, source->falloff, 0, state->width);
+    state->kernels->curve_power(factor, table, row, source->radius, source->strength, source->falloff, begin, end);
   } else if (rs->cache.size > 0) {
-    for (int32_t c = 0; c < state->width; c++) {
+    for (int32_t c = begin; c < end; c++) {
       const int64_t d = distance_int64(table[c], row);
       factor[c] = d < rs->cache.size ? cached_factor(&rs->cache, source, d, as_distance) : 0.0f;
     }
   } else {
-    for (int32_t c = 0; c < state->width; c++)
+    for (int32_t c = begin; c < end; c++)
       factor[c] = factor_at(source, static_cast<float>(distance_int64(table[c], row)));
   }
+}
+
+/* Narrows [*begin, *end) to the spans of columns within a curve's reach
+ * from row: beyond them, every column's distance is a whole number above
+ * the radius, and so is its float while the radius is bounded. */
+void curve_reach(const ROW_SOURCE *rs, int64_t row, int32_t width, int32_t *begin, int32_t *end) {
+  const int64_t radius = rs->source->radius;
+  int32_t first = -1, last = -1;
+  for (int32_t span = 0; span * CURVE_SPAN_COLUMNS < width; span++) {
+    if (row - rs->curve_span[2 * span + 1] > radius || rs->curve_span[2 * span] - row > radius) continue;
+    if (first < 0) first = span;
+    last = span;
+  }
+  *begin = first < 0 ? 0 : first * CURVE_SPAN_COLUMNS;
+  *end = first < 0 ? 0 : std::min(width, (last + 1) * CURVE_SPAN_COLUMNS);
 }
 
 /* Adds a row of factors to the sums. A channel of 0 adds 0 x factor, an
@@ -526,12 +552,14 @@ void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
       /* A row farther than the radius from every row of the curve is out
        * of range in every column: a whole number above the radius is a
        * float above it while the radius is bounded. */
-      if (rs->bounded && rs->curve_rows &&
-          (row - rs->highest_row > rs->source->radius || rs->lowest_row - row > rs->source->radius))
+      {
+        int32_t begin = 0, end = state->width;
+        if (rs->curve_span) curve_reach(rs, row, state->width, &begin, &end);
+        if (begin >= end) break;
+        curve_factors(state, rs, row, begin, end);
+        add_factor_row(state, rs, state->factor, begin, end);
         break;
-      curve_factors(state, rs, row);
-      add_factor_row(state, rs, state->factor, 0, state->width);
-      break;
+      }
   }
 }
 
@@ -605,8 +633,7 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
   rs->dx2 = nullptr;
   rs->dx2_small = nullptr;
   rs->curve_rows = nullptr;
-  rs->lowest_row = 0;
-  rs->highest_row = 0;
+  rs->curve_span = nullptr;
   rs->mirror_rows = nullptr;
   rs->mirror_state = nullptr;
   rs->has_table = false;
@@ -618,6 +645,14 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
   const int64_t pairs = std::min<int64_t>({above, below, source->radius});
   rs->mirror_count = rs->kind == ROW_POINT && rs->bounded && !rs->linear && pairs > 0 ? pairs : 0;
 }
+
+/* Whether a curve gets spans: where its rows are known for the whole call. */
+bool has_curve_spans(const ROW_SOURCE &rs, const PICTURE_ORIGIN *origin) {
+  return rs.kind == ROW_CURVE && rs.bounded && (rs.has_table || !origin->own_curve_rows);
+}
+
+/* The least and greatest row of each span: two numbers a span. */
+size_t curve_span_count(size_t w) { return 2 * ((w + CURVE_SPAN_COLUMNS - 1) / CURVE_SPAN_COLUMNS); }
 
 /* The bytes of a source's shared table. */
 size_t table_bytes(const ROW_SOURCE &rs, size_t w, const PICTURE_ORIGIN *origin) {
@@ -752,7 +787,7 @@ void carve_mirror_rows(ROW_SOURCE *sources, int32_t count, size_t w, void *block
  * which has room for them all: doubles first, then floats (the column
  * tables, then the distance tables), then the caches' factors and flags,
  * each suitably aligned. */
-void carve_block(ROW_SOURCE *sources, int32_t count, size_t w, void *block) {
+void carve_block(ROW_SOURCE *sources, int32_t count, size_t w, const PICTURE_ORIGIN *origin, void *block) {
   double *next_double = static_cast<double *>(block);
   for (int32_t i = 0; i < count; i++) {
     ROW_SOURCE *rs = &sources[i];
@@ -776,6 +811,14 @@ void carve_block(ROW_SOURCE *sources, int32_t count, size_t w, void *block) {
     rs->distance_factor = next_float;
     next_float += rs->distance_entries + 1;
   }
+  auto *next_span = reinterpret_cast<int32_t *>(next_float);
+  for (int32_t i = 0; i < count; i++) {
+    ROW_SOURCE *rs = &sources[i];
+    if (!has_curve_spans(*rs, origin)) continue;
+    rs->curve_span = next_span;
+    next_span += curve_span_count(w);
+  }
+  next_float = reinterpret_cast<float *>(next_span);
   uint32_t *next_factor = reinterpret_cast<uint32_t *>(next_float);
   uint8_t *next_flag = nullptr;
   for (int pass = 0; pass < 2; pass++) {
@@ -841,6 +884,8 @@ ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, int32_t heig
     sources[i].has_table = bytes > 0 && tables + bytes <= SHARED_TABLE_BUDGET;
     if (sources[i].has_table) tables += bytes;
   }
+  for (int32_t i = 0; i < count; i++)
+    if (has_curve_spans(sources[i], origin)) tables += curve_span_count(w) * sizeof(int32_t);
   const size_t distance_tables = choose_distance_tables(sources, count);
   const size_t caches = distance_tables + choose_caches(sources, count, order, FACTOR_CACHE_BUDGET - distance_tables);
   const size_t mirrors = choose_mirror_rows(sources, count, w, FACTOR_CACHE_BUDGET - caches);
@@ -850,7 +895,7 @@ ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, int32_t heig
     free(plan);
     return nullptr;
   }
-  carve_block(sources, count, w, block);
+  carve_block(sources, count, w, origin, block);
   void *mirror_block = mirrors > 0 ? allocate_mirror_rows(mirrors) : nullptr;
   carve_mirror_rows(sources, count, w, mirror_block);
   for (int32_t i = 0; i < count; i++) set_up_source(&sources[i], width, origin);
