@@ -372,8 +372,8 @@ float *mirror_row(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t distance
   return rs->mirror_rows + (distance - 1) * static_cast<int64_t>(state->width);
 }
 
-void compute_point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t dy_exact, int32_t *first,
-                           int32_t *last);
+void compute_point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t dy_exact, const int32_t *first,
+                           const int32_t *last, float *factor);
 
 /* A point's factors for row, in the columns *first to *last, which it may
  * narrow, at *factors; false when it leaves the whole row alone. The rows
@@ -394,21 +394,22 @@ bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row, in
     *factors = kept;
     return true;
   }
-  compute_point_factors(state, rs, dy_exact, first, last);
-  *factors = state->factor;
+  /* The first thread here keeps the row as it makes it; any other makes
+   * its own. */
   uint8_t free_row = 0;
-  if (kept &&
-      __atomic_compare_exchange_n(row_state, &free_row, uint8_t{1}, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
-    memcpy(kept + *first, state->factor + *first, sizeof(float) * static_cast<size_t>(*last - *first + 1));
-    __atomic_store_n(row_state, uint8_t{2}, __ATOMIC_RELEASE);
-  }
+  const bool keeping =
+      kept && __atomic_compare_exchange_n(row_state, &free_row, uint8_t{1}, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+  float *factor = keeping ? kept : state->factor;
+  compute_point_factors(state, rs, dy_exact, first, last, factor);
+  if (keeping) __atomic_store_n(row_state, uint8_t{2}, __ATOMIC_RELEASE);
+  *factors = factor;
   return true;
 }
 
 /* A point's factors in row dy_exact from it, in the columns *first to
- * *last, at state->factor. */
-void compute_point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t dy_exact, int32_t *first,
-                           int32_t *last) {
+ * *last of factor. */
+void compute_point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t dy_exact, const int32_t *first,
+                           const int32_t *last, float *factor) {
   const GRADIENT_SOURCE *source = rs->source;
   const double dy = static_cast<float>(dy_exact);
   const double dy2 = dy * dy;
@@ -419,7 +420,6 @@ void compute_point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t
     dx2 = state->dx2;
     dx2_small = state->dx2_small;
   }
-  float *factor = state->factor;
   if (rs->small) {
     mirrored_factors(factor, source->x - state->left, *first, *last, [&](int32_t begin, int32_t end) {
       state->kernels->point_linear_small(factor, dx2_small, static_cast<float>(dy2), source->radius, source->strength,
@@ -577,9 +577,7 @@ int32_t start_sums(const ROW_STATE *state, int64_t row) {
     g = add_scaled(g, rs->g, factor);
     b = add_scaled(b, rs->b, factor);
   }
-  std::fill(state->r, state->r + state->width, r);
-  std::fill(state->g, state->g + state->width, g);
-  std::fill(state->b, state->b + state->width, b);
+  state->kernels->set_sums(state->r, state->g, state->b, r, g, b, state->width);
   return i;
 }
 

@@ -15,6 +15,8 @@
 
 struct ROW_KERNELS {
   const char *name;
+  /* Every column of the three sums set to the three values. */
+  void (*set_sums)(float *r, float *g, float *b, float red, float green, float blue, int32_t width);
   /* sum[c] = channel x factor[c] + sum[c], rounded to float once, for each
    * of the three sums, for the columns begin to end - 1. */
   void (*add_factors)(float *r, float *g, float *b, const float *factor, double red, double green, double blue,
