@@ -10,9 +10,13 @@
  *   plain path: the sources' contributions in list order, each rounded as
  *   there (factor.h, row_kernels.h).
  * - A source out of range leaves the sums as they are, so columns and rows
- *   beyond its reach need no work. Inside the reach, an out-of-range pixel
- *   gets a factor of exactly 0, and adding channel x 0 changes no sum (a sum
- *   starts at +0 and is never -0).
+ *   beyond its reach need no work: for a point, beyond the chord of its
+ *   circle of radius + 1 in each row; for a curve, beyond the spans of
+ *   columns whose curve rows all lie farther than the radius. Inside the
+ *   reach, an out-of-range pixel gets a factor of exactly 0, and adding
+ *   channel x 0 changes no sum (a sum starts at +0 and is never -0).
+ * - Until the first source that varies along a row, the row's sums are one
+ *   value, found once.
  * - A channel of 0 adds 0 x factor, which changes no sum while the factor
  *   is finite: with a finite strength and a falloff of 0 or more it always
  *   is, and such a source's zero channels are skipped.
@@ -23,7 +27,9 @@
  *   factors are cached, up to a size limit per source and a budget per call
  *   (beyond them, computed for each pixel). A factor depends only on the
  *   index, the radius, the falloff and the strength, so sources alike share
- *   a cache, and all threads share every cache.
+ *   a cache, and all threads share every cache. The rows as far below a
+ *   point as others are above it have the same n, column for column: the
+ *   first thread to make such a row's factors keeps them for the other.
  * - A curve's distances are whole numbers. Where the picture is big enough
  *   for it to pay, its factors at every distance up to the radius are found
  *   before the first row (by the power kernels and factor_at, as below), and
@@ -36,8 +42,9 @@
  * - Writing the packed colour straight into the bitmap's row is what
  *   makecol and putpixel would do, under the conditions of direct_write.h.
  *
- * A call makes one plan (row_plan_create: the sources' records, tables and
- * caches, in two allocations) that its threads share, and each thread one
+ * A call makes one plan (row_plan_create: the sources' records, tables,
+ * caches and kept rows, in three allocations) that its threads share, and
+ * each thread one
  * block of scratch rows: fresh memory pages are dear. Without them, the
  * caller goes pixel by pixel.
  */
