@@ -157,7 +157,7 @@ TEST_F(PictureFileTest, AnySplitIntoBandsGivesTheSameFile) {
  * threads, give one file, and it reads back. */
 /* A noisy gradient above and below it colours that repeat three pixels
  * apart along a row, shifted by one pixel each row: strips that the
- * encoder deflates by runs alone (one of those above, as this picture
+ * encoder deflates by runs alone (two of those above, as this picture
  * falls) and by its full search (the others), in one stream. */
 BitmapPtr mixed_picture(Size size) {
   BitmapPtr picture = make_bitmap(size.w, size.h);

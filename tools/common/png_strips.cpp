@@ -12,14 +12,16 @@
  * by adler32_combine. The bytes depend on the picture alone, never on how
  * many threads made them.
  *
- * Each strip is deflated by zlib's full search at level 5 or by its search
- * for runs alone (Z_RLE), whichever makes the smaller output of a sample:
- * the strip's first SAMPLE_BYTES. Runs alone are two to three times as
- * fast, and as small wherever a picture is flat or busy; the full search
- * wins where the same colours repeat a few pixels apart. Measured on
- * 4096x4096 pictures of every shipped scene and the big lights, the choice
- * made the files 7% smaller to 1.2% larger than level 5 alone, in about
- * half its time (a third to two thirds).
+ * Each strip is deflated by zlib's full search at level 5, or by its
+ * search for runs alone (Z_RLE) where the strip is busy: where a sample of
+ * it, a row from its middle, deflates to more than 1/50 of its size by the
+ * full search, and no smaller than by runs alone. Runs alone are two to
+ * three times as fast, and as small where the full search finds little to
+ * repeat; where the picture is smooth, it finds much, and a sample chosen
+ * more freely (its first 16 KiB) made some files four times as large.
+ * Measured on 4096x4096 and 16384x1024 pictures of every shipped scene and
+ * of the big lights: the big lights' files 7% smaller, in 40% of the time,
+ * and the others within 0.2% of level 5 alone.
  */
 #include "png_strips.h"
 
@@ -43,7 +45,7 @@
 #define WINDOW_BYTES 32768 /* deflate's reach back */
 #define FILTER_UP 2
 #define FILTER_ROWS 16 /* rows filtered at a time by one thread */
-#define SAMPLE_BYTES 16384
+#define BUSY_SAMPLE 50 /* a busy sample deflates to more than 1/50 of itself */
 
 /* A strip: where it lies in the filtered rows, and what it deflated to. */
 struct STRIP {
@@ -204,19 +206,23 @@ static size_t deflated_size(const uint8_t *data, size_t size, int strategy, std:
   return done ? out->size() - z.avail_out : 0;
 }
 
-/* Z_RLE where the strip's sample deflates no larger that way, else the
- * full search. out is scratch with room for the strip's output. */
-static int strip_strategy(const uint8_t *data, size_t size, std::vector<uint8_t> *out) {
-  const size_t sample = std::min<size_t>(size, SAMPLE_BYTES);
-  const size_t by_runs = deflated_size(data, sample, Z_RLE, out);
-  const size_t by_search = deflated_size(data, sample, Z_DEFAULT_STRATEGY, out);
-  return by_runs > 0 && by_search > 0 && by_runs <= by_search ? Z_RLE : Z_DEFAULT_STRATEGY;
+/* Z_RLE where the strip is busy (see the top), else the full search. A
+ * strip of a few rows, where the sample would cost a large part of the
+ * strip's time, gets the full search. out is scratch with room for the
+ * strip's output. */
+static int strip_strategy(const uint8_t *data, size_t size, size_t row_bytes, std::vector<uint8_t> *out) {
+  if (row_bytes > size / 4) return Z_DEFAULT_STRATEGY;
+  const uint8_t *sample = data + (size - row_bytes) / 2;
+  const size_t by_search = deflated_size(sample, row_bytes, Z_DEFAULT_STRATEGY, out);
+  if (by_search <= row_bytes / BUSY_SAMPLE) return Z_DEFAULT_STRATEGY;
+  const size_t by_runs = deflated_size(sample, row_bytes, Z_RLE, out);
+  return by_runs > 0 && by_runs <= by_search ? Z_RLE : Z_DEFAULT_STRATEGY;
 }
 
 /* Deflates a strip as a piece of the stream, primed with what precedes it. */
 static void deflate_strip(const PNG_STRIPS *png, STRIP *strip) {
   const uint8_t *data = png->filtered.data() + strip->begin;
-  const int strategy = strip_strategy(data, strip->size, &strip->out);
+  const int strategy = strip_strategy(data, strip->size, png->row_bytes, &strip->out);
   z_stream z;
   memset(&z, 0, sizeof z);
   if (deflateInit2(&z, LEVEL, Z_DEFLATED, -15, 8, strategy) != Z_OK) {
