@@ -13,6 +13,8 @@
  * picture cannot be made or written; on failure no file is created and an
  * existing one is left as it was.
  */
+#include <malloc.h>
+
 #include <allegro.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +105,11 @@ static int render(RENDER_ARGS *args, CLI::App &app) {
 int main(int argc, char **argv) {
   /* Before anything is written: a signal must not leave a temporary. */
   replacement_cleanup_on_signals();
+  /* Every band asks for the same memory again (the renderer's rows, on new
+   * threads): kept by the allocator instead of given back and taken anew,
+   * page by page, each time. */
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   RENDER_ARGS args;
   CLI::App app("Renders a gradient scene file to a picture file.", "gradient-render");
   add_version_flag(app);
