@@ -44,9 +44,8 @@
  *
  * A call makes one plan (row_plan_create: the sources' records, tables,
  * caches and kept rows, in three allocations) that its threads share, and
- * each thread one
- * block of scratch rows: fresh memory pages are dear. Without them, the
- * caller goes pixel by pixel.
+ * each thread one block of scratch rows: fresh memory pages are dear.
+ * Without them, the caller goes pixel by pixel.
  */
 #include <allegro.h>
 #include <sys/mman.h>
@@ -371,16 +370,57 @@ void point_chord(const ROW_SOURCE *rs, int64_t dy, int64_t left, int32_t *first,
   *last = static_cast<int32_t>(low <= high ? high : rs->first - 1);
 }
 
-/* The row of kept factors for rows distance rows from the point's own,
- * when there is one. */
+/* A point's factors in row dy_exact from it, in the columns first to last
+ * of factor. */
+void compute_point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t dy_exact, int32_t first, int32_t last,
+                           float *factor) {
+  const GRADIENT_SOURCE *source = rs->source;
+  const double dy = static_cast<float>(dy_exact);
+  const double dy2 = dy * dy;
+  const double *dx2 = rs->dx2;
+  const float *dx2_small = rs->dx2_small;
+  if (!dx2 && !dx2_small) {
+    fill_dx2(rs, state->dx2, state->dx2_small, state->left, first, last + 1);
+    dx2 = state->dx2;
+    dx2_small = state->dx2_small;
+  }
+  if (rs->small) {
+    mirrored_factors(factor, source->x - state->left, first, last, [&](int32_t begin, int32_t end) {
+      state->kernels->point_linear_small(factor, dx2_small, static_cast<float>(dy2), source->radius, source->strength,
+                                         begin, end);
+    });
+  } else if (rs->linear) {
+    mirrored_factors(factor, source->x - state->left, first, last, [&](int32_t begin, int32_t end) {
+      state->kernels->point_linear(factor, dx2, dy2, source->radius, source->strength, begin, end);
+    });
+  } else if (rs->fast_power) {
+    mirrored_factors(factor, source->x - state->left, first, last, [&](int32_t begin, int32_t end) {
+      state->kernels->point_power(factor, dx2, dy2, source->radius, source->strength, source->falloff, begin, end);
+    });
+  } else if (rs->cache.size > 0) {
+    /* Within the reach n is an exact integer below 2^53. */
+    const double size = static_cast<double>(rs->cache.size);
+    mirrored_factors(factor, source->x - state->left, first, last, [&](int32_t begin, int32_t end) {
+      for (int32_t c = begin; c < end; c++) {
+        const double n = dx2[c] + dy2;
+        factor[c] = n < size ? cached_factor(&rs->cache, source, static_cast<int64_t>(n), root_of) : 0.0f;
+      }
+    });
+  } else {
+    mirrored_factors(factor, source->x - state->left, first, last, [&](int32_t begin, int32_t end) {
+      for (int32_t c = begin; c < end; c++)
+        factor[c] = factor_at(source, static_cast<float>(__builtin_sqrt(dx2[c] + dy2)));
+    });
+  }
+}
+
+/* The kept factors of the rows distance rows from the point's own, when
+ * it keeps them, and their state. */
 float *mirror_row(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t distance, uint8_t **row_state) {
   if (distance < 1 || distance > rs->mirror_count) return nullptr;
   *row_state = &rs->mirror_state[distance - 1];
   return rs->mirror_rows + (distance - 1) * static_cast<int64_t>(state->width);
 }
-
-void compute_point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t dy_exact, const int32_t *first,
-                           const int32_t *last, float *factor);
 
 /* A point's factors for row, in the columns *first to *last, which it may
  * narrow, at *factors; false when it leaves the whole row alone. The rows
@@ -407,54 +447,10 @@ bool point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row, in
   const bool keeping =
       kept && __atomic_compare_exchange_n(row_state, &free_row, uint8_t{1}, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
   float *factor = keeping ? kept : state->factor;
-  compute_point_factors(state, rs, dy_exact, first, last, factor);
+  compute_point_factors(state, rs, dy_exact, *first, *last, factor);
   if (keeping) __atomic_store_n(row_state, uint8_t{2}, __ATOMIC_RELEASE);
   *factors = factor;
   return true;
-}
-
-/* A point's factors in row dy_exact from it, in the columns *first to
- * *last of factor. */
-void compute_point_factors(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t dy_exact, const int32_t *first,
-                           const int32_t *last, float *factor) {
-  const GRADIENT_SOURCE *source = rs->source;
-  const double dy = static_cast<float>(dy_exact);
-  const double dy2 = dy * dy;
-  const double *dx2 = rs->dx2;
-  const float *dx2_small = rs->dx2_small;
-  if (!dx2 && !dx2_small) {
-    fill_dx2(rs, state->dx2, state->dx2_small, state->left, *first, *last + 1);
-    dx2 = state->dx2;
-    dx2_small = state->dx2_small;
-  }
-  if (rs->small) {
-    mirrored_factors(factor, source->x - state->left, *first, *last, [&](int32_t begin, int32_t end) {
-      state->kernels->point_linear_small(factor, dx2_small, static_cast<float>(dy2), source->radius, source->strength,
-                                         begin, end);
-    });
-  } else if (rs->linear) {
-    mirrored_factors(factor, source->x - state->left, *first, *last, [&](int32_t begin, int32_t end) {
-      state->kernels->point_linear(factor, dx2, dy2, source->radius, source->strength, begin, end);
-    });
-  } else if (rs->fast_power) {
-    mirrored_factors(factor, source->x - state->left, *first, *last, [&](int32_t begin, int32_t end) {
-      state->kernels->point_power(factor, dx2, dy2, source->radius, source->strength, source->falloff, begin, end);
-    });
-  } else if (rs->cache.size > 0) {
-    /* Within the reach n is an exact integer below 2^53. */
-    const double size = static_cast<double>(rs->cache.size);
-    mirrored_factors(factor, source->x - state->left, *first, *last, [&](int32_t begin, int32_t end) {
-      for (int32_t c = begin; c < end; c++) {
-        const double n = dx2[c] + dy2;
-        factor[c] = n < size ? cached_factor(&rs->cache, source, static_cast<int64_t>(n), root_of) : 0.0f;
-      }
-    });
-  } else {
-    mirrored_factors(factor, source->x - state->left, *first, *last, [&](int32_t begin, int32_t end) {
-      for (int32_t c = begin; c < end; c++)
-        factor[c] = factor_at(source, static_cast<float>(__builtin_sqrt(dx2[c] + dy2)));
-    });
-  }
 }
 
 /* A curve's factors in the columns begin to end - 1. */
@@ -517,10 +513,10 @@ void add_factor_row(const ROW_STATE *state, const ROW_SOURCE *rs, const float *f
   if (rs->b != 0.0) k->add_channel(state->b, factor, rs->b, begin, end);
 }
 
-/* Whether a source is the same all along a row: then its factor there,
- * and false when it is out of range. */
+/* Whether a source is the same all along a row. */
 bool is_constant_along_rows(const ROW_SOURCE *rs) { return rs->kind == ROW_FIXED || rs->kind == ROW_HLINE; }
 
+/* Such a source's factor in row; false when it is out of range there. */
 bool row_constant_factor(const ROW_SOURCE *rs, int64_t row, float *factor) {
   if (rs->kind == ROW_FIXED) {
     *factor = rs->fixed;
