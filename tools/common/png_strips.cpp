@@ -13,15 +13,16 @@
  * many threads made them.
  *
  * Each strip is deflated by zlib's full search at level 5, or by its
- * search for runs alone (Z_RLE) where the strip is busy: where a sample of
- * it, a row from its middle, deflates to more than 1/50 of its size by the
- * full search, and no smaller than by runs alone. Runs alone are two to
- * three times as fast, and as small where the full search finds little to
- * repeat; where the picture is smooth, it finds much, and a sample chosen
- * more freely (its first 16 KiB) made some files four times as large.
- * Measured on 4096x4096 and 16384x1024 pictures of every shipped scene and
- * of the big lights: the big lights' files 7% smaller, in 40% of the time,
- * and the others within 0.2% of level 5 alone.
+ * search for runs alone (Z_RLE) where rows of it deflate no larger that
+ * way: the middle row where the strip is busy (it deflates to more than
+ * 1/50 of its size by the full search), and the first and the last rows
+ * too where it is smooth, since a smooth picture's rows differ more in
+ * what repeats. Runs alone are two to three times as fast, and as small
+ * where the full search finds little to repeat (noise) or only runs (flat
+ * parts). A sample chosen more freely (a strip's first 16 KiB) made some
+ * files four times as large. Measured on 4096x4096 and 16384x1024
+ * pictures of every shipped scene and of the big lights: files 15%
+ * smaller to 1.2% larger than by level 5 alone, in 35 to 80% of its time.
  */
 #include "png_strips.h"
 
@@ -206,17 +207,26 @@ static size_t deflated_size(const uint8_t *data, size_t size, int strategy, std:
   return done ? out->size() - z.avail_out : 0;
 }
 
-/* Z_RLE where the strip is busy (see the top), else the full search. A
- * strip of a few rows, where the sample would cost a large part of the
- * strip's time, gets the full search. out is scratch with room for the
- * strip's output. */
+/* Whether the row deflates no larger by runs alone than by the full
+ * search; *busy when the full search leaves more than 1/BUSY_SAMPLE of it. */
+static bool runs_do_as_well(const uint8_t *row, size_t row_bytes, std::vector<uint8_t> *out, bool *busy) {
+  const size_t by_search = deflated_size(row, row_bytes, Z_DEFAULT_STRATEGY, out);
+  const size_t by_runs = deflated_size(row, row_bytes, Z_RLE, out);
+  *busy = by_search > row_bytes / BUSY_SAMPLE;
+  return by_search > 0 && by_runs > 0 && by_runs <= by_search;
+}
+
+/* Z_RLE or the full search for a strip (see the top). A strip of a few
+ * rows, where the samples would cost a large part of its time, gets the
+ * full search. out is scratch with room for the strip's output. */
 static int strip_strategy(const uint8_t *data, size_t size, size_t row_bytes, std::vector<uint8_t> *out) {
   if (row_bytes > size / 4) return Z_DEFAULT_STRATEGY;
-  const uint8_t *sample = data + (size - row_bytes) / 2;
-  const size_t by_search = deflated_size(sample, row_bytes, Z_DEFAULT_STRATEGY, out);
-  if (by_search <= row_bytes / BUSY_SAMPLE) return Z_DEFAULT_STRATEGY;
-  const size_t by_runs = deflated_size(sample, row_bytes, Z_RLE, out);
-  return by_runs > 0 && by_runs <= by_search ? Z_RLE : Z_DEFAULT_STRATEGY;
+  bool busy;
+  if (!runs_do_as_well(data + (size - row_bytes) / 2, row_bytes, out, &busy)) return Z_DEFAULT_STRATEGY;
+  if (busy) return Z_RLE;
+  return runs_do_as_well(data, row_bytes, out, &busy) && runs_do_as_well(data + size - row_bytes, row_bytes, out, &busy)
+             ? Z_RLE
+             : Z_DEFAULT_STRATEGY;
 }
 
 /* Deflates a strip as a piece of the stream, primed with what precedes it. */
