@@ -13,9 +13,8 @@
  * picture cannot be made or written; on failure no file is created and an
  * existing one is left as it was.
  */
-#include <malloc.h>
-
 #include <allegro.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
