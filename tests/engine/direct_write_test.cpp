@@ -156,11 +156,13 @@ TEST(DirectWrite, EscapeHeldFromTheStartLeavesOnePixelARow) {
 /* Escape pressed by another thread as soon as a pixel of row 40 is drawn,
  * as the keyboard's own thread would: wherever the renderer sees it, the
  * rows before are whole, that row ends after some pixel, and every later
- * row has only its first pixel. */
+ * row has only its first pixel. The picture is tall, so that the render
+ * still runs a few milliseconds after row 40, for that thread to be
+ * scheduled on a busy machine. */
 TEST(DirectWrite, EscapePressedInTheMiddleOfARowCutsTheRestShort) {
   OwnedList list;
   add_first_example(&list);
-  const int w = 640, h = 480;
+  const int w = 640, h = 2400;
   BitmapPtr expected = reference_picture(&list, w, h);
   for (int attempt = 0; attempt < 20; attempt++) {
     BitmapPtr actual = make_bitmap(w, h, kFill);
