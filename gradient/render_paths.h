@@ -32,7 +32,9 @@
 /* How many factors render_by_rows may cache for the source on a bitmap
  * width pixels wide (within the budget) on a vector unit without the power
  * kernels (row_kernels.h); 0 when it computes them for each pixel instead.
- * Where the unit has them, sources they take need no cache. */
+ * Where the unit has them, sources they take need no cache, and neither
+ * does a curve in a picture big enough for its table of factors by
+ * distance. */
 int64_t factor_cache_entries(const GRADIENT_SOURCE *source, int32_t width);
 
 /* Where a bitmap lies in the picture: its pixel (i, j) is the picture's

@@ -551,18 +551,15 @@ void add_source(const ROW_STATE *state, const ROW_SOURCE *rs, int64_t row) {
       if (point_factors(state, rs, row, &first, &last, &factors)) add_factor_row(state, rs, factors, first, last + 1);
       break;
     }
-    case ROW_CURVE:
-      /* A row farther than the radius from every row of the curve is out
-       * of range in every column: a whole number above the radius is a
-       * float above it while the radius is bounded. */
-      {
-        int32_t begin = 0, end = state->width;
-        if (rs->curve_span) curve_reach(rs, row, state->width, &begin, &end);
-        if (begin >= end) break;
-        curve_factors(state, rs, row, begin, end);
-        add_factor_row(state, rs, state->factor, begin, end);
-        break;
-      }
+    case ROW_CURVE: {
+      /* Only the spans of columns within reach of the row (curve_reach). */
+      int32_t begin = 0, end = state->width;
+      if (rs->curve_span) curve_reach(rs, row, state->width, &begin, &end);
+      if (begin >= end) break;
+      curve_factors(state, rs, row, begin, end);
+      add_factor_row(state, rs, state->factor, begin, end);
+      break;
+    }
   }
 }
 
@@ -756,8 +753,8 @@ size_t choose_mirror_rows(ROW_SOURCE *sources, int32_t count, size_t w, size_t b
 /* Memory for the points' kept rows, which a big picture's points fill by
  * the megabyte: in pages of 2 MiB where the system has them, since taking
  * each page of 4 KiB on first touch cost more than the rows saved (the
- * big lights at 4096x4096: 43 MB of rows, 6.0 ns a pixel with 4 KiB pages
- * and 5.2 with 2 MiB ones, against 6.0 without the rows). */
+ * big lights at 4096x4096: 43 MB of rows, 12.2 ns a pixel with 4 KiB
+ * pages and 5.2 with 2 MiB ones, against 6.0 without the rows). */
 void *allocate_mirror_rows(size_t bytes) {
   const size_t huge_page = size_t{2} << 20;
   if (bytes < 2 * huge_page) return malloc(bytes);
@@ -786,8 +783,8 @@ void carve_mirror_rows(ROW_SOURCE *sources, int32_t count, size_t w, void *block
 
 /* Gives the leaders' caches and the shared tables their places in block,
  * which has room for them all: doubles first, then floats (the column
- * tables, then the distance tables), then the caches' factors and flags,
- * each suitably aligned. */
+ * tables, then the distance tables), the curves' spans, then the caches'
+ * factors and flags, each suitably aligned. */
 void carve_block(ROW_SOURCE *sources, int32_t count, size_t w, const PICTURE_ORIGIN *origin, void *block) {
   double *next_double = static_cast<double *>(block);
   for (int32_t i = 0; i < count; i++) {
