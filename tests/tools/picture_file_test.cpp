@@ -152,8 +152,8 @@ TEST_F(PictureFileTest, AnySplitIntoBandsGivesTheSameFile) {
     }
 }
 
-/* A PNG is compressed in strips of about half a megabyte, each on its own
- * thread: many strips, split into bands anyhow and made on any number of
+/* A PNG is compressed in strips of about one and a half megabytes, each
+ * on its own thread: many strips, split into bands anyhow and made on any number of
  * threads, give one file, and it reads back. */
 /* A noisy gradient above and below it colours that repeat three pixels
  * apart along a row, shifted by one pixel each row: strips that the
@@ -173,7 +173,7 @@ BitmapPtr mixed_picture(Size size) {
 }
 
 TEST_F(PictureFileTest, PngInManyStripsIsOneFileOnAnyThreads) {
-  BitmapPtr picture = mixed_picture({301, 2500}); /* 904 bytes a row: 5 strips */
+  BitmapPtr picture = mixed_picture({1001, 2500}); /* 3004 bytes a row: 5 strips */
   const std::string whole = streamed(picture.get(), "strips.png", 2500);
   for (int threads : {2, 3, 8})
     for (int rows : {1, 7, 580, 1000}) {
@@ -204,9 +204,9 @@ TEST_F(PictureFileTest, AStreamLeftUnfinishedLeavesNothing) {
       ASSERT_EQ(0, picture_stream_band(&stream, half));
       EXPECT_EQ("the picture was left unfinished", picture_stream_end(&stream));
     }
-    {
+    for (int threads : {1, 2}) {
       PICTURE_STREAM stream; /* dropped halfway, as by an exception */
-      ASSERT_EQ("", picture_stream_begin(&stream, file.c_str(), 8, 8));
+      ASSERT_EQ("", picture_stream_begin(&stream, file.c_str(), 8, 8, threads));
       ASSERT_EQ(0, picture_stream_band(&stream, half));
     }
     EXPECT_EQ(0, system(("test -z \"$(ls -A '" + folder_ + "')\"").c_str())) << "left files behind";

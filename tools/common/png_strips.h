@@ -1,6 +1,8 @@
 /*
- * PNG files made on every thread: the rows are filtered and deflated in
- * strips at the same time, the way pigz compresses, and written in order.
+ * PNG files made on every thread: the rows are filtered as they come and
+ * deflated in strips at the same time, the way pigz compresses, on
+ * threads of the encoder's own while the caller draws the next rows, and
+ * written in order.
  * The file is the same for any number of threads and any split of the
  * picture into bands.
  */
