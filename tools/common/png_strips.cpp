@@ -87,17 +87,19 @@ struct PAGES {
 };
 
 /* Makes pages hold at least bytes, keeping the first kept of those it
- * held. False without the memory. */
+ * held. Less than a huge page's worth takes small pages: a huge one would
+ * only add to a small picture's memory. False without the memory. */
 static bool pages_hold(PAGES *pages, size_t bytes, size_t kept) {
   if (pages->size >= bytes) return true;
   const size_t huge_page = size_t{2} << 20, rounded = (bytes + huge_page - 1) & ~(huge_page - 1);
-  auto *data = static_cast<uint8_t *>(aligned_alloc(huge_page, rounded));
+  const bool huge = bytes >= huge_page;
+  auto *data = static_cast<uint8_t *>(huge ? aligned_alloc(huge_page, rounded) : malloc(bytes));
   if (!data) return false;
-  madvise(data, rounded, MADV_HUGEPAGE);
+  if (huge) madvise(data, rounded, MADV_HUGEPAGE);
   if (kept) memcpy(data, pages->data, kept);
   free(pages->data);
   pages->data = data;
-  pages->size = rounded;
+  pages->size = huge ? rounded : bytes;
   return true;
 }
 
@@ -285,8 +287,8 @@ static const uint32_t *pixel_row(BITMAP *band, int y) { return reinterpret_cast<
  * memory. */
 static bool filter_band(PNG_STRIPS *png, BATCH *batch, BITMAP *band) {
   const size_t start = batch->filled, band_bytes = png->row_bytes * static_cast<size_t>(band->h);
-  if (!pages_hold(&batch->filtered, start + band_bytes + png->row_bytes * static_cast<size_t>(png->strip_rows), start))
-    return false;
+  const size_t spare = png->row_bytes * static_cast<size_t>(std::min(png->strip_rows, png->height));
+  if (!pages_hold(&batch->filtered, start + band_bytes + spare, start)) return false;
   for (int y = 0; y < band->h; y++)
     filter_row(pixel_row(band, y), y == 0 ? png->above.data() : pixel_row(band, y - 1), band->w,
                batch->filtered.data + start + png->row_bytes * static_cast<size_t>(y));
