@@ -419,10 +419,12 @@ static void ready_strips(const PNG_STRIPS *png, BATCH *batch) {
   }
 }
 
-/* A batch for the next band, begun with what the last one's strips leave
- * of it: the rows not yet in a strip, after the 32 KiB before them as the
- * dictionary. Null without the memory. */
+/* A batch for the next band: the last one while it has no strips yet (a
+ * band of a few rows is added to it), or a new one begun with what the
+ * last one's strips leave of it: the rows not yet in a strip, after the
+ * 32 KiB before them as the dictionary. Null without the memory. */
 static BATCH *next_batch(PNG_STRIPS *png) {
+  if (!png->batches.empty() && png->batches.back()->ready == 0) return png->batches.back().get();
   std::unique_ptr<BATCH> batch;
   if (png->spare.empty()) {
     batch.reset(new BATCH);
@@ -433,9 +435,8 @@ static BATCH *next_batch(PNG_STRIPS *png) {
   batch->filled = batch->dictionary = 0;
   if (!png->batches.empty()) {
     const BATCH *last = png->batches.back().get();
-    const size_t deflated = last->ready ? last->strips[last->ready - 1].begin + last->strips[last->ready - 1].size
-                                        : last->dictionary,
-                 keep = std::min<size_t>(WINDOW_BYTES, deflated);
+    const STRIP &strip = last->strips[last->ready - 1];
+    const size_t deflated = strip.begin + strip.size, keep = std::min<size_t>(WINDOW_BYTES, deflated);
     if (!pages_hold(&batch->filtered, last->filled - (deflated - keep), 0)) {
       png->spare.push_back(std::move(batch));
       return nullptr;
