@@ -483,11 +483,14 @@ static size_t bytes_in_flight(const PNG_STRIPS *png) {
   return bytes;
 }
 
-/* One deflating thread per drawing thread: the caller's drawing shares
- * the cores with them. None are started for one thread, nor when none can
- * be had. */
+/* One deflating thread per drawing thread, up to one per core: the
+ * caller's drawing shares the cores with them, and more would only wait
+ * (256 of them took 0.05 s to start and stop). None are started for one
+ * thread, nor when none can be had. */
 static void start_deflaters(PNG_STRIPS *png) {
-  for (int t = 0; t < png->threads && png->threads > 1; t++) {
+  if (png->threads <= 1) return;
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  for (int t = 0; t < std::min(png->threads, cores); t++) {
     try {
       png->deflaters.emplace_back(deflate_strips, png);
     } catch (const std::system_error &) {
