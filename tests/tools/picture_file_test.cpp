@@ -153,8 +153,8 @@ TEST_F(PictureFileTest, AnySplitIntoBandsGivesTheSameFile) {
 }
 
 /* A PNG is compressed in strips of about one and a half megabytes, each
- * on its own thread: many strips, split into bands anyhow and made on any number of
- * threads, give one file, and it reads back. */
+ * on its own thread: many strips, split into bands anyhow and made on any
+ * number of threads, give one file, and it reads back. */
 /* A noisy gradient above and below it colours that repeat three pixels
  * apart along a row, shifted by one pixel each row: strips that the
  * encoder deflates by runs alone (two of those above, as this picture
@@ -212,6 +212,18 @@ TEST_F(PictureFileTest, AStreamLeftUnfinishedLeavesNothing) {
     EXPECT_EQ(0, system(("test -z \"$(ls -A '" + folder_ + "')\"").c_str())) << "left files behind";
   }
   destroy_bitmap(half);
+  {
+    /* Dropped while the encoder's threads deflate its strips. */
+    BitmapPtr big = mixed_picture({1001, 2500});
+    BITMAP *most = create_sub_bitmap(big.get(), 0, 0, 1001, 2000);
+    {
+      PICTURE_STREAM stream;
+      ASSERT_EQ("", picture_stream_begin(&stream, path("dropped.png").c_str(), 1001, 2500, 2));
+      ASSERT_EQ(0, picture_stream_band(&stream, most));
+    }
+    destroy_bitmap(most);
+    EXPECT_EQ(0, system(("test -z \"$(ls -A '" + folder_ + "')\"").c_str())) << "left files behind";
+  }
 }
 
 TEST(PictureSize, EachFormatsLimitOnBothSides) {
