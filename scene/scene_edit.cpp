@@ -8,6 +8,7 @@
 #include "scene_edit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,38 +54,62 @@ struct SCENE_LAYOUT {
   std::vector<SOURCE_LAYOUT> sources;
   bool inline_array = false; /* source = [{...}, ...] */
   size_t first_block = 0;    /* where the first [[source]] begins, or the end */
-  std::string eol = "\n";    /* the file's line ending */
+  /* "source = []": no table can follow it, so the first source added
+   * takes its place (these bytes, and their line if nothing else is on it). */
+  bool empty_array = false;
+  SPAN empty_array_text;
+  std::string eol = "\n"; /* the file's line ending */
 };
 
 namespace {
 
 /* Byte offsets of toml++'s places: lines from 1, columns from 1 in
- * characters (UTF-8 sequences), as its reader counts them. */
+ * characters (UTF-8 sequences) as its reader counts them, which leaves out
+ * a byte order mark at the start. A scene may be one long line, so the
+ * byte of every CHECKPOINT-th character is kept: any place is then found
+ * in a few steps, and a file's places in time linear in its size. */
 class Places {
  public:
   explicit Places(const std::string &text) : text_(text) {
-    starts_.push_back(0);
-    for (size_t i = 0; i < text.size(); i++)
-      if (text[i] == '\n') starts_.push_back(i + 1);
+    static const char bom[] = "\xEF\xBB\xBF";
+    const size_t first = text.compare(0, 3, bom) == 0 ? 3 : 0;
+    line_chars_.push_back(0);
+    line_bytes_.push_back(first);
+    for (size_t i = first; i < text.size(); i++) {
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+      if (chars_ % CHECKPOINT == 0) checkpoints_.push_back(i);
+      chars_++;
+      if (text[i] == '\n') {
+        line_chars_.push_back(chars_);
+        line_bytes_.push_back(i + 1);
+      }
+    }
   }
   size_t offset(const toml::source_position &place) const {
-    if (place.line == 0 || place.line > starts_.size()) return text_.size();
-    size_t at = starts_[place.line - 1];
-    for (toml::source_index column = 1; column < place.column && at < text_.size(); column++) {
+    if (place.line == 0 || place.line > line_chars_.size()) return text_.size();
+    const size_t index = line_chars_[place.line - 1] + (place.column > 0 ? place.column - 1 : 0);
+    if (index >= chars_) return text_.size();
+    size_t at = checkpoints_[index / CHECKPOINT];
+    for (size_t step = 0; step < index % CHECKPOINT; step++) {
       at++;
       while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) at++;
     }
     return at;
   }
   SPAN span(const toml::node &node) const { return {offset(node.source().begin), offset(node.source().end)}; }
-  size_t line_start(size_t at) const {
-    while (at > 0 && text_[at - 1] != '\n') at--;
-    return at;
+  /* Where the place's line begins. */
+  size_t line_start(const toml::source_position &place) const {
+    if (place.line == 0 || place.line > line_bytes_.size()) return text_.size();
+    return line_bytes_[place.line - 1];
   }
 
  private:
+  static const size_t CHECKPOINT = 64;
   const std::string &text_;
-  std::vector<size_t> starts_;
+  std::vector<size_t> line_chars_;  /* the index of each line's first character */
+  std::vector<size_t> line_bytes_;  /* and its byte */
+  std::vector<size_t> checkpoints_; /* the byte of every CHECKPOINT-th character */
+  size_t chars_ = 0;
 };
 
 void note_value(SOURCE_LAYOUT *layout, TABLE_LAYOUT *table, const std::string &key, SPAN span) {
@@ -108,7 +133,7 @@ void read_curve_layout(const toml::table &curve, const std::string &text, const 
 SOURCE_LAYOUT read_source_layout(const toml::table &table, const std::string &text, const Places &places) {
   SOURCE_LAYOUT layout;
   layout.table.form = table.is_inline() ? FORM_INLINE : FORM_HEADER;
-  layout.block_begin = places.line_start(places.offset(table.source().begin));
+  layout.block_begin = places.line_start(table.source().begin);
   for (const auto &[key, value] : table) {
     const std::string name(key.str());
     if (name == "curve") {
@@ -140,6 +165,13 @@ std::shared_ptr<SCENE_LAYOUT> read_layout(const std::string &text) {
     for (const toml::node &node : *sources)
       layout->sources.push_back(read_source_layout(*node.as_table(), text, places));
     layout->inline_array = !sources->empty() && sources->front().as_table()->is_inline();
+    if (sources->empty()) {
+      for (const auto &[key, value] : document)
+        if (key.str() == "source") {
+          layout->empty_array = true;
+          layout->empty_array_text = {places.offset(key.source().begin), places.offset(value.source().end)};
+        }
+    }
   }
   if (!layout->inline_array) {
     for (size_t i = 0; i < layout->sources.size(); i++)
@@ -212,10 +244,10 @@ bool is_integer_token(const std::string &token) {
 }
 
 /* A number read into a float: kept an integer where the file had one and
- * the value is whole. */
+ * the value is whole (but not -0, which only a float can say). */
 std::string number_text(float value, const std::string &old_token) {
   if (!old_token.empty() && is_integer_token(old_token) && std::floor(value) == value &&
-      std::fabs(value) < 9007199254740992.0f)
+      std::fabs(value) < 9007199254740992.0f && !(value == 0 && std::signbit(value)))
     return integer_text(static_cast<int64_t>(value), old_token);
   return as_float_token(scene_float_text(value));
 }
@@ -265,8 +297,12 @@ class SourceEdits {
     }
     if (is_default) return;
     const bool in_curve = key.compare(0, 6, "curve.") == 0;
-    add(in_curve ? layout_.curve : layout_.table,
-        in_curve && layout_.curve.form == FORM_DOTTED ? key : (in_curve ? key.substr(6) : key), value(""));
+    /* A dotted curve key is written in full: inside the source's inline
+     * table, or on a line after the curve's last key. */
+    if (in_curve && layout_.curve.form == FORM_DOTTED)
+      add(layout_.table.form == FORM_INLINE ? layout_.table : layout_.curve, key, value(""));
+    else
+      add(in_curve ? layout_.curve : layout_.table, in_curve ? key.substr(6) : key, value(""));
   }
 
  private:
@@ -376,6 +412,21 @@ std::string new_table(const SCENE_SOURCE &s, const std::string &eol) {
   return t;
 }
 
+/* The text before any source (all of it) without "source = []", and
+ * without its line where nothing else was on it. */
+std::string without_empty_array(const std::string &text, const SCENE_LAYOUT &layout) {
+  size_t begin = layout.empty_array_text.begin, end = layout.empty_array_text.end;
+  size_t line_begin = begin, line_end = end;
+  while (line_begin > 0 && (text[line_begin - 1] == ' ' || text[line_begin - 1] == '\t')) line_begin--;
+  while (line_end < text.size() && (text[line_end] == ' ' || text[line_end] == '\t' || text[line_end] == '\r'))
+    line_end++;
+  if ((line_begin == 0 || text[line_begin - 1] == '\n') && (line_end == text.size() || text[line_end] == '\n')) {
+    begin = line_begin;
+    end = line_end < text.size() ? line_end + 1 : line_end;
+  }
+  return text.substr(0, begin) + text.substr(end);
+}
+
 bool ends_with(const std::string &text, const std::string &end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -391,11 +442,30 @@ bool same_order(const SCENE_DOCUMENT *document) {
 
 }  // namespace
 
-std::string scene_double_text(double value) {
+/* Numbers are written and read by <charconv>, never by the C library's
+ * printf and strtod: those follow the locale, which a program (or the
+ * X driver) may have set to one that writes "1,5". */
+namespace {
+
+std::string general_text(double value, int digits) {
   char text[40];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+  return std::string(text, end.ptr);
+}
+
+double read_double(const std::string &text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+}  // namespace
+
+std::string scene_double_text(double value) {
+  std::string text;
   for (int digits = 1; digits <= 17; digits++) {
-    snprintf(text, sizeof text, "%.*g", digits, value);
-    if (strtod(text, nullptr) == value) break;
+    text = general_text(value, digits);
+    if (read_double(text) == value) break;
   }
   return text;
 }
@@ -403,10 +473,10 @@ std::string scene_double_text(double value) {
 std::string scene_float_text(float value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  char text[40];
+  std::string text;
   for (int digits = 1; digits <= 17; digits++) {
-    snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-    if (same_bits(static_cast<float>(strtod(text, nullptr)), value)) break;
+    text = general_text(static_cast<double>(value), digits);
+    if (same_bits(static_cast<float>(read_double(text)), value)) break;
   }
   return text;
 }
@@ -468,8 +538,8 @@ bool scene_document_changed(const SCENE_DOCUMENT *document) {
   return false;
 }
 
-std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *text) {
-  if (!document->layout) return "no scene has been loaded";
+/* The edited text, unchecked. */
+static std::string edited_text(const SCENE_DOCUMENT *document, std::string *text) {
   const std::string &old = document->text;
   const SCENE_LAYOUT &layout = *document->layout;
   if (same_order(document)) {
@@ -485,7 +555,8 @@ std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *tex
            "added, removed or reordered";
   /* The text before the first source, then each source's table in the
    * new order: the file's own with its edits, or a new one. */
-  std::string out = old.substr(0, layout.first_block);
+  std::string out = layout.empty_array ? without_empty_array(old.substr(0, layout.first_block), layout)
+                                       : old.substr(0, layout.first_block);
   for (const SCENE_SOURCE &source : document->sources) {
     const bool kept = source.origin >= 0 && source.shape == document->loaded[static_cast<size_t>(source.origin)].shape;
     if (!out.empty() && !ends_with(out, layout.eol)) out += layout.eol;
@@ -500,6 +571,32 @@ std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *tex
   }
   *text = out;
   return "";
+}
+
+std::string scene_document_check(const SCENE_DOCUMENT *document, const std::string &text) {
+  SCENE_DOCUMENT again;
+  SCENE_ERROR error;
+  if (scene_document_load(&again, document->name.c_str(), text.data(), text.size(), &error) != 0)
+    return std::string("the edited text would not load, so it was not written: ") + error.message;
+  std::string differs;
+  if (again.width != document->width || again.height != document->height)
+    differs = "the picture's size";
+  else if (again.sources.size() != document->sources.size())
+    differs = "the number of sources";
+  for (size_t i = 0; differs.empty() && i < again.sources.size(); i++)
+    if (!scene_source_equal(again.sources[i], document->sources[i])) differs = "source " + std::to_string(i + 1);
+  if (differs.empty()) return "";
+  return "the edited text would load with other values than the edits (" + differs +
+         "), so it was not written; this is a fault of gradient's, please report it with the file";
+}
+
+std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *text) {
+  if (!document->layout) return "no scene has been loaded";
+  std::string out;
+  std::string why = edited_text(document, &out);
+  if (why.empty()) why = scene_document_check(document, out);
+  if (why.empty()) *text = std::move(out);
+  return why;
 }
 
 int32_t scene_document_list(const SCENE_DOCUMENT *document, GRADIENT_LIST *list) {

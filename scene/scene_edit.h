@@ -75,8 +75,14 @@ int32_t scene_document_load_fd(SCENE_DOCUMENT *document, int fd, const char *nam
 bool scene_document_can_restructure(const SCENE_DOCUMENT *document);
 
 /* The file's text with the document's changes. Returns "" and the text,
- * or why it cannot be written (a structural change to an inline array). */
+ * or why it cannot be written (a structural change to an inline array, or
+ * a text that scene_document_check refuses). */
 std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *text);
+
+/* Whether text loads to exactly the document's size and sources: "" when
+ * it does, else why not. Every text scene_document_text gives has passed
+ * it, so that no fault in placing an edit can ever reach a file. */
+std::string scene_document_check(const SCENE_DOCUMENT *document, const std::string &text);
 
 /* Whether the document's sources differ from those loaded. */
 bool scene_document_changed(const SCENE_DOCUMENT *document);

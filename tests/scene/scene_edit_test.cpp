@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -146,14 +149,69 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"a point added to an empty file", "",
                  [](SCENE_DOCUMENT *d) { d->sources.push_back(white_point(1, 2)); },
                  "[[source]]\nshape = \"point\"\nx = 1\ny = 2\ncolor = [255, 255, 255]\nradius = 100\n"},
-        EditCase{
-            "an inline array of sources takes value changes",
-            "source = [ { shape = \"point\", x = 1, y = 2, color = [3, 4, 5], radius = 6 } ]\n",
-            [](SCENE_DOCUMENT *d) {
-              source(d, 1).x = 100;
-              source(d, 1).falloff = 0.25f;
-            },
-            "source = [ { shape = \"point\", x = 100, y = 2, color = [3, 4, 5], radius = 6, falloff = 0.25 } ]\n"}));
+        EditCase{"an inline array of sources takes value changes",
+                 "source = [ { shape = \"point\", x = 1, y = 2, color = [3, 4, 5], radius = 6 } ]\n",
+                 [](SCENE_DOCUMENT *d) {
+                   source(d, 1).x = 100;
+                   source(d, 1).falloff = 0.25f;
+                 },
+                 "source = [ { shape = \"point\", x = 100, y = 2, color = [3, 4, 5], radius = 6, falloff = 0.25 } ]\n"},
+        EditCase{"a byte order mark before an inline array on line 1: every value in its place",
+                 "\xEF\xBB\xBFsource = [{shape = \"point\", x = 320, y = 240, color = [255, 200, 0], radius = 100}]",
+                 [](SCENE_DOCUMENT *d) {
+                   source(d, 1).radius = 101;
+                   source(d, 1).x = 7;
+                   source(d, 1).b = 9;
+                 },
+                 "\xEF\xBB\xBFsource = [{shape = \"point\", x = 7, y = 240, color = [255, 200, 9], radius = 101}]"},
+        EditCase{"dotted curve keys inside an inline source: a new one inside it",
+                 "source = [{shape = \"curve\", curve.scale = 100, curve.coefficients = [1.0], color = [1, 2, 3], "
+                 "radius = 9}]\n",
+                 [](SCENE_DOCUMENT *d) { source(d, 1).x_offset = 1; },
+                 "source = [{shape = \"curve\", curve.scale = 100, curve.coefficients = [1.0], color = [1, 2, 3], "
+                 "radius = 9, curve.x_offset = 1}]\n"},
+        EditCase{"an empty array of sources gives way to the first added",
+                 "width = 8 # narrow\nsource = []\nheight = 9\n",
+                 [](SCENE_DOCUMENT *d) { d->sources.push_back(white_point(1, 2)); },
+                 "width = 8 # narrow\nheight = 9\n\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\n"
+                 "color = [255, 255, 255]\nradius = 100\n"},
+        EditCase{"an empty array with a comment on its line", "source = [ ] # none yet\n",
+                 [](SCENE_DOCUMENT *d) { d->sources.push_back(white_point(1, 2)); },
+                 " # none yet\n\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\n"
+                 "color = [255, 255, 255]\nradius = 100\n"},
+        EditCase{"a strength of -0 stays -0",
+                 "[[source]]\nshape = \"flat\"\nlevel = 1\nstrength = 2\ncolor = [1, 2, 3]\n",
+                 [](SCENE_DOCUMENT *d) { source(d, 1).strength = -0.0f; },
+                 "[[source]]\nshape = \"flat\"\nlevel = 1\nstrength = -0.0\ncolor = [1, 2, 3]\n"}));
+
+TEST(EditCheck, RefusesATextThatLoadsToOtherValues) {
+  /* As a fault in placing an edit would give: the radius written two
+   * bytes early, over the space before it. */
+  const std::string text = "source = [{shape = \"point\", x = 1, y = 2, color = [3, 4, 5], radius = 100}]\n";
+  SCENE_DOCUMENT document;
+  ASSERT_EQ(0, scene_document_load(&document, "edit.toml", text.data(), text.size(), nullptr));
+  document.sources[0].radius = 101;
+  std::string misplaced = text;
+  misplaced.replace(misplaced.find(" 100"), 4, "1010");
+  EXPECT_EQ(
+      "the edited text would load with other values than the edits (source 1), so it was not written; this is a "
+      "fault of gradient's, please report it with the file",
+      scene_document_check(&document, misplaced));
+  std::string right = text;
+  right.replace(right.find("100"), 3, "101");
+  EXPECT_EQ("", scene_document_check(&document, right));
+  EXPECT_NE("", scene_document_check(&document, "source = ["));
+}
+
+TEST(EditCheck, RefusesATextOfAnotherSizeOrCount) {
+  const std::string text = "width = 10\n[[source]]\nshape = \"flat\"\nlevel = 1\ncolor = [1, 2, 3]\n";
+  SCENE_DOCUMENT document;
+  ASSERT_EQ(0, scene_document_load(&document, "edit.toml", text.data(), text.size(), nullptr));
+  EXPECT_NE(
+      "", scene_document_check(&document, "width = 11\n[[source]]\nshape = \"flat\"\nlevel = 1\ncolor = [1, 2, 3]\n"));
+  EXPECT_NE("", scene_document_check(&document, "width = 10\n"));
+  EXPECT_EQ("", scene_document_check(&document, text));
+}
 
 TEST(EditRefused, AnInlineArrayOfSourcesCannotGrow) {
   const std::string text = "source = [ { shape = \"flat\", level = 1, color = [3, 4, 5] } ]\n";
@@ -185,6 +243,37 @@ TEST(FloatText, IsTheShortestThatReadsBackTheSameFloat) {
   EXPECT_EQ("16777216", scene_float_text(16777217.0f));
   EXPECT_EQ("3.4028235e+38", scene_float_text(3.4028234663852886e38f));
   EXPECT_EQ("1e-45", scene_float_text(1e-45f));
+}
+
+/* A program in a comma-decimal locale (the X driver sets the user's)
+ * writes and reads numbers as the file format has them. */
+TEST(FloatText, IsTheSameInACommaDecimalLocale) {
+  const std::string folder = ::testing::TempDir() + "locales";
+  const std::string command = "mkdir -p " + folder + " && localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8";
+  ASSERT_EQ(0, std::system(command.c_str())) << "cannot build the de_DE locale";
+  setenv("LOCPATH", folder.c_str(), 1);
+  ASSERT_NE(nullptr, std::setlocale(LC_ALL, "de_DE.UTF-8"));
+  char printed[16];
+  snprintf(printed, sizeof printed, "%g", 1.5);
+  EXPECT_STREQ("1,5", printed) << "the locale is not in force";
+
+  EXPECT_EQ("1.1", scene_float_text(1.1f));
+  EXPECT_EQ("0.30000000000000004", scene_double_text(0.1 + 0.2));
+  const std::string text = "[[source]]\nshape = \"flat\"\nlevel = 1\nstrength = 1.5\ncolor = [1, 2, 3]\n";
+  SCENE_DOCUMENT document;
+  SCENE_ERROR error;
+  const int32_t loaded = scene_document_load(&document, "edit.toml", text.data(), text.size(), &error);
+  std::string out, why = "not loaded";
+  if (loaded == 0) {
+    EXPECT_EQ(1.5f, document.sources[0].strength);
+    document.sources[0].strength = 1.1f;
+    why = scene_document_text(&document, &out);
+  }
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  ASSERT_EQ(0, loaded) << error.message;
+  EXPECT_EQ("", why);
+  EXPECT_EQ("[[source]]\nshape = \"flat\"\nlevel = 1\nstrength = 1.1\ncolor = [1, 2, 3]\n", out);
 }
 
 }  // namespace

@@ -175,7 +175,17 @@ void replacement_abandon(REPLACEMENT *replacement) {
 
 REPLACEMENT::~REPLACEMENT() { replacement_abandon(this); }
 
-std::string replacement_commit(REPLACEMENT *replacement) {
+/* The folder's entries to the disk; a folder that cannot be opened or
+ * flushed (some file systems refuse) is left to the system. */
+static void flush_folder(const std::string &file) {
+  const std::string folder = folder_of(file);
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+std::string replacement_commit_unless(REPLACEMENT *replacement, const std::function<std::string()> &last_look) {
   flush(replacement);
   int error = replacement->error;
   /* The data must be on the disk before the name moves: otherwise a crash
@@ -183,14 +193,25 @@ std::string replacement_commit(REPLACEMENT *replacement) {
   if (!error && fsync(replacement->fd) != 0) error = errno;
   if (close(replacement->fd) != 0 && !error) error = errno;
   replacement->fd = -1;
+  if (!error && last_look) {
+    std::string why = last_look();
+    if (!why.empty()) {
+      forget_temporary(replacement, true);
+      return why;
+    }
+  }
   if (!error) {
     with_signals_blocked([&] {
       if (rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0) error = errno;
     });
   }
   forget_temporary(replacement, error != 0);
-  return error ? strerror(error) : "";
+  if (error) return strerror(error);
+  flush_folder(replacement->target);
+  return "";
 }
+
+std::string replacement_commit(REPLACEMENT *replacement) { return replacement_commit_unless(replacement, nullptr); }
 
 int same_file(const char *a, const char *b) {
   struct stat first, second;

@@ -19,6 +19,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 struct REPLACEMENT {
@@ -48,9 +49,15 @@ std::string replacement_begin(REPLACEMENT *replacement, const char *path);
 int replacement_write(REPLACEMENT *replacement, const void *data, size_t size);
 
 /* Makes the temporary the target: flushes it to the disk, closes it and
- * renames it into place. Returns "" or why not; on failure the temporary
+ * renames it into place, then flushes the folder, so that the new name
+ * survives a crash too. Returns "" or why not; on failure the temporary
  * is removed and the target left as it was. */
 std::string replacement_commit(REPLACEMENT *replacement);
+
+/* The same, except that last_look runs once the data is on the disk, just
+ * before the rename: a reason from it ("" lets the rename go ahead) gives
+ * up the replacement and is returned. */
+std::string replacement_commit_unless(REPLACEMENT *replacement, const std::function<std::string()> &last_look);
 
 /* Gives up: the temporary is removed, the target left as it was. */
 void replacement_abandon(REPLACEMENT *replacement);

@@ -1,28 +1,61 @@
 /*
- * Edit history: whole lists of sources as snapshots. A scene has a few
- * sources of a few dozen bytes each, so a snapshot per change costs little
- * and undo can never drift from what was there.
+ * Edit history: a change is found as the run between the longest common
+ * start and end of the sources before and after it, so that moving one
+ * source keeps that one source, and removing one keeps only it.
  */
 #include "edit_history.h"
 
-void history_record(EDIT_HISTORY *history, const SOURCES &sources) {
-  history->undo.push_back(sources);
-  history->redo.clear();
+#include <algorithm>
+
+bool same_source(const SCENE_SOURCE &a, const SCENE_SOURCE &b) {
+  return a.origin == b.origin && scene_source_equal(a, b);
 }
 
-static bool step(std::vector<SOURCES> *from, std::vector<SOURCES> *to, SOURCES *sources) {
-  if (from->empty()) return false;
-  to->push_back(*sources);
-  *sources = std::move(from->back());
-  from->pop_back();
+bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after) {
+  const size_t most = std::min(before.size(), after.size());
+  size_t start = 0;
+  while (start < most && same_source(before[start], after[start])) start++;
+  size_t end = 0;
+  while (end < most - start && same_source(before[before.size() - 1 - end], after[after.size() - 1 - end])) end++;
+  if (start == before.size() && start == after.size()) return false;
+  EDIT_STEP step;
+  step.at = start;
+  step.before.assign(before.begin() + static_cast<std::ptrdiff_t>(start),
+                     before.end() - static_cast<std::ptrdiff_t>(end));
+  step.after.assign(after.begin() + static_cast<std::ptrdiff_t>(start), after.end() - static_cast<std::ptrdiff_t>(end));
+  history->undo.push_back(std::move(step));
+  history->redo.clear();
   return true;
 }
 
-bool history_undo(EDIT_HISTORY *history, SOURCES *sources) { return step(&history->undo, &history->redo, sources); }
+/* Puts `to` where `from` is in sources, from step.at. */
+static void replace_run(SOURCES *sources, size_t at, const SOURCES &from, const SOURCES &to) {
+  const auto begin = sources->begin() + static_cast<std::ptrdiff_t>(at);
+  sources->erase(begin, begin + static_cast<std::ptrdiff_t>(from.size()));
+  sources->insert(sources->begin() + static_cast<std::ptrdiff_t>(at), to.begin(), to.end());
+}
 
-bool history_redo(EDIT_HISTORY *history, SOURCES *sources) { return step(&history->redo, &history->undo, sources); }
+bool history_undo(EDIT_HISTORY *history, SOURCES *sources) {
+  if (history->undo.empty()) return false;
+  EDIT_STEP step = std::move(history->undo.back());
+  history->undo.pop_back();
+  replace_run(sources, step.at, step.after, step.before);
+  history->redo.push_back(std::move(step));
+  return true;
+}
+
+bool history_redo(EDIT_HISTORY *history, SOURCES *sources) {
+  if (history->redo.empty()) return false;
+  EDIT_STEP step = std::move(history->redo.back());
+  history->redo.pop_back();
+  replace_run(sources, step.at, step.before, step.after);
+  history->undo.push_back(std::move(step));
+  return true;
+}
 
 void history_clear(EDIT_HISTORY *history) {
   history->undo.clear();
   history->redo.clear();
+  history->undo.shrink_to_fit();
+  history->redo.shrink_to_fit();
 }

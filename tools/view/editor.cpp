@@ -109,11 +109,8 @@ std::string edit_sources(VIEW_SCENE *scene, const std::function<void(SOURCES *, 
     return "this file lists its sources as an inline array: they can be changed, not added, removed or reordered";
   SOURCES before = scene->document.sources;
   change(&scene->document.sources, &scene->selected);
-  bool same = before.size() == scene->document.sources.size();
-  for (size_t i = 0; same && i < before.size(); i++)
-    same = before[i].origin == scene->document.sources[i].origin &&
-           scene_source_equal(before[i], scene->document.sources[i]);
-  if (!same) history_record(&scene->history, before);
+  history_record(&scene->history, before, scene->document.sources);
+  keep_selection_valid(scene);
   return "";
 }
 
@@ -171,9 +168,11 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
         } else if (!history_undo(&scene->history, &scene->document.sources)) {
           *message = "nothing to undo";
         }
+        keep_selection_valid(scene);
         return true;
       case KEY_Y:
         if (!history_redo(&scene->history, &scene->document.sources)) *message = "nothing to redo";
+        keep_selection_valid(scene);
         return true;
       case KEY_D:
         if (!has) return true;

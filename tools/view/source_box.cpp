@@ -7,7 +7,6 @@
 
 #include <allegro.h>
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -17,7 +16,11 @@
 namespace {
 
 const char *const shape_names[] = {"flat", "point", "hline", "vline", "curve"};
-const size_t FIELD_SIZE = 256; /* bytes a field holds */
+/* A field holds its value and this many characters more, however long the
+ * value (a curve's coefficients written out in full run to hundreds). */
+const size_t FIELD_ROOM = 255;
+/* Bytes a character may take in the library's text encoding (UTF-8). */
+const size_t CHARACTER_BYTES = 4;
 
 std::string coefficients_text(const std::vector<double> &coefficients) {
   std::string text;
@@ -61,6 +64,10 @@ std::vector<std::string> source_box_values(const SCENE_SOURCE &s) {
 }
 
 std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::string> &values, SCENE_SOURCE *now) {
+  if (values == source_box_values(was)) {
+    *now = was; /* OK with nothing typed changes nothing */
+    return "";
+  }
   const std::vector<std::string> keys = source_box_keys(was.shape);
   std::string text = std::string("[[source]]\nshape = \"") + shape_names[was.shape] + "\"\n", curve;
   for (size_t i = 0; i < keys.size() && i < values.size(); i++) {
@@ -94,7 +101,7 @@ std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::stri
 bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vector<std::string> *values) {
   const std::vector<std::string> keys = source_box_keys(source.shape);
   std::vector<std::string> start = source_box_values(source);
-  std::vector<std::array<char, FIELD_SIZE>> fields(keys.size());
+  std::vector<std::vector<char>> fields(keys.size());
   const int row = 16, width = 400, height = 48 + row * static_cast<int>(keys.size()) + 28;
   const int x0 = (SCREEN_W - width) / 2 > 0 ? (SCREEN_W - width) / 2 : 0;
   const int y0 = (SCREEN_H - height) / 2 > 0 ? (SCREEN_H - height) / 2 : 0;
@@ -107,14 +114,15 @@ bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vecto
   dialog.push_back({d_text_proc, x0 + 8, y0 + 8, width - 16, 8, fg, bg, 0, 0, 0, 0, title, nullptr, nullptr});
   const int first_field = static_cast<int>(dialog.size()) + 1;
   for (size_t i = 0; i < keys.size(); i++) {
-    snprintf(fields[i].data(), FIELD_SIZE, "%s", start[i].c_str());
+    const size_t characters = start[i].size() + FIELD_ROOM;
+    fields[i].assign((characters + 1) * CHARACTER_BYTES, '\0');
+    memcpy(fields[i].data(), start[i].data(), start[i].size());
     const int y = y0 + 28 + row * static_cast<int>(i);
     dialog.push_back({d_text_proc, x0 + 8, y + 4, 150, 8, fg, bg, 0, 0, 0, 0, const_cast<char *>(keys[i].c_str()),
                       nullptr, nullptr});
     /* D_EXIT: Enter in a field closes the box as OK does. */
-    dialog.push_back({d_edit_proc, x0 + 160, y, width - 168, 14, fg, field_bg, 0, D_EXIT,
-                      static_cast<int>(FIELD_SIZE) - 1, static_cast<int>(strlen(fields[i].data())), fields[i].data(),
-                      nullptr, nullptr});
+    dialog.push_back({d_edit_proc, x0 + 160, y, width - 168, 14, fg, field_bg, 0, D_EXIT, static_cast<int>(characters),
+                      static_cast<int>(start[i].size()), fields[i].data(), nullptr, nullptr});
   }
   const int buttons_y = y0 + height - 24, ok = static_cast<int>(dialog.size());
   static char ok_text[] = "OK", cancel_text[] = "Cancel";

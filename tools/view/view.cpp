@@ -150,21 +150,30 @@ static void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y
 /* ---- Loading and drawing. */
 
 /* Loads the scene; if it loads, its document is replaced (edits, history
- * and selection with it). The file's stamp is taken first, so that a save
- * made during the load is seen as a change afterwards. */
-static void load_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+ * and selection with it), and a drag of the old one ends unrecorded. When
+ * the user asked to discard the edits, they go even if the file does not
+ * load: the last saved sources stay under the error box. The file's stamp
+ * is taken first, so that a save made during the load is seen as a change
+ * afterwards. */
+static void load_scene(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, bool discard) {
   scene->stamp = file_stamp(scene->path.c_str());
+  scene->changed_on_disk = false;
   scene->error = load_regular_document(scene->path.c_str(), &scene->document);
+  drag->on = false;
   if (!scene->error.empty()) {
     fprintf(stderr, "%s\n", scene->error.c_str());
     scene->selected = -1; /* nothing can be edited under the error box */
+    if (discard && scene->has_good) {
+      scene->document.sources = scene->saved;
+      history_clear(&scene->history);
+      if (window->picture_of == scene) window->picture_of = nullptr;
+    }
     return;
   }
   scene->has_good = true;
   scene->saved = scene->document.sources;
-  scene->changed_on_disk = false;
   history_clear(&scene->history);
-  if (scene->selected >= static_cast<int32_t>(scene->document.sources.size())) scene->selected = -1;
+  keep_selection_valid(scene);
   if (window->picture_of == scene) window->picture_of = nullptr;
 }
 
@@ -323,6 +332,14 @@ static void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *wind
   request->quit = true;
 }
 
+/* The file was saved by someone else since the window last read or wrote
+ * it: the next ctrl+s asks before overwriting that. */
+static void note_change_on_disk(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  scene->stamp = file_stamp(scene->path.c_str());
+  scene->changed_on_disk = true;
+  window->overwrite_asked = false;
+}
+
 static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   /* Under an error box the file is the user's broken text: never written
    * over with the last good one. */
@@ -330,22 +347,38 @@ static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
     say(window, "the scene has an error: fix the file, then edit it here");
     return;
   }
-  if (scene->changed_on_disk && !window->overwrite_asked) {
-    say(window, "the file changed on disk: ctrl+s again to overwrite it");
-    window->overwrite_asked = true;
+  if (!unsaved(scene)) {
+    say(window, "no changes to save");
     return;
   }
-  std::string why = save_scene(scene->path.c_str(), &scene->document);
-  if (!why.empty()) {
-    fprintf(stderr, "gradient-view: cannot save %s: %s\n", printable_name(scene->path).c_str(), why.c_str());
-    say(window, "cannot save: " + why);
+  /* Looked at now, not only between redraws: a save made elsewhere while
+   * the window was busy is never overwritten unasked. */
+  const FILE_STAMP now = file_stamp(scene->path.c_str());
+  if (file_stamp_differs(&now, &scene->stamp)) note_change_on_disk(scene, window);
+  for (;;) {
+    if (scene->changed_on_disk && !window->overwrite_asked) {
+      say(window, "the file changed on disk: ctrl+s again to overwrite it");
+      window->overwrite_asked = true;
+      return;
+    }
+    const SAVE_RESULT result = save_scene(scene->path.c_str(), &scene->document, scene->stamp);
+    if (result.changed_on_disk) {
+      /* Between the look above and the write. */
+      note_change_on_disk(scene, window);
+      continue;
+    }
+    if (!result.error.empty()) {
+      fprintf(stderr, "gradient-view: cannot save %s: %s\n", printable_name(scene->path).c_str(), result.error.c_str());
+      say(window, "cannot save: " + result.error);
+      return;
+    }
+    /* The file is now ours as written: not someone else's change. */
+    scene->stamp = file_stamp(scene->path.c_str());
+    scene->saved = scene->document.sources;
+    scene->changed_on_disk = false;
+    say(window, result.note.empty() ? "saved" : result.note);
     return;
   }
-  /* The file is now ours as written: not someone else's change. */
-  scene->stamp = file_stamp(scene->path.c_str());
-  scene->saved = scene->document.sources;
-  scene->changed_on_disk = false;
-  say(window, "saved");
 }
 
 /* The box of every key of the selected source; what it gives is one change. */
@@ -485,11 +518,21 @@ static void pan_by_mouse(VIEW_WINDOW *window, VIEW_DRAG *drag, int buttons, int 
     request->redraw = true;
 }
 
+/* A drag of the left button ends: the source's move becomes one change. */
+static void end_drag(VIEW_SCENE *scene, VIEW_DRAG *drag) {
+  if (!drag->on) return;
+  drag->on = false;
+  SOURCES moved = scene->document.sources;
+  scene->document.sources = drag->before;
+  edit_sources(scene, [&](SOURCES *sources, int32_t *) { *sources = moved; });
+}
+
 /* The mouse: a press picks a source and starts a drag, which moves it as
  * the mouse moves and becomes one change when released; each wheel notch
  * changes the selected source's radius. */
 static void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *buttons, int *wheel,
                          VIEW_REQUEST *request) {
+  keep_selection_valid(scene);
   if (mouse_needs_poll()) poll_mouse();
   const int now_buttons = mouse_b, now_wheel = mouse_z;
   pan_by_mouse(window, drag, now_buttons, *buttons, request);
@@ -531,7 +574,8 @@ static void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag
       source_position(scene->document.sources[static_cast<size_t>(scene->selected)], &drag->from_x, &drag->from_y);
     }
   }
-  if (drag->on && scene->selected >= 0) {
+  if (drag->on && scene->selected < 0) drag->on = false;
+  if (drag->on) {
     SCENE_SOURCE *source = &scene->document.sources[static_cast<size_t>(scene->selected)];
     const SCENE_SOURCE was = *source;
     set_source_position(source, drag->from_x + (x - drag->start_x), drag->from_y + (y - drag->start_y));
@@ -540,12 +584,7 @@ static void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag
       request->redraw = true;
     }
   }
-  if (released && drag->on) {
-    drag->on = false;
-    SOURCES moved = scene->document.sources;
-    scene->document.sources = drag->before;
-    edit_sources(scene, [&](SOURCES *sources, int32_t *) { *sources = moved; });
-  }
+  if (released) end_drag(scene, drag);
   if (notches != 0 && scene->selected >= 0) {
     const int by = (key_shifts & KB_SHIFT_FLAG) ? 10 : 1;
     for (int i = 0; i < (notches > 0 ? notches : -notches); i++)
@@ -559,13 +598,39 @@ static void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag
   }
 }
 
-static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag,
+/* Shows another scene (step away), or the same one read again (step 0). A
+ * scene with unsaved changes keeps them when shown again, unless the user
+ * asked to discard them. */
+static void go_to_scene(std::vector<VIEW_SCENE> &scenes, int *shown, int step, bool discard, VIEW_WINDOW *window,
+                        VIEW_DRAG *drag) {
+  const int count = static_cast<int>(scenes.size());
+  VIEW_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
+  if (step != 0) {
+    end_drag(scene, drag);
+    scene->selected = -1;
+  }
+  *shown = ((*shown + step) % count + count) % count;
+  scene = &scenes[static_cast<size_t>(*shown)];
+  if (discard || !unsaved(scene)) load_scene(scene, window, drag, discard);
+}
+
+/* Every key waiting, in order, each on the scene shown when it was
+ * pressed: a key that shows another scene (or reloads) does so at once,
+ * and the keys after it act there. The mouse, then, on the scene shown. */
+static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, int *shown, VIEW_WINDOW *window, VIEW_DRAG *drag,
                                int *buttons, int *wheel) {
   VIEW_REQUEST request;
   if (keyboard_needs_poll()) poll_keyboard();
   KEY_PRESS press;
-  while (!signal_received && !request.quit && key_queue_take(&press))
-    handle_key(press, scenes, scene, window, &request);
+  while (!signal_received && !request.quit && key_queue_take(&press)) {
+    handle_key(press, scenes, &scenes[static_cast<size_t>(*shown)], window, &request);
+    if (request.step != 0 || request.reload) {
+      go_to_scene(scenes, shown, request.step, request.reload, window, drag);
+      request.step = 0;
+      request.reload = false;
+    }
+  }
+  VIEW_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
   if (close_requested) {
     close_requested = 0;
     ask_to_quit(scenes, window, &request);
@@ -577,17 +642,15 @@ static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scen
 
 /* Shows and edits the scenes until the user quits. */
 static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
-  const int count = static_cast<int>(scenes.size());
   int shown = 0, buttons = mouse_b, wheel = mouse_z;
   VIEW_DRAG drag;
-  bool load = true, discard = false, redraw = true;
+  go_to_scene(scenes, &shown, 0, false, window, &drag);
+  bool load = false, redraw = true;
   for (;;) {
     VIEW_SCENE *scene = &scenes[static_cast<size_t>(shown)];
     if (load) {
-      /* A scene with unsaved changes keeps them when shown again, unless
-       * the user asked to discard them. */
-      if (discard || !unsaved(scene)) load_scene(scene, window);
-      load = discard = false;
+      load_scene(scene, window, &drag, false);
+      load = false;
       redraw = true;
     }
     if (!window->message.empty() && Clock::now() >= window->message_until) {
@@ -599,17 +662,16 @@ static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
       show_scene(scene, window);
       redraw = false;
     }
-    VIEW_REQUEST request = read_input(scenes, scene, window, &drag, &buttons, &wheel);
+    VIEW_REQUEST request = read_input(scenes, &shown, window, &drag, &buttons, &wheel);
     if (request.quit) return;
-    if (request.step != 0 || request.reload) {
-      if (request.step != 0) scene->selected = -1;
-      shown = ((shown + request.step) % count + count) % count;
-      discard = request.reload;
+    scene = &scenes[static_cast<size_t>(shown)];
+    redraw = request.redraw || (window->cut_short && !key[KEY_ESC]);
+    if (scene->changed_on_disk && !unsaved(scene)) {
+      /* Every edit undone: nothing of the user's is lost by showing the
+       * file as someone else saved it. */
       load = true;
-      drag.on = false;
       continue;
     }
-    redraw = request.redraw || (window->cut_short && !key[KEY_ESC]);
     FILE_STAMP now = file_stamp(scene->path.c_str());
     if (file_stamp_differs(&now, &scene->stamp)) {
       if (unsaved(scene)) {

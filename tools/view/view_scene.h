@@ -30,8 +30,15 @@ inline bool unsaved(const VIEW_SCENE *scene) {
   const SOURCES &now = scene->document.sources;
   if (now.size() != scene->saved.size()) return true;
   for (size_t i = 0; i < now.size(); i++)
-    if (now[i].origin != scene->saved[i].origin || !scene_source_equal(now[i], scene->saved[i])) return true;
+    if (!same_source(now[i], scene->saved[i])) return true;
   return false;
+}
+
+/* After any change to the sources (an edit, undo, redo, a reload), the
+ * selection names a source that exists, or none. */
+inline void keep_selection_valid(VIEW_SCENE *scene) {
+  if (scene->selected < -1 || scene->selected >= static_cast<int32_t>(scene->document.sources.size()))
+    scene->selected = -1;
 }
 
 /* Whether its sources may be edited: it loaded, and shows no error. */

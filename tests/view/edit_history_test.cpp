@@ -1,0 +1,143 @@
+/*
+ * The editor's history: every kind of change undone and redone exactly,
+ * the selection always naming a source that exists, and memory that grows
+ * with the edits, not with the scene.
+ */
+#include "edit_history.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "editor.h"
+#include "view_scene.h"
+
+namespace {
+
+SCENE_SOURCE point(int32_t x, int32_t origin) {
+  SCENE_SOURCE s;
+  s.shape = SHAPE_POINT;
+  s.x = x;
+  s.radius = 10;
+  s.origin = origin;
+  return s;
+}
+
+SOURCES numbered(size_t count) {
+  SOURCES sources;
+  for (size_t i = 0; i < count; i++) sources.push_back(point(static_cast<int32_t>(i), static_cast<int32_t>(i)));
+  return sources;
+}
+
+bool same_sources(const SOURCES &a, const SOURCES &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    if (!same_source(a[i], b[i])) return false;
+  return true;
+}
+
+struct Change {
+  const char *what;
+  std::function<void(SOURCES *)> make;
+};
+
+class HistoryChange : public ::testing::TestWithParam<Change> {};
+
+TEST_P(HistoryChange, UndoesAndRedoesExactly) {
+  const SOURCES start = numbered(6);
+  SOURCES sources = start;
+  GetParam().make(&sources);
+  const SOURCES changed = sources;
+  EDIT_HISTORY history;
+  ASSERT_TRUE(history_record(&history, start, changed));
+  ASSERT_TRUE(history_undo(&history, &sources));
+  EXPECT_TRUE(same_sources(start, sources));
+  ASSERT_TRUE(history_redo(&history, &sources));
+  EXPECT_TRUE(same_sources(changed, sources));
+  EXPECT_FALSE(history_redo(&history, &sources));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HistoryChange,
+    ::testing::Values(Change{"a value", [](SOURCES *s) { (*s)[2].x = 99; }},
+                      Change{"the first and the last", [](SOURCES *s) { (*s)[0].y = 1, (*s)[5].y = 2; }},
+                      Change{"one added at the end", [](SOURCES *s) { s->push_back(point(7, -1)); }},
+                      Change{"one removed from the middle", [](SOURCES *s) { s->erase(s->begin() + 3); }},
+                      Change{"a copy of its neighbour inserted",
+                             [](SOURCES *s) {
+                               SCENE_SOURCE copy = (*s)[1];
+                               copy.origin = -1;
+                               s->insert(s->begin() + 2, copy);
+                             }},
+                      Change{"two swapped", [](SOURCES *s) { std::swap((*s)[1], (*s)[2]); }},
+                      Change{"all removed", [](SOURCES *s) { s->clear(); }}));
+
+TEST(History, RecordsNothingForNoChange) {
+  EDIT_HISTORY history;
+  EXPECT_FALSE(history_record(&history, numbered(3), numbered(3)));
+  SOURCES sources = numbered(3);
+  EXPECT_FALSE(history_undo(&history, &sources));
+}
+
+/* The resident memory of this process, from the kernel, in bytes. */
+long resident_bytes() {
+  FILE *status = fopen("/proc/self/status", "r");
+  char line[256];
+  long kib = -1;
+  while (status && fgets(line, sizeof line, status))
+    if (strncmp(line, "VmRSS:", 6) == 0) sscanf(line + 6, "%ld", &kib);
+  if (status) fclose(status);
+  return kib * 1024;
+}
+
+TEST(History, GrowsWithTheEditsNotWithTheScene) {
+  VIEW_SCENE scene;
+  scene.document.sources = numbered(200000);
+  scene.saved = scene.document.sources;
+  scene.selected = 100000;
+  /* A copy an edit borrows for a moment goes back to the system when
+   * freed (with the threshold left to itself, glibc may keep one). */
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  std::string message;
+  long before = 0;
+  for (int press = 0; press < 130; press++) {
+    ASSERT_TRUE(edit_by_key(&scene, KEY_RIGHT << 8, 0, 0, 0, &message));
+    if (press == 29) before = resident_bytes();
+  }
+  ASSERT_GT(before, 0);
+  const long grown = resident_bytes() - before;
+  EXPECT_EQ(130u, scene.history.undo.size());
+  EXPECT_EQ(100130, scene.document.sources[100000].x);
+  /* A copy of the scene is about 17 MB: 100 of them would be 1.7 GB. */
+  EXPECT_LT(grown, 8L << 20) << "the history grew by " << grown << " bytes";
+  for (int press = 0; press < 130; press++)
+    ASSERT_TRUE(edit_by_key(&scene, 26 | KEY_Z << 8, KB_CTRL_FLAG, 0, 0, &message));
+  EXPECT_TRUE(same_sources(scene.saved, scene.document.sources));
+}
+
+TEST(Selection, NamesASourceAfterUndoRedoAndDelete) {
+  VIEW_SCENE scene;
+  scene.document.sources = numbered(2);
+  scene.selected = 1;
+  std::string message;
+  ASSERT_TRUE(edit_by_key(&scene, KEY_A << 8 | 'a', 0, 5, 5, &message));
+  EXPECT_EQ(2, scene.selected) << "the new point is selected";
+  ASSERT_TRUE(edit_by_key(&scene, KEY_Z << 8 | 26, KB_CTRL_FLAG, 0, 0, &message));
+  EXPECT_EQ(2u, scene.document.sources.size());
+  EXPECT_EQ(-1, scene.selected) << "the undone point is no longer selected";
+  scene.selected = 1;
+  ASSERT_TRUE(edit_by_key(&scene, KEY_DEL << 8, 0, 0, 0, &message));
+  ASSERT_TRUE(edit_by_key(&scene, KEY_DEL << 8, 0, 0, 0, &message));
+  EXPECT_EQ(-1, scene.selected);
+  EXPECT_TRUE(scene.document.sources.empty());
+  /* Keys that change the selected source do nothing with none. */
+  EXPECT_TRUE(edit_by_key(&scene, KEY_PLUS_PAD << 8 | '+', 0, 0, 0, &message));
+  EXPECT_TRUE(scene.document.sources.empty());
+}
+
+}  // namespace
