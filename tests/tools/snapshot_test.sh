@@ -25,6 +25,8 @@ for args in "" "5 $work/x.png" "0 $work/x.png" "1" "--hints" "one $work/x.png" "
   grep -q "^Usage: gradient-snapshot" "$work/out" || fail "'$args' gave no usage"
   [ ! -e "$work/x.png" ] || fail "'$args' wrote a file"
 done
+"$SNAPSHOT" 1.5 "$work/x.png" >"$work/out" 2>&1 && fail "1.5 was taken"
+grep -q 'N: expected a whole number from 1 to 4, not "1.5"' "$work/out" || fail "1.5 gave: $(cat "$work/out")"
 
 # A file that cannot be written: a clear message, status 1, nothing left.
 mkdir "$work/locked"

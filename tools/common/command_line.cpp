@@ -43,8 +43,7 @@ int parse_command_line(CLI::App &app, int argc, char **argv) {
   return -1;
 }
 
-/* A whole decimal number from 1 to most, leading zeros allowed; else 0. */
-static int32_t whole_number(const std::string &text, int32_t most) {
+int32_t whole_number(const std::string &text, int32_t most) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return 0;
   const size_t first = std::min(text.find_first_not_of('0'), text.size());
   if (text.size() - first > 9) return 0; /* beyond any limit here, and beyond int */

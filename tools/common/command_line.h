@@ -39,6 +39,10 @@ struct PICTURE_SIZE {
  * is parsed; when given, the size goes to *size. */
 CLI::Option *add_size_option(CLI::App &app, PICTURE_SIZE *size);
 
+/* A whole decimal number from 1 to most (leading zeros allowed), or 0 for
+ * any other text: "1.5", "-1", "", a number beyond most. */
+int32_t whole_number(const std::string &text, int32_t most);
+
 /* The most threads a tool draws with. */
 #define MOST_THREADS 256
 

@@ -41,7 +41,13 @@ static int parse_args(int argc, char **argv, SNAPSHOT_ARGS *args) {
   auto *calculating_option =
       app.add_option("--calculating", calculating, "write the screen shown while an example is computed, to this file");
   auto *hints = app.add_flag("--hints", args->hints, "draw the hint lines over the example");
-  auto *number = app.add_option("N", args->example, "the example, 1 to 4")->check(CLI::Range(1, EXAMPLE_COUNT));
+  auto read_number = [args](const std::string &text) {
+    args->example = whole_number(text, EXAMPLE_COUNT);
+    if (!args->example)
+      throw CLI::ValidationError("N", "expected a whole number from 1 to " + std::to_string(EXAMPLE_COUNT) +
+                                          ", not \"" + printable_name(text) + "\"");
+  };
+  auto *number = app.add_option_function<std::string>("N", read_number, "the example, 1 to 4")->type_name("N");
   auto *out = app.add_option("OUT", args->out, "the PNG file to write");
   calculating_option->excludes(hints)->excludes(number)->excludes(out);
   int status = parse_command_line(app, argc, argv);

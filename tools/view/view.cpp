@@ -676,8 +676,7 @@ static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
     if (file_stamp_differs(&now, &scene->stamp)) {
       if (unsaved(scene)) {
         /* Someone else saved: the edits and the picture stay. */
-        scene->stamp = now;
-        scene->changed_on_disk = true;
+        note_change_on_disk(scene, window);
         say(window, "the file changed on disk; your changes are kept (ctrl+s overwrites it, r twice reloads it)");
         redraw = true;
         continue;
