@@ -50,6 +50,25 @@ expect_title "german.toml - gradient-view"
 expect_file "$german" $'[[source]]\nshape = "flat"\nlevel = 50\nstrength = 1.6\ncolor = [9, 9, 9]\n'
 quit_view
 
+part="the box and a long curve"
+# ---- The box keeps every byte of a long coefficient list: OK with nothing
+# typed changes nothing.
+long=$WORK/long.toml
+coefficients=$(seq -s ', ' 0.123456789012345 1 13.2)
+printf '[[source]]\nshape = "curve"\ncolor = [9, 200, 9]\nradius = 20\ncurve = { coefficients = [%s], scale = 100, y_offset = 240 }\n' \
+  "$coefficients" >"$long"
+cp "$long" "$WORK/long.orig"
+[ "${#coefficients}" -gt 255 ] || fail "the coefficients are too short to show anything"
+start_view "$long"
+find_window
+sleep 0.5
+keys Tab Return
+keys Return
+expect_title "long.toml - gradient-view"
+keys ctrl+s
+cmp -s "$long" "$WORK/long.orig" || fail "the box changed the curve: $(cat "$long")"
+quit_view
+
 # A scene whose every redraw takes a second or more: 3000 wide faint lights.
 slow=$WORK/slow.toml
 {
