@@ -94,6 +94,21 @@ void BM_FullHd(benchmark::State &state) {
 }
 BENCHMARK(BM_FullHd)->Unit(benchmark::kMillisecond);
 
+/* Example 1 drawn as a view into a 640x120 band: a bitmap of its own
+ * (0), or a sub-bitmap of a 640x480 picture (1), as gradient-render's last
+ * band and the strips a pan reveals are. The two should take the same. */
+void BM_Band(benchmark::State &state) {
+  Picture picture(640, 480);
+  add_first_example(&picture.list);
+  BITMAP *own = create_bitmap_ex(32, 640, 120), *sub = create_sub_bitmap(picture.bitmap, 0, 200, 640, 120);
+  BITMAP *band = state.range(0) ? sub : own;
+  for (auto _ : state) gradient_render_view(band, &picture.list, 0, 200, 1);
+  count_pixels(state, 640, 120);
+  destroy_bitmap(sub);
+  destroy_bitmap(own);
+}
+BENCHMARK(BM_Band)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_Sources(benchmark::State &state) {
   Picture picture(640, 480);
   add_mixed_sources(&picture.list, static_cast<int>(state.range(0)));

@@ -30,8 +30,8 @@ static int packing_is_shifts(PIXEL_PACKING *packing) {
 int can_write_directly(BITMAP *bitmap, PIXEL_PACKING *packing) {
   const bool clip_covers =
       !bitmap->clip || (bitmap->cl <= 0 && bitmap->ct <= 0 && bitmap->cr >= bitmap->w && bitmap->cb >= bitmap->h);
-  return is_memory_bitmap(bitmap) && !is_sub_bitmap(bitmap) && bitmap_color_depth(bitmap) == 32 &&
-         get_color_depth() == 32 && bitmap->vtable->putpixel == _linear_putpixel32 &&
+  return is_memory_bitmap(bitmap) && bitmap_color_depth(bitmap) == 32 && get_color_depth() == 32 &&
+         bitmap->vtable->putpixel == _linear_putpixel32 &&
          bitmap->write_bank == reinterpret_cast<void *>(_stub_bank_switch) && _drawing_mode == DRAW_MODE_SOLID &&
          clip_covers && packing_is_shifts(packing);
 }

@@ -14,11 +14,11 @@ struct PIXEL_PACKING {
 };
 
 /* Non-zero when writing makecol(r, g, b) for each pixel straight into the
- * bitmap's rows gives what putpixel would: a 32-bit memory bitmap of its own
- * (not a sub-bitmap) drawn by the library's own linear putpixel and memory
- * bank switch, the current colour depth 32, solid drawing, a clip rectangle
- * that covers the bitmap (or none), and makecol the three-shift packing of
- * every channel value, whose shifts go to *packing. */
+ * bitmap's rows gives what putpixel would: a 32-bit memory bitmap, or a
+ * sub-bitmap of one (whose rows point into its parent's, at its left
+ * edge), drawn by the library's own linear putpixel and memory bank switch, the current colour depth 32, solid drawing,
+ * a clip rectangle that covers the bitmap (or none), and makecol the three-shift packing of every channel value, whose
+ * shifts go to *packing. */
 int can_write_directly(BITMAP *bitmap, PIXEL_PACKING *packing);
 
 #endif

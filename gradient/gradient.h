@@ -82,9 +82,22 @@ GRADIENT_API int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32
                                        GRADIENT_CURVE *curve);
 GRADIENT_API int32_t gradient_list_clear(GRADIENT_LIST *list);
 
+/* Whether the renderer should cut the rest of a row short: asked after
+ * every pixel it writes, on whichever of its threads wrote it; non-zero
+ * leaves the rest of that row as it was. It must be quick, and safe to call
+ * from any thread. */
+typedef int (*GRADIENT_CANCEL)(void *data);
+
+/* The cancel function of every render from the next one on, with data for
+ * it; none (NULL) draws every picture whole. The default is
+ * gradient_cancel_on_escape, which answers key[KEY_ESC]: while escape is
+ * held down, each row gets only one more pixel. */
+GRADIENT_API void gradient_set_cancel(GRADIENT_CANCEL cancel, void *data);
+GRADIENT_API int gradient_cancel_on_escape(void *data);
+
 /* Rendering. gradient_render rewrites every pixel of bitmap from list,
- * resampling the list's curves to the bitmap's width when needed. While
- * key[KEY_ESC] is down it draws only one more pixel of each row. */
+ * resampling the list's curves to the bitmap's width when needed, unless
+ * the cancel function cuts rows short. */
 GRADIENT_API float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *source);
 GRADIENT_API void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list);
 

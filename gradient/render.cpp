@@ -1,8 +1,9 @@
 /*
  * The renderer: for every pixel, each source's distance, range test and
  * falloff factor, the channel sums in single precision, one makecol and one
- * putpixel. Rows top to bottom, columns left to right; while the escape key
- * is down the rest of each row is skipped.
+ * putpixel. Rows top to bottom, columns left to right; once the cancel
+ * function says so (by default, while the escape key is down) the rest of
+ * each row is skipped.
  *
  * This file holds the entry point, the distance of each shape, the curves'
  * preparation and the plain pixel-by-pixel path.
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -74,21 +76,38 @@ static int pixel_colour(const GRADIENT_LIST *list, int64_t column, int64_t row, 
 }
 
 void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t first_row,
-                      int32_t end_row, int32_t row_step) {
+                      int32_t end_row, int32_t row_step, const ROW_CANCEL &cancel) {
   for (int32_t row = first_row; row < end_row; row += row_step) {
     for (int32_t column = 0; column < bitmap->w; column++) {
       putpixel(bitmap, column, row, pixel_colour(list, origin->left + column, origin->top + row, origin));
-      if (key[KEY_ESC]) break;
+      if (row_cut(cancel)) break;
     }
   }
+}
+
+/* The cancel function, set by any thread and read at the start of each
+ * call: a render uses one throughout. */
+static std::mutex cancel_lock;
+static ROW_CANCEL cancel_setting = {gradient_cancel_on_escape, nullptr};
+
+int gradient_cancel_on_escape(void *) { return key[KEY_ESC] != 0; }
+
+void gradient_set_cancel(GRADIENT_CANCEL cancel, void *data) {
+  std::lock_guard<std::mutex> hold(cancel_lock);
+  cancel_setting = {cancel, data};
+}
+
+ROW_CANCEL row_cancel_now(void) {
+  std::lock_guard<std::mutex> hold(cancel_lock);
+  return cancel_setting;
 }
 
 /* Rows first_row, first_row + row_step, ... to the bottom: the fast path,
  * or pixel by pixel when its memory cannot be had. */
 static void render_rows(BITMAP *bitmap, const GRADIENT_LIST *list, const ROW_PLAN *plan, const PICTURE_ORIGIN *origin,
-                        int32_t first_row, int32_t row_step) {
-  if (!plan || render_by_rows(bitmap, plan, first_row, bitmap->h, row_step) != 0)
-    render_by_pixels(bitmap, list, origin, first_row, bitmap->h, row_step);
+                        int32_t first_row, int32_t row_step, ROW_CANCEL cancel) {
+  if (!plan || render_by_rows(bitmap, plan, first_row, bitmap->h, row_step, cancel) != 0)
+    render_by_pixels(bitmap, list, origin, first_row, bitmap->h, row_step, cancel);
 }
 
 /* Each thread takes every threads-th row: neighbouring rows cost about the
@@ -98,17 +117,19 @@ static void render_threads(BITMAP *bitmap, GRADIENT_LIST *list, const PICTURE_OR
   if (threads > bitmap->h) threads = bitmap->h;
   if (threads < 1) threads = 1;
   ROW_PLAN *plan = row_plan_create(list, bitmap->w, bitmap->h, origin);
+  const ROW_CANCEL cancel = row_cancel_now();
   std::vector<std::thread> helpers;
   int32_t started = 1;
   try {
     helpers.reserve(static_cast<size_t>(threads - 1));
     for (; started < threads; started++)
-      helpers.emplace_back(render_rows, bitmap, list, plan, origin, started, threads);
+      helpers.emplace_back(render_rows, bitmap, list, plan, origin, started, threads, cancel);
   } catch (const std::exception &) {
     /* The rows of threads that could not be started are drawn here. */
   }
-  for (int32_t first = started; first < threads; first++) render_rows(bitmap, list, plan, origin, first, threads);
-  render_rows(bitmap, list, plan, origin, 0, threads);
+  for (int32_t first = started; first < threads; first++)
+    render_rows(bitmap, list, plan, origin, first, threads, cancel);
+  render_rows(bitmap, list, plan, origin, 0, threads, cancel);
   for (std::thread &helper : helpers) helper.join();
   row_plan_destroy(plan);
 }

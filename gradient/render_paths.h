@@ -9,6 +9,8 @@
 #ifndef GRADIENT_RENDER_PATHS_H
 #define GRADIENT_RENDER_PATHS_H
 
+#include <allegro.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -47,6 +49,18 @@ struct PICTURE_ORIGIN {
   bool own_curve_rows;
 };
 
+/* The cancel function as it stood when a call began. The default is asked
+ * by reading key[KEY_ESC] in place, no slower than before there was a
+ * choice. */
+struct ROW_CANCEL {
+  GRADIENT_CANCEL cancel;
+  void *data;
+};
+ROW_CANCEL row_cancel_now(void);
+inline bool row_cut(const ROW_CANCEL &c) {
+  return c.cancel == gradient_cancel_on_escape ? key[KEY_ESC] != 0 : c.cancel && c.cancel(c.data) != 0;
+}
+
 /* The row of a curve at any column, as its table would hold it. */
 int32_t curve_row_at(const GRADIENT_CURVE *curve, int64_t column);
 
@@ -70,8 +84,9 @@ size_t row_plan_table_bytes(const ROW_PLAN *plan);
 /* Draw rows first_row, first_row + row_step, ... below end_row of a bitmap
  * as wide as the plan. render_by_rows returns -1, having drawn nothing,
  * when its own scratch rows cannot be had. */
-int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int32_t end_row, int32_t row_step);
+int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int32_t end_row, int32_t row_step,
+                   const ROW_CANCEL &cancel);
 void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t first_row,
-                      int32_t end_row, int32_t row_step);
+                      int32_t end_row, int32_t row_step, const ROW_CANCEL &cancel);
 
 #endif

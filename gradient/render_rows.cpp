@@ -240,6 +240,7 @@ struct ROW_STATE {
   const ROW_KERNELS *kernels;
   PIXEL_PACKING packing;
   bool direct;
+  ROW_CANCEL cancel;
 };
 
 /* ---- Setting up each source once per call. */
@@ -582,7 +583,7 @@ int32_t start_sums(const ROW_STATE *state, int64_t row) {
 }
 
 /* ---- Writing a row: straight into memory, or through makecol and
- * putpixel. Either way the escape key is looked at after every pixel. */
+ * putpixel. Either way the cancel function is asked after every pixel. */
 
 void write_row(BITMAP *bitmap, const ROW_STATE *state, int32_t row) {
   const int32_t width = state->width;
@@ -592,14 +593,14 @@ void write_row(BITMAP *bitmap, const ROW_STATE *state, int32_t row) {
     auto *line = reinterpret_cast<uint32_t *>(bitmap->line[row]);
     for (int32_t c = 0; c < width; c++) {
       line[c] = state->pixels[c];
-      if (key[KEY_ESC]) return;
+      if (row_cut(state->cancel)) return;
     }
     return;
   }
   for (int32_t c = 0; c < width; c++) {
     putpixel(bitmap, c, row,
              makecol(channel_value(state->r[c]), channel_value(state->g[c]), channel_value(state->b[c])));
-    if (key[KEY_ESC]) return;
+    if (row_cut(state->cancel)) return;
   }
 }
 
@@ -919,7 +920,8 @@ void row_plan_destroy(ROW_PLAN *plan) {
 size_t row_plan_cache_bytes(const ROW_PLAN *plan) { return plan ? plan->cache_bytes : 0; }
 size_t row_plan_table_bytes(const ROW_PLAN *plan) { return plan ? plan->table_bytes : 0; }
 
-int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int32_t end_row, int32_t row_step) {
+int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int32_t end_row, int32_t row_step,
+                   const ROW_CANCEL &cancel) {
   const int32_t width = plan->width;
   if (first_row >= end_row) return 0;
   /* The row's three sums, one source's factors, the fallback tables and
@@ -949,6 +951,7 @@ int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int3
   state.top = plan->origin.top;
   state.kernels = row_kernels();
   state.direct = can_write_directly(bitmap, &state.packing) != 0;
+  state.cancel = cancel;
 
   for (int32_t row = first_row; row < end_row; row += row_step) {
     for (int32_t i = start_sums(&state, state.top + row); i < state.count; i++)

@@ -529,15 +529,6 @@ bool scene_document_can_restructure(const SCENE_DOCUMENT *document) {
   return !document->layout || !document->layout->inline_array;
 }
 
-bool scene_document_changed(const SCENE_DOCUMENT *document) {
-  if (document->sources.size() != document->loaded.size()) return true;
-  for (size_t i = 0; i < document->sources.size(); i++)
-    if (document->sources[i].origin != static_cast<int32_t>(i) ||
-        !scene_source_equal(document->sources[i], document->loaded[i]))
-      return true;
-  return false;
-}
-
 /* The edited text, unchecked. */
 static std::string edited_text(const SCENE_DOCUMENT *document, std::string *text) {
   const std::string &old = document->text;

@@ -84,9 +84,6 @@ std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *tex
  * it, so that no fault in placing an edit can ever reach a file. */
 std::string scene_document_check(const SCENE_DOCUMENT *document, const std::string &text);
 
-/* Whether the document's sources differ from those loaded. */
-bool scene_document_changed(const SCENE_DOCUMENT *document);
-
 /* Fills list (which must hold no sources) with the document's sources, as
  * loading the text of scene_document_text would. Returns 0 or -1 when
  * memory runs out (the list then empty). */

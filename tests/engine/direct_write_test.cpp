@@ -97,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Conditions, FailedCondition,
                                                      },
                                                      [](BITMAP *b) { b->vtable = &__linear_vtable32; }}));
 
-TEST(DirectWrite, ASubBitmapGoesThroughPutpixel) {
+/* A sub-bitmap of a memory bitmap (a band of a picture, a strip a pan
+ * brings into view) is written directly, within its own rectangle: every
+ * pixel of the parent outside it stays. A sub-bitmap of that one too. */
+TEST(DirectWrite, ASubBitmapOfAMemoryBitmapIsWrittenDirectlyWithinItself) {
   OwnedList list;
   add_first_example(&list);
   BitmapPtr expected_parent = make_bitmap(200, 150, kFill);
@@ -105,8 +108,15 @@ TEST(DirectWrite, ASubBitmapGoesThroughPutpixel) {
   BitmapPtr expected(create_sub_bitmap(expected_parent.get(), 20, 10, 160, 120));
   BitmapPtr actual(create_sub_bitmap(actual_parent.get(), 20, 10, 160, 120));
   reference_render(expected.get(), &list);
-  EXPECT_FALSE(writes_directly(actual.get()));
+  EXPECT_TRUE(writes_directly(actual.get()));
   gradient_render(actual.get(), &list);
+  EXPECT_EQ(0, differing(expected_parent.get(), actual_parent.get()));
+
+  BitmapPtr expected_inner(create_sub_bitmap(expected.get(), 7, 3, 33, 50));
+  BitmapPtr actual_inner(create_sub_bitmap(actual.get(), 7, 3, 33, 50));
+  reference_render_view(expected_inner.get(), &list, 47, -5);
+  EXPECT_TRUE(writes_directly(actual_inner.get()));
+  gradient_render_view(actual_inner.get(), &list, 47, -5, 2);
   EXPECT_EQ(0, differing(expected_parent.get(), actual_parent.get()));
 }
 
@@ -151,6 +161,37 @@ TEST(DirectWrite, EscapeHeldFromTheStartLeavesOnePixelARow) {
   for (int y = 0; y < 48; y++)
     for (int x = 0; x < 64; x++)
       ASSERT_EQ(x == 0 ? pixel_at(expected.get(), x, y) : kFill, pixel_at(actual.get(), x, y)) << x << "," << y;
+}
+
+/* A program's own cancel function, on the fast path and on every thread:
+ * one that always answers yes leaves one pixel a row, as escape held does,
+ * and escape then means nothing; none draws the whole picture with escape
+ * held. The default comes back with it. */
+int always_cancel(void *calls) {
+  ++*static_cast<std::atomic<int> *>(calls);
+  return 1;
+}
+
+TEST(DirectWrite, AProgramsCancelFunctionCutsRowsInsteadOfEscape) {
+  OwnedList list;
+  add_first_example(&list);
+  BitmapPtr expected = reference_picture(&list, 64, 48);
+  std::atomic<int> calls{0};
+  BitmapPtr cut = make_bitmap(64, 48, kFill), whole = make_bitmap(64, 48, kFill);
+  ASSERT_TRUE(writes_directly(cut.get()));
+  gradient_set_cancel(always_cancel, &calls);
+  gradient_render_threads(cut.get(), &list, 3);
+  gradient_set_cancel(nullptr, nullptr);
+  key[KEY_ESC] = 1;
+  gradient_render_threads(whole.get(), &list, 3);
+  gradient_set_cancel(gradient_cancel_on_escape, nullptr);
+  key[KEY_ESC] = 0;
+  EXPECT_EQ(48, calls.load()) << "once a row, after its first pixel";
+  for (int y = 0; y < 48; y++)
+    for (int x = 0; x < 64; x++) {
+      ASSERT_EQ(x == 0 ? pixel_at(expected.get(), x, y) : kFill, pixel_at(cut.get(), x, y)) << x << "," << y;
+      ASSERT_EQ(pixel_at(expected.get(), x, y), pixel_at(whole.get(), x, y)) << x << "," << y;
+    }
 }
 
 /* Escape pressed by another thread as soon as a pixel of row 40 is drawn,

@@ -229,6 +229,30 @@ TEST(Render, EscapeCutsRowsShortWhileDown) {
       EXPECT_EQ(expected[y][x] == 'R' ? kRed : (Rgb{0, 0, 9}), pixel_at(bitmap.get(), x, y)) << x << "," << y;
 }
 
+/* The plain path asks a program's own cancel function just as it reads
+ * escape: the same rows cut short at the same pixels. */
+TEST(Render, AProgramsCancelFunctionCutsRowsAsEscapeDoes) {
+  OwnedList list;
+  add_source(&list, SHAPE_FLAT, BLEND_ADD, 100, 0, kRed, 0);
+  BitmapPtr bitmap = make_bitmap(6, 6, {0, 0, 9});
+  static bool stop = false;
+  gradient_set_cancel([](void *flag) { return *static_cast<bool *>(flag) ? 1 : 0; }, &stop);
+  key[KEY_ESC] = 1; /* means nothing now */
+  {
+    PixelSpy spy(bitmap.get(), [](int x, int y) {
+      if (x == 3 && y == 1) stop = true;
+      if (x == 0 && y == 4) stop = false;
+    });
+    gradient_render(bitmap.get(), &list);
+  }
+  key[KEY_ESC] = 0;
+  gradient_set_cancel(gradient_cancel_on_escape, nullptr);
+  const char *expected[] = {"RRRRRR", "RRRR..", "R.....", "R.....", "RRRRRR", "RRRRRR"};
+  for (int y = 0; y < 6; y++)
+    for (int x = 0; x < 6; x++)
+      EXPECT_EQ(expected[y][x] == 'R' ? kRed : (Rgb{0, 0, 9}), pixel_at(bitmap.get(), x, y)) << x << "," << y;
+}
+
 TEST(Render, CurvesAreResampledOnlyWhenTheWidthChanges) {
   OwnedList list;
   GRADIENT_CURVE *curve = curve_create(0, 1, 0, 3, 0.0); /* row 3 everywhere */

@@ -31,10 +31,9 @@ static PICTURE_FORMAT format_of(const char *path) {
 
 int picture_format_known(const char *path) { return format_of(path) != FORMAT_UNKNOWN; }
 
-int picture_rows_bottom_up(const char *path) {
-  PICTURE_FORMAT format = format_of(path);
-  return format == FORMAT_BMP || format == FORMAT_TGA;
-}
+static bool bottom_up(PICTURE_FORMAT format) { return format == FORMAT_BMP || format == FORMAT_TGA; }
+
+int picture_rows_bottom_up(const char *path) { return bottom_up(format_of(path)); }
 
 /* ---- Little-endian fields and the rows' colours. */
 
@@ -234,9 +233,9 @@ int picture_stream_band(PICTURE_STREAM *stream, BITMAP *band) {
   if (stream->format == FORMAT_PNG) {
     result = png_strips_band(stream->png, band, &stream->replacement);
   } else {
-    const bool bottom_up = stream->format != FORMAT_PCX;
+    const bool from_bottom = bottom_up(static_cast<PICTURE_FORMAT>(stream->format));
     for (int i = 0; i < band->h && result == 0; i++) {
-      encode_row(stream, row_pixels(band, bottom_up ? band->h - 1 - i : i));
+      encode_row(stream, row_pixels(band, from_bottom ? band->h - 1 - i : i));
       result = write_row_buffer(stream);
     }
   }

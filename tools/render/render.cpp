@@ -54,12 +54,16 @@ static bool out_is_the_scene(const std::string &scene, const std::string &target
   return fstat(0, &in) == 0 && stat(target.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
+static void cannot_write(const RENDER_ARGS *args, const std::string &why) {
+  fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(args->out).c_str(), why.c_str());
+}
+
 /* Renders the scene and writes it; the exit status. */
 static int render(RENDER_ARGS *args, CLI::App &app) {
   std::string target;
   std::string why = replacement_target(args->out.c_str(), &target);
   if (!why.empty()) {
-    fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(args->out).c_str(), why.c_str());
+    cannot_write(args, why);
     return EXIT_WRITE_FAILED;
   }
   if (out_is_the_scene(args->scene, target))
@@ -80,7 +84,7 @@ static int render(RENDER_ARGS *args, CLI::App &app) {
 
   why = picture_size_refused(args->out.c_str(), width, height);
   if (!why.empty()) {
-    fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(args->out).c_str(), why.c_str());
+    cannot_write(args, why);
     gradient_list_clear(&list);
     return EXIT_USAGE;
   }
@@ -90,6 +94,8 @@ static int render(RENDER_ARGS *args, CLI::App &app) {
     return EXIT_WRITE_FAILED;
   }
   set_color_depth(32);
+  /* No keyboard here: every band is drawn whole. */
+  gradient_set_cancel(nullptr, nullptr);
   if (args->threads == 0) args->threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   PROGRESS_LINE progress;
   progress_start(&progress, !args->quiet && isatty(STDERR_FILENO));
@@ -97,7 +103,7 @@ static int render(RENDER_ARGS *args, CLI::App &app) {
   progress_end(&progress);
   gradient_list_clear(&list);
   if (why.empty()) return 0;
-  fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(args->out).c_str(), why.c_str());
+  cannot_write(args, why);
   return EXIT_WRITE_FAILED;
 }
 

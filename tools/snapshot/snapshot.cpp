@@ -1,9 +1,10 @@
 /*
  * gradient-snapshot: renders one of the demo's examples headless, with no
- * display and no keyboard, and writes it as a PNG with exact colours.
+ * display and no keyboard, and writes it as a picture file with exact
+ * colours: PNG, BMP, TGA or PCX, by OUT's extension.
  *
- *   gradient-snapshot [--hints] N OUT.png
- *   gradient-snapshot --calculating OUT.png
+ *   gradient-snapshot [--hints] N OUT
+ *   gradient-snapshot --calculating OUT
  *
  * --hints draws the hint lines over the picture as the screen shows them
  * after that example; --calculating writes the screen shown while an
@@ -35,7 +36,7 @@ struct SNAPSHOT_ARGS {
 
 /* Returns -1 to go on, or the status to exit with. */
 static int parse_args(int argc, char **argv, SNAPSHOT_ARGS *args) {
-  CLI::App app("Writes one of the demo's screens as a PNG file, without a display.", "gradient-snapshot");
+  CLI::App app("Writes one of the demo's screens as a picture file, without a display.", "gradient-snapshot");
   add_version_flag(app);
   std::string calculating;
   auto *calculating_option =
@@ -48,7 +49,7 @@ static int parse_args(int argc, char **argv, SNAPSHOT_ARGS *args) {
                                           ", not \"" + printable_name(text) + "\"");
   };
   auto *number = app.add_option_function<std::string>("N", read_number, "the example, 1 to 4")->type_name("N");
-  auto *out = app.add_option("OUT", args->out, "the PNG file to write");
+  auto *out = app.add_option("OUT", args->out, "the picture file to write (.png, .bmp, .tga or .pcx)");
   calculating_option->excludes(hints)->excludes(number)->excludes(out);
   int status = parse_command_line(app, argc, argv);
   if (status >= 0) return status;

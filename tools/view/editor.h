@@ -18,11 +18,11 @@
 std::string edit_sources(VIEW_SCENE *scene, const std::function<void(SOURCES *, int32_t *selected)> &change,
                          bool restructures = false);
 
-/* Moves the selected source by (dx, dy): a point's x and y, a line's row
- * or column, a curve's origin. */
+/* Moves a source by (dx, dy): a point's x and y, a line's row or column, a
+ * curve's origin; a flat level has no place and stays. */
 void move_source(SCENE_SOURCE *source, int64_t dx, int64_t dy);
 
-/* The selected source's position, as move_source moves it. */
+/* A source's position, as move_source moves it. */
 void source_position(const SCENE_SOURCE &source, int64_t *x, int64_t *y);
 void set_source_position(SCENE_SOURCE *source, int64_t x, int64_t y);
 

@@ -123,7 +123,7 @@ const char *const shape_names[] = {"flat", "point", "hline", "vline", "curve"};
 
 int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y) {
   int32_t best = -1;
-  int64_t best_distance = PICK_REACH + 1;
+  int64_t best_distance = PICK_REACH;
   for (size_t i = 0; i < document->sources.size(); i++) {
     const int64_t distance = handle_distance(document->sources[i], width, x, y);
     if (distance <= best_distance) { /* <=: of equals, the last in the file */

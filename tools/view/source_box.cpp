@@ -22,6 +22,14 @@ const size_t FIELD_ROOM = 255;
 /* Bytes a character may take in the library's text encoding (UTF-8). */
 const size_t CHARACTER_BYTES = 4;
 
+/* The box's layout, in pixels: a title, a row for each key (its name, then
+ * its field), and the buttons at the bottom right. */
+const int BOX_WIDTH = 400, BOX_PADDING = 8, BOX_FIRST_ROW = 28, BOX_ROW = 16;
+const int BOX_TOP = 48, BOX_BOTTOM = 28; /* above the first row's space, below the last */
+const int TEXT_HEIGHT = 8, FIELD_HEIGHT = 14, LABEL_WIDTH = 150, LABEL_DROP = 4;
+const int BUTTON_WIDTH = 80, BUTTON_HEIGHT = 16;
+const int ESCAPE_CHARACTER = 27;
+
 std::string coefficients_text(const std::vector<double> &coefficients) {
   std::string text;
   for (size_t i = 0; i < coefficients.size(); i++) text += (i ? ", " : "") + scene_double_text(coefficients[i]);
@@ -102,34 +110,39 @@ bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vecto
   const std::vector<std::string> keys = source_box_keys(source.shape);
   std::vector<std::string> start = source_box_values(source);
   std::vector<std::vector<char>> fields(keys.size());
-  const int row = 16, width = 400, height = 48 + row * static_cast<int>(keys.size()) + 28;
-  const int x0 = (SCREEN_W - width) / 2 > 0 ? (SCREEN_W - width) / 2 : 0;
+  const int height = BOX_TOP + BOX_ROW * static_cast<int>(keys.size()) + BOX_BOTTOM;
+  const int x0 = (SCREEN_W - BOX_WIDTH) / 2 > 0 ? (SCREEN_W - BOX_WIDTH) / 2 : 0;
   const int y0 = (SCREEN_H - height) / 2 > 0 ? (SCREEN_H - height) / 2 : 0;
   const int fg = makecol(255, 255, 255), bg = makecol(30, 30, 50), field_bg = makecol(0, 0, 0);
   char title[80];
   snprintf(title, sizeof title, "source %d of %d: %s", index + 1, count, shape_names[source.shape]);
 
   std::vector<DIALOG> dialog;
-  dialog.push_back({d_shadow_box_proc, x0, y0, width, height, fg, bg, 0, 0, 0, 0, nullptr, nullptr, nullptr});
-  dialog.push_back({d_text_proc, x0 + 8, y0 + 8, width - 16, 8, fg, bg, 0, 0, 0, 0, title, nullptr, nullptr});
+  dialog.push_back({d_shadow_box_proc, x0, y0, BOX_WIDTH, height, fg, bg, 0, 0, 0, 0, nullptr, nullptr, nullptr});
+  dialog.push_back({d_text_proc, x0 + BOX_PADDING, y0 + BOX_PADDING, BOX_WIDTH - 2 * BOX_PADDING, TEXT_HEIGHT, fg, bg,
+                    0, 0, 0, 0, title, nullptr, nullptr});
   const int first_field = static_cast<int>(dialog.size()) + 1;
   for (size_t i = 0; i < keys.size(); i++) {
     const size_t characters = start[i].size() + FIELD_ROOM;
     fields[i].assign((characters + 1) * CHARACTER_BYTES, '\0');
     memcpy(fields[i].data(), start[i].data(), start[i].size());
-    const int y = y0 + 28 + row * static_cast<int>(i);
-    dialog.push_back({d_text_proc, x0 + 8, y + 4, 150, 8, fg, bg, 0, 0, 0, 0, const_cast<char *>(keys[i].c_str()),
-                      nullptr, nullptr});
+    const int y = y0 + BOX_FIRST_ROW + BOX_ROW * static_cast<int>(i);
+    dialog.push_back({d_text_proc, x0 + BOX_PADDING, y + LABEL_DROP, LABEL_WIDTH, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0,
+                      const_cast<char *>(keys[i].c_str()), nullptr, nullptr});
     /* D_EXIT: Enter in a field closes the box as OK does. */
-    dialog.push_back({d_edit_proc, x0 + 160, y, width - 168, 14, fg, field_bg, 0, D_EXIT, static_cast<int>(characters),
-                      static_cast<int>(start[i].size()), fields[i].data(), nullptr, nullptr});
+    const int field_x = x0 + BOX_PADDING + LABEL_WIDTH + 2;
+    dialog.push_back({d_edit_proc, field_x, y, x0 + BOX_WIDTH - BOX_PADDING - field_x, FIELD_HEIGHT, fg, field_bg, 0,
+                      D_EXIT, static_cast<int>(characters), static_cast<int>(start[i].size()), fields[i].data(),
+                      nullptr, nullptr});
   }
-  const int buttons_y = y0 + height - 24, ok = static_cast<int>(dialog.size());
+  const int buttons_y = y0 + height - BUTTON_HEIGHT - BOX_PADDING, ok = static_cast<int>(dialog.size());
   static char ok_text[] = "OK", cancel_text[] = "Cancel";
-  dialog.push_back(
-      {d_button_proc, x0 + width - 176, buttons_y, 80, 16, fg, bg, 0, D_EXIT, 0, 0, ok_text, nullptr, nullptr});
-  dialog.push_back(
-      {d_button_proc, x0 + width - 88, buttons_y, 80, 16, fg, bg, 27, D_EXIT, 0, 0, cancel_text, nullptr, nullptr});
+  const int cancel_x = x0 + BOX_WIDTH - BOX_PADDING - BUTTON_WIDTH, ok_x = cancel_x - BOX_PADDING - BUTTON_WIDTH;
+  dialog.push_back({d_button_proc, ok_x, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, 0, D_EXIT, 0, 0, ok_text,
+                    nullptr, nullptr});
+  /* Escape is the Cancel button's key. */
+  dialog.push_back({d_button_proc, cancel_x, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, ESCAPE_CHARACTER, D_EXIT,
+                    0, 0, cancel_text, nullptr, nullptr});
   dialog.push_back({nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr});
 
   /* The dialog reads the library's own key buffer. */

@@ -45,6 +45,18 @@
 #define SETTLE_LOOKS 8      /* the longest wait for a file being written */
 #define MESSAGE_SECONDS 4   /* how long a message stays in the status line */
 
+/* mouse_b's bits. */
+#define LEFT_BUTTON 1
+#define MIDDLE_BUTTON 4
+
+/* The help box (F1): its margin from the window's edges, the padding
+ * inside it, and the height of a line of the library's font. */
+#define HELP_MARGIN 16
+#define HELP_PADDING 6
+#define HELP_LINE 10
+
+static const char NOT_EDITABLE[] = "the scene has an error: fix the file, then edit it here";
+
 using Clock = std::chrono::steady_clock;
 
 /* The window: one picture for whichever scene is shown, so memory depends
@@ -234,11 +246,13 @@ static void render_scene(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
 static void draw_help(BITMAP *frame) {
   int lines = 0;
   while (editor_help[lines]) lines++;
-  const int x0 = 16, y0 = 16, x1 = frame->w - 17, y1 = y0 + 12 + lines * 10;
+  const int x0 = HELP_MARGIN, y0 = HELP_MARGIN, x1 = frame->w - 1 - HELP_MARGIN,
+            y1 = y0 + 2 * HELP_PADDING + lines * HELP_LINE;
   rectfill(frame, x0, y0, x1, y1, makecol(20, 20, 40));
   rect(frame, x0, y0, x1, y1, makecol(255, 255, 255));
   for (int i = 0; i < lines; i++)
-    textout_ex(frame, font, editor_help[i], x0 + 6, y0 + 6 + i * 10, makecol(255, 255, 255), -1);
+    textout_ex(frame, font, editor_help[i], x0 + HELP_PADDING, y0 + HELP_PADDING + i * HELP_LINE,
+               makecol(255, 255, 255), -1);
 }
 
 /* The picture, or black, with what goes over it; then all at once on the
@@ -344,7 +358,7 @@ static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   /* Under an error box the file is the user's broken text: never written
    * over with the last good one. */
   if (!editable(scene)) {
-    say(window, "the scene has an error: fix the file, then edit it here");
+    say(window, NOT_EDITABLE);
     return;
   }
   if (!unsaved(scene)) {
@@ -384,7 +398,7 @@ static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
 /* The box of every key of the selected source; what it gives is one change. */
 static void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (!editable(scene)) {
-    say(window, "the scene has an error: fix the file, then edit it here");
+    say(window, NOT_EDITABLE);
     return;
   }
   const int32_t n = scene->selected;
@@ -463,7 +477,7 @@ static void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SC
     return;
   }
   if (!editable(scene) && (scancode == KEY_TAB || is_edit_key(press.key, press.shifts, scene->selected >= 0))) {
-    say(window, "the scene has an error: fix the file, then edit it here");
+    say(window, NOT_EDITABLE);
     return;
   }
   int64_t x, y;
@@ -499,8 +513,8 @@ static void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SC
 /* The middle button held down drags the picture like a map: the pixel
  * under the pointer stays under it. */
 static void pan_by_mouse(VIEW_WINDOW *window, VIEW_DRAG *drag, int buttons, int was, VIEW_REQUEST *request) {
-  const bool pressed = (buttons & 4) && !(was & 4);
-  if (!(buttons & 4)) {
+  const bool pressed = (buttons & MIDDLE_BUTTON) && !(was & MIDDLE_BUTTON);
+  if (!(buttons & MIDDLE_BUTTON)) {
     drag->panning = false;
     return;
   }
@@ -536,7 +550,8 @@ static void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag
   if (mouse_needs_poll()) poll_mouse();
   const int now_buttons = mouse_b, now_wheel = mouse_z;
   pan_by_mouse(window, drag, now_buttons, *buttons, request);
-  const bool pressed = (now_buttons & 1) && !(*buttons & 1), released = !(now_buttons & 1) && (*buttons & 1);
+  const bool pressed = (now_buttons & LEFT_BUTTON) && !(*buttons & LEFT_BUTTON),
+             released = !(now_buttons & LEFT_BUTTON) && (*buttons & LEFT_BUTTON);
   *buttons = now_buttons;
   const int notches = now_wheel - *wheel;
   *wheel = now_wheel;
@@ -545,7 +560,7 @@ static void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag
   pointer_on_picture(window, &x, &y);
   if (!editable(scene)) {
     if (pressed || notches) {
-      say(window, "the scene has an error: fix the file, then edit it here");
+      say(window, NOT_EDITABLE);
       request->redraw = true;
     }
     return;
@@ -685,7 +700,7 @@ static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
       load = true;
       continue;
     }
-    if (!redraw) rest(buttons & (1 | 4) ? DRAG_INTERVAL_MS : LOOK_INTERVAL_MS);
+    if (!redraw) rest(buttons & (LEFT_BUTTON | MIDDLE_BUTTON) ? DRAG_INTERVAL_MS : LOOK_INTERVAL_MS);
   }
 }
 

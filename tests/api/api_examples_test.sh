@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The library's example programs (examples/api/), each run as a user would
+# and checked against what the project's own tools give: the window
+# against gradient-render's picture of the same sources, the file byte
+# for byte, every view as its part of the whole, the edited text with one
+# value changed.
+source "$(dirname "$0")/../e2e/lib.sh"
+
+# scene_to_file: the same BMP as gradient-render's.
+"$API/api_scene_to_file" "$EXAMPLES/sunset.toml" "$WORK/sunset.bmp" || fail "scene_to_file failed"
+"$RENDER" "$EXAMPLES/sunset.toml" "$WORK/expected.bmp" || fail "gradient-render failed"
+cmp -s "$WORK/sunset.bmp" "$WORK/expected.bmp" || fail "scene_to_file's BMP differs from gradient-render's"
+status=0
+"$API/api_scene_to_file" "$WORK/missing.toml" "$WORK/x.bmp" 2>"$WORK/err" || status=$?
+[ "$status" = 2 ] && grep -q "missing.toml: cannot read" "$WORK/err" || fail "a missing scene gave $status: $(cat "$WORK/err")"
+
+# scroll_views: every view is exactly its part of the whole picture.
+"$API/api_scroll_views" >"$WORK/views.out" || fail "scroll_views: $(cat "$WORK/views.out")"
+grep -qx "0 pixels differ" "$WORK/views.out" || fail "scroll_views said: $(cat "$WORK/views.out")"
+
+# edit_scene_text: the first source's x, and not another byte.
+printf '# a light\n[[source]]\nshape = "point"   # here\nx = 0x10\ny = 2\ncolor = "#AbCdEf"\nradius = 6\n' >"$WORK/light.toml"
+"$API/api_edit_scene_text" "$WORK/light.toml" >"$WORK/edited.toml" || fail "edit_scene_text failed"
+cmp -s "$WORK/edited.toml" <(sed 's/^x = 0x10$/x = 0x1a/' "$WORK/light.toml") ||
+  fail "edit_scene_text gave: $(cat "$WORK/edited.toml")"
+
+# draw_window: the window shows gradient-render's picture of its sources.
+start_x
+cat >"$WORK/window.toml" <<'SCENE'
+[[source]]
+shape = "flat"
+level = 30
+color = [20, 30, 90]
+
+[[source]]
+shape = "hline"
+y = 479
+color = [255, 120, 20]
+radius = 200
+
+[[source]]
+shape = "point"
+x = 320
+y = 240
+falloff = 2.0
+color = [255, 255, 255]
+radius = 180
+SCENE
+"$RENDER" "$WORK/window.toml" "$WORK/window.png" || fail "gradient-render of the window's scene failed"
+timeout -s KILL 60 "$API/api_draw_window" 20 >"$WORK/demo.out" 2>&1 &
+DEMO_PID=$!
+WINDOW_NAME=draw_window find_window
+wait_for_screen "$WORK/window.png" "the window's sources"
+press Escape
+expect_exit 0
+echo "PASS"
