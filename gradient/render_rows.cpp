@@ -753,9 +753,8 @@ size_t choose_mirror_rows(ROW_SOURCE *sources, int32_t count, size_t w, size_t b
 
 /* Memory for the points' kept rows, which a big picture's points fill by
  * the megabyte: in pages of 2 MiB where the system has them, since taking
- * each page of 4 KiB on first touch cost more than the rows saved (the
- * big lights at 4096x4096: 43 MB of rows, 12.2 ns a pixel with 4 KiB
- * pages and 5.2 with 2 MiB ones, against 6.0 without the rows). */
+ * each page of 4 KiB on first touch cost more than the rows saved
+ * (HACKING.md has the figures). */
 void *allocate_mirror_rows(size_t bytes) {
   const size_t huge_page = size_t{2} << 20;
   if (bytes < 2 * huge_page) return malloc(bytes);

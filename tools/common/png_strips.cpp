@@ -20,9 +20,8 @@
  * what repeats. Runs alone are two to three times as fast, and as small
  * where the full search finds little to repeat (noise) or only runs (flat
  * parts). A sample chosen more freely (a strip's first 16 KiB) made some
- * files four times as large. Measured on 4096x4096 and 16384x1024
- * pictures of every shipped scene and of the big lights: files 15%
- * smaller to 1.2% larger than by level 5 alone, in 35 to 80% of its time.
+ * files much larger. HACKING.md has the measurements behind each choice
+ * in this file.
  */
 #include "png_strips.h"
 
@@ -48,15 +47,14 @@
 
 #include "replace_file.h"
 
-/* zlib's level 5: measured on 4096x4096 gradients, files 1 to 9% larger
- * than level 6 gives, and 1.3 to 2.3 times as fast. */
+/* zlib's level 5: files a little larger than level 6 gives, and well
+ * over one and a half times as fast. */
 #define LEVEL 5
 
-/* About 1.5 MiB a strip: at 512 KiB, a strip of a 16384-pixel-wide
- * picture was 10 rows, of which the samples for its strategy deflate up
- * to 3 twice over. At 1.5 MiB, the files of the shipped scenes and the
- * big lights at 4096x4096 and 16384x2048 came out 13% smaller to 0.1%
- * larger, deflated in 85 to 93% of the time. */
+/* About 1.5 MiB a strip: a smaller strip of a 16384-pixel-wide picture
+ * is so few rows that the samples for its strategy, which deflate up to
+ * 3 rows twice over, cost more than they save; larger strips also
+ * compress better. */
 #define STRIP_BYTES (1536 * 1024)
 #define WINDOW_BYTES 32768 /* deflate's reach back */
 #define FILTER_UP 2
@@ -73,10 +71,8 @@ struct STRIP {
 };
 
 /* Bytes in 2 MiB pages where the system gives them (madvise is a hint).
- * Page faults are dear in virtual machines like the one we measured on,
- * and the batches fault megabytes in: in 2 MiB pages, a 4096x4096 file
- * was written with 40% fewer faults (1350 against 2300), in 1 to 8% less
- * processor time. */
+ * Page faults are dear in virtual machines, and the batches fault
+ * megabytes in. */
 struct PAGES {
   uint8_t *data = nullptr;
   size_t size = 0;
@@ -120,10 +116,9 @@ struct BATCH {
  * drawn: at least two, so that the strips of one are still being deflated
  * when the other is ready, and more while they hold less than
  * IN_FLIGHT_BYTES. A 4096-pixel-wide picture's batch is one strip or two:
- * with two batches, one core often waited for the other's last strip; with
- * as many as the budget allows (four), the big lights' 4096x4096 file took
- * 13% less time. A 16384-pixel-wide picture's two batches already pass
- * it, which keeps its memory down. */
+ * with two batches, one core often waited for the other's last strip. A
+ * 16384-pixel-wide picture's two batches already pass the budget, which
+ * keeps its memory down. */
 #define IN_FLIGHT_BYTES (8 << 20)
 
 /* With more than one thread, the strips are deflated by threads of the
@@ -486,7 +481,7 @@ static size_t bytes_in_flight(const PNG_STRIPS *png) {
 
 /* One deflating thread per drawing thread, up to one per core: the
  * caller's drawing shares the cores with them, and more would only wait
- * (256 of them took 0.05 s to start and stop). None are started for one
+ * and cost their start and stop. None are started for one
  * thread, nor when none can be had. */
 static void start_deflaters(PNG_STRIPS *png) {
   if (png->threads <= 1) return;
