@@ -8,7 +8,6 @@
 #include "scene_edit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +16,11 @@
 #include <map>
 
 #include "scene_common.h"
+#include "scene_messages.h"
+#include "scene_read.h"
 #include "toml_parser.h"
 
 namespace {
-
-const char *const shape_names[] = {"flat", "point", "hline", "vline", "curve"};
 
 /* A value's text: bytes [begin, end) of the file. */
 struct SPAN {
@@ -154,8 +153,7 @@ SOURCE_LAYOUT read_source_layout(const toml::table &table, const std::string &te
   return layout;
 }
 
-std::shared_ptr<SCENE_LAYOUT> read_layout(const std::string &text) {
-  toml::table document = toml::parse(text);
+std::shared_ptr<SCENE_LAYOUT> read_layout(const toml::table &document, const std::string &text) {
   Places places(text);
   auto layout = std::make_shared<SCENE_LAYOUT>();
   const size_t first_eol = text.find('\n');
@@ -179,34 +177,6 @@ std::shared_ptr<SCENE_LAYOUT> read_layout(const std::string &text) {
     if (!layout->sources.empty()) layout->first_block = layout->sources[0].block_begin;
   }
   return layout;
-}
-
-/* The values of an engine source as the file wrote them. */
-SCENE_SOURCE from_engine(const GRADIENT_SOURCE *source, int32_t origin) {
-  SCENE_SOURCE s;
-  s.shape = source->shape;
-  s.blend = source->blend;
-  s.strength = source->strength;
-  s.falloff = source->falloff;
-  s.x = source->x;
-  s.y = source->y;
-  s.r = source->r;
-  s.g = source->g;
-  s.b = source->b;
-  s.radius = source->radius;
-  if (s.shape == SHAPE_FLAT) {
-    s.level = 100 - source->x; /* the engine keeps the distance */
-    s.x = 0;
-    s.radius = 0;
-  }
-  if (const GRADIENT_CURVE *curve = source->curve) {
-    for (int32_t k = curve->degree; k >= 0; k--) s.coefficients.push_back(curve->coef[k]);
-    s.scale = curve->scale;
-    s.x_offset = curve->x_offset;
-    s.y_offset = curve->y_offset;
-  }
-  s.origin = origin;
-  return s;
 }
 
 /* ---- Values as text. */
@@ -394,7 +364,7 @@ std::string apply(const std::string &text, size_t begin, size_t end, std::vector
 
 /* A new source's table, in the README's style. */
 std::string new_table(const SCENE_SOURCE &s, const std::string &eol) {
-  std::string t = "[[source]]" + eol + "shape = \"" + shape_names[s.shape] + "\"" + eol;
+  std::string t = "[[source]]" + eol + "shape = \"" + scene_shape_name(s.shape) + "\"" + eol;
   if (s.blend != BLEND_ADD) t += "blend = \"subtract\"" + eol;
   if (!same_bits(s.strength, 1.0f)) t += "strength = " + number_text(s.strength, "") + eol;
   if (!same_bits(s.falloff, 1.0f)) t += "falloff = " + number_text(s.falloff, "") + eol;
@@ -442,79 +412,30 @@ bool same_order(const SCENE_DOCUMENT *document) {
 
 }  // namespace
 
-/* Numbers are written and read by <charconv>, never by the C library's
- * printf and strtod: those follow the locale, which a program (or the
- * X driver) may have set to one that writes "1,5". */
-namespace {
-
-std::string general_text(double value, int digits) {
-  char text[40];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-  return std::string(text, end.ptr);
-}
-
-double read_double(const std::string &text) {
-  double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
-}  // namespace
-
-std::string scene_double_text(double value) {
-  std::string text;
-  for (int digits = 1; digits <= 17; digits++) {
-    text = general_text(value, digits);
-    if (read_double(text) == value) break;
-  }
-  return text;
-}
-
-std::string scene_float_text(float value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  std::string text;
-  for (int digits = 1; digits <= 17; digits++) {
-    text = general_text(static_cast<double>(value), digits);
-    if (same_bits(static_cast<float>(read_double(text)), value)) break;
-  }
-  return text;
-}
-
-bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b) {
-  if (a.shape != b.shape || a.blend != b.blend || !same_bits(a.strength, b.strength) ||
-      !same_bits(a.falloff, b.falloff) || a.r != b.r || a.g != b.g || a.b != b.b)
-    return false;
-  /* Only what the shape reads: the rest is never written nor drawn. */
-  const int32_t shape = a.shape;
-  return (!scene_shape_reads(shape, "x") || a.x == b.x) && (!scene_shape_reads(shape, "y") || a.y == b.y) &&
-         (!scene_shape_reads(shape, "level") || a.level == b.level) &&
-         (!scene_shape_reads(shape, "radius") || a.radius == b.radius) &&
-         (shape != SHAPE_CURVE || (a.coefficients == b.coefficients && a.scale == b.scale && a.x_offset == b.x_offset &&
-                                   a.y_offset == b.y_offset));
-}
-
 int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const char *text, size_t size,
                             SCENE_ERROR *error) {
-  GRADIENT_LIST list;
-  int32_t width, height;
-  if (scene_load_buffer(name, text, size, &list, &width, &height, error) != 0) return -1;
-  std::vector<SCENE_SOURCE> sources(static_cast<size_t>(list.count));
-  size_t i = sources.size();
-  for (const GRADIENT_SOURCE *source = list.head; source && i > 0; source = source->next) {
-    i--;
-    sources[i] = from_engine(source, static_cast<int32_t>(i));
+  if (!name) name = "<scene>";
+  if (!text && size > 0) {
+    scene_report(error, name, 0, 0, "no scene given");
+    return -1;
   }
-  gradient_list_clear(&list);
-  std::string whole(text ? text : "", size);
-  document->layout = read_layout(whole);
-  document->name = name ? name : "<scene>";
-  document->text = std::move(whole);
-  document->width = width;
-  document->height = height;
-  document->loaded = sources;
-  document->sources = std::move(sources);
-  return 0;
+  try {
+    SCENE_READ scene;
+    if (scene_read(name, text, size, &scene, error) != 0) return -1;
+    std::string whole(text ? text : "", size);
+    std::shared_ptr<SCENE_LAYOUT> layout = read_layout(scene.table, whole);
+    document->layout = std::move(layout);
+    document->name = name;
+    document->text = std::move(whole);
+    document->width = scene.width;
+    document->height = scene.height;
+    document->loaded = scene.sources;
+    document->sources = std::move(scene.sources);
+    return 0;
+  } catch (const std::bad_alloc &) {
+    scene_report(error, name, 0, 0, "out of memory");
+    return -1;
+  }
 }
 
 int32_t scene_document_load_fd(SCENE_DOCUMENT *document, int fd, const char *name, SCENE_ERROR *error) {
@@ -591,23 +512,5 @@ std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *tex
 }
 
 int32_t scene_document_list(const SCENE_DOCUMENT *document, GRADIENT_LIST *list) {
-  gradient_list_init(list);
-  for (const SCENE_SOURCE &s : document->sources) {
-    GRADIENT_CURVE *curve = nullptr;
-    if (s.shape == SHAPE_CURVE) {
-      curve = curve_create_array(static_cast<int32_t>(s.coefficients.size()) - 1, s.scale, s.x_offset, s.y_offset,
-                                 s.coefficients.data());
-      if (!curve) {
-        gradient_list_clear(list);
-        return -1;
-      }
-    }
-    const int32_t x = s.shape == SHAPE_FLAT ? s.level : s.x;
-    if (gradient_list_add(list, s.shape, s.blend, s.strength, s.falloff, x, s.y, s.r, s.g, s.b, s.radius, curve) != 0) {
-      curve_destroy(curve);
-      gradient_list_clear(list);
-      return -1;
-    }
-  }
-  return 0;
+  return scene_sources_list(document->sources, list);
 }

@@ -30,23 +30,10 @@
 #include <vector>
 
 #include "gradient.h"
+#include "number_text.h"
 #include "scene.h"
-
-/* A source as a scene file gives it. */
-struct SCENE_SOURCE {
-  int32_t shape = SHAPE_POINT;
-  int32_t blend = BLEND_ADD;
-  float strength = 1.0f;
-  float falloff = 1.0f;
-  int32_t x = 0;     /* point, vline: the column */
-  int32_t y = 0;     /* point, hline: the row */
-  int32_t level = 0; /* flat: 0 to 100 */
-  int32_t r = 255, g = 255, b = 255;
-  int32_t radius = 0;
-  std::vector<double> coefficients; /* curve: highest power first */
-  int32_t scale = 1, x_offset = 0, y_offset = 0;
-  int32_t origin = -1; /* which of the file's sources this is (from 0), or -1 for a new one */
-};
+#include "scene_schema.h"
+#include "scene_source.h"
 
 /* Where the file's values are: filled by scene_document_load. */
 struct SCENE_LAYOUT;
@@ -88,29 +75,5 @@ std::string scene_document_check(const SCENE_DOCUMENT *document, const std::stri
  * loading the text of scene_document_text would. Returns 0 or -1 when
  * memory runs out (the list then empty). */
 int32_t scene_document_list(const SCENE_DOCUMENT *document, GRADIENT_LIST *list);
-
-/* Two sources with the same values in every key their shape reads (the
- * origin aside): they give the same text and the same picture. */
-bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b);
-
-/* The keys a source of the shape reads, other than "shape", in the
- * loader's own order, a curve's as "curve.scale" and so on: from the one
- * table the loader checks files against. */
-std::vector<std::string> scene_source_keys(int32_t shape);
-
-/* Every key the loader accepts: the top level's, then a source's ("curve"
- * among them), then a curve's as "curve.scale" and so on. */
-std::vector<std::string> scene_keys(void);
-
-/* Whether a source of the shape reads key ("x", "curve.scale"...), by the
- * same table. */
-bool scene_shape_reads(int32_t shape, const std::string &key);
-
-/* The shortest decimal that reads back as the same double. */
-std::string scene_double_text(double value);
-
-/* The shortest decimal that the loader reads as value: as a double, then
- * rounded to a float. */
-std::string scene_float_text(float value);
 
 #endif

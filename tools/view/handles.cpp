@@ -117,8 +117,6 @@ void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected, PICTURE_VIEW
 /* A float as the file would write it, without a needless ".0". */
 std::string number(float value) { return scene_float_text(value); }
 
-const char *const shape_names[] = {"flat", "point", "hline", "vline", "curve"};
-
 }  // namespace
 
 int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y) {
@@ -146,8 +144,8 @@ std::string source_status(const SCENE_DOCUMENT *document, int32_t selected) {
   if (selected < 0 || static_cast<size_t>(selected) >= count)
     return std::to_string(count) + (count == 1 ? " source" : " sources") + "; click one, or tab";
   const SCENE_SOURCE &s = document->sources[static_cast<size_t>(selected)];
-  std::string text = "source " + std::to_string(selected + 1) + " of " + std::to_string(count) + ": " +
-                     (s.shape >= 0 && s.shape <= SHAPE_CURVE ? shape_names[s.shape] : "?");
+  std::string text =
+      "source " + std::to_string(selected + 1) + " of " + std::to_string(count) + ": " + scene_shape_name(s.shape);
   if (s.shape == SHAPE_POINT || s.shape == SHAPE_VLINE) text += "  x " + std::to_string(s.x);
   if (s.shape == SHAPE_POINT || s.shape == SHAPE_HLINE) text += "  y " + std::to_string(s.y);
   if (s.shape == SHAPE_CURVE)

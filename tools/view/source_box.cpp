@@ -15,7 +15,6 @@
 
 namespace {
 
-const char *const shape_names[] = {"flat", "point", "hline", "vline", "curve"};
 /* A field holds its value and this many characters more, however long the
  * value (a curve's coefficients written out in full run to hundreds). */
 const size_t FIELD_ROOM = 255;
@@ -77,7 +76,7 @@ std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::stri
     return "";
   }
   const std::vector<std::string> keys = source_box_keys(was.shape);
-  std::string text = std::string("[[source]]\nshape = \"") + shape_names[was.shape] + "\"\n", curve;
+  std::string text = std::string("[[source]]\nshape = \"") + scene_shape_name(was.shape) + "\"\n", curve;
   for (size_t i = 0; i < keys.size() && i < values.size(); i++) {
     if (keys[i].compare(0, 6, "curve.") == 0)
       curve += (curve.empty() ? "" : ", ") + keys[i].substr(6) + " = " + as_value(keys[i], values[i]);
@@ -115,7 +114,7 @@ bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vecto
   const int y0 = (SCREEN_H - height) / 2 > 0 ? (SCREEN_H - height) / 2 : 0;
   const int fg = makecol(255, 255, 255), bg = makecol(30, 30, 50), field_bg = makecol(0, 0, 0);
   char title[80];
-  snprintf(title, sizeof title, "source %d of %d: %s", index + 1, count, shape_names[source.shape]);
+  snprintf(title, sizeof title, "source %d of %d: %s", index + 1, count, scene_shape_name(source.shape));
 
   std::vector<DIALOG> dialog;
   dialog.push_back({d_shadow_box_proc, x0, y0, BOX_WIDTH, height, fg, bg, 0, 0, 0, 0, nullptr, nullptr, nullptr});

@@ -1,0 +1,301 @@
+/*
+ * The reader: a Reader per table prefixes its messages ("source 3: ") and
+ * checks each value's type and range; the first problem is thrown out of
+ * the reading, with its place, and becomes the error.
+ */
+#include "scene_read.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "key_chains.h"
+#include "number_text.h"
+#include "scene_messages.h"
+#include "scene_schema.h"
+
+namespace {
+
+/* The first problem found, where it is; thrown out of the reading step. */
+struct Problem {
+  toml::source_position where;
+  std::string what;
+};
+
+[[noreturn]] void fail(const toml::source_region &where, std::string what) {
+  throw Problem{where.begin, std::move(what)};
+}
+
+const char *type_name(const toml::node &node) {
+  switch (node.type()) {
+    case toml::node_type::table:
+      return "a table";
+    case toml::node_type::array:
+      return "an array";
+    case toml::node_type::string:
+      return "a string";
+    case toml::node_type::integer:
+      return "an integer";
+    case toml::node_type::floating_point:
+      return "a float";
+    case toml::node_type::boolean:
+      return "a boolean";
+    default:
+      return "a date or time";
+  }
+}
+
+/* A table's keys in the order the file gives them (toml++ sorts them). */
+std::vector<std::pair<const toml::key *, const toml::node *>> in_file_order(const toml::table &table) {
+  std::vector<std::pair<const toml::key *, const toml::node *>> entries;
+  for (const auto &[key, node] : table) entries.emplace_back(&key, &node);
+  std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+    const toml::source_position &p = a.first->source().begin, &q = b.first->source().begin;
+    return p.line != q.line ? p.line < q.line : p.column < q.column;
+  });
+  return entries;
+}
+
+/* Reads values for the messages of one table: "source 3: " before each,
+ * and key names given in full ("curve.scale"). */
+class Reader {
+ public:
+  explicit Reader(std::string prefix) : prefix_(std::move(prefix)) {}
+
+  [[noreturn]] void fail_at(const toml::source_region &where, const std::string &what) const {
+    fail(where, prefix_ + what);
+  }
+
+  void unknown_key(const toml::key &key, const std::vector<std::string_view> &names) const {
+    fail_at(key.source(), "unknown key " + scene_quoted(key.str()) + scene_suggestion(key.str(), names) +
+                              "; expected one of " + scene_joined(names));
+  }
+
+  int32_t integer(const toml::node &node, const std::string &name, int64_t low, int64_t high) const {
+    const auto *value = node.as_integer();
+    std::string expected = "an integer from " + std::to_string(low) + " to " + std::to_string(high);
+    if (!value) fail_at(node.source(), scene_quoted(name) + " must be " + expected + ", not " + type_name(node));
+    int64_t v = value->get();
+    if (v < low || v > high)
+      fail_at(node.source(), scene_quoted(name) + " is " + std::to_string(v) + "; expected " + expected);
+    return static_cast<int32_t>(v);
+  }
+
+  int32_t any_int32(const toml::node &node, const std::string &name) const {
+    return integer(node, name, INT32_MIN, INT32_MAX);
+  }
+
+  /* A float or an integer, as a double below limit in magnitude. */
+  double number(const toml::node &node, const std::string &name, double limit, const char *expected) const {
+    double v;
+    if (const auto *integer = node.as_integer())
+      v = static_cast<double>(integer->get());
+    else if (const auto *floating = node.as_floating_point())
+      v = floating->get();
+    else
+      fail_at(node.source(), scene_quoted(name) + " must be " + expected + ", not " + type_name(node));
+    if (!(std::fabs(v) < limit))
+      fail_at(node.source(), scene_quoted(name) + " is " + scene_double_text(v) + "; expected " + expected);
+    return v;
+  }
+
+  /* Stored in single precision: the double rounded to the nearest float,
+   * which is finite for every double below FLT_MAX + ulp/2 = 2^128 - 2^103
+   * in magnitude (that one itself is a tie, and rounds to infinity). */
+  float single(const toml::node &node, const std::string &name) const {
+    static const double beyond_float = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    return static_cast<float>(number(node, name, beyond_float,
+                                     "a finite number that rounds to a single-precision float (of magnitude below "
+                                     "3.4028235677973366e38)"));
+  }
+
+  double finite(const toml::node &node, const std::string &name) const {
+    return number(node, name, INFINITY, "a finite number");
+  }
+
+  /* [red, green, blue] or "#rrggbb". */
+  void color(const toml::node &node, SCENE_SOURCE *source) const {
+    static const char expected[] = "[red, green, blue] with each from 0 to 255, or \"#rrggbb\"";
+    if (const auto *text = node.as_string()) {
+      const std::string &s = text->get();
+      bool hex = s.size() == 7 && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
+                   return std::isxdigit(static_cast<unsigned char>(c));
+                 });
+      if (!hex) fail_at(node.source(), "\"color\" is " + scene_quoted(s) + "; expected " + expected);
+      source->r = static_cast<int32_t>(std::stoi(s.substr(1, 2), nullptr, 16));
+      source->g = static_cast<int32_t>(std::stoi(s.substr(3, 2), nullptr, 16));
+      source->b = static_cast<int32_t>(std::stoi(s.substr(5, 2), nullptr, 16));
+      return;
+    }
+    const auto *channels = node.as_array();
+    if (!channels || channels->size() != 3)
+      fail_at(node.source(), std::string("\"color\" must be ") + expected + ", not " +
+                                 (channels ? std::to_string(channels->size()) + " values" : type_name(node)));
+    source->r = integer((*channels)[0], "color", 0, 255);
+    source->g = integer((*channels)[1], "color", 0, 255);
+    source->b = integer((*channels)[2], "color", 0, 255);
+  }
+
+ private:
+  std::string prefix_;
+};
+
+/* One of names, given as a string; its index. */
+int32_t choice(const Reader &reader, const toml::node &node, const char *what,
+               const std::vector<std::string_view> &names) {
+  const std::string expected = scene_alternatives(names);
+  const auto *text = node.as_string();
+  if (!text) reader.fail_at(node.source(), scene_quoted(what) + " must be " + expected + ", not " + type_name(node));
+  const std::string &s = text->get();
+  for (size_t i = 0; i < names.size(); i++)
+    if (s == names[i]) return static_cast<int32_t>(i);
+  reader.fail_at(node.source(), "unknown " + std::string(what) + " " + scene_quoted(s) + scene_suggestion(s, names) +
+                                    "; expected " + expected);
+}
+
+void read_curve(const Reader &reader, const toml::node &node, SCENE_SOURCE *source) {
+  const auto *table = node.as_table();
+  if (!table) reader.fail_at(node.source(), std::string("\"curve\" must be a table, not ") + type_name(node));
+  bool has_scale = false, has_coefficients = false;
+  for (const auto &[key, value] : in_file_order(*table)) {
+    const std::string name(key->str());
+    if (name == "coefficients") {
+      const auto *array = value->as_array();
+      if (!array || array->empty())
+        reader.fail_at(value->source(), std::string("\"curve.coefficients\" must be a non-empty array of numbers, "
+                                                    "highest power first, not ") +
+                                            (array ? "an empty array" : type_name(*value)));
+      for (const toml::node &coefficient : *array)
+        source->coefficients.push_back(reader.finite(coefficient, "curve.coefficients"));
+      has_coefficients = true;
+    } else if (name == "scale") {
+      source->scale = reader.any_int32(*value, "curve.scale");
+      if (source->scale == 0) reader.fail_at(value->source(), "\"curve.scale\" is 0; expected a non-zero integer");
+      has_scale = true;
+    } else if (name == "x_offset") {
+      source->x_offset = reader.any_int32(*value, "curve.x_offset");
+    } else if (name == "y_offset") {
+      source->y_offset = reader.any_int32(*value, "curve.y_offset");
+    } else {
+      reader.unknown_key(*key, scene_curve_keys);
+    }
+  }
+  if (!has_coefficients) reader.fail_at(node.source(), "\"curve\" needs \"coefficients\"");
+  if (!has_scale) reader.fail_at(node.source(), "\"curve\" needs \"scale\"");
+}
+
+void read_source_key(const Reader &reader, const std::string &name, const toml::node &value, SCENE_SOURCE *source) {
+  if (name == "shape") {
+    /* Read first, before any other key. */
+  } else if (name == "blend") {
+    source->blend = choice(reader, value, "blend", scene_blend_names) == 0 ? BLEND_ADD : BLEND_SUBTRACT;
+  } else if (name == "strength") {
+    source->strength = reader.single(value, name);
+  } else if (name == "falloff") {
+    source->falloff = reader.single(value, name);
+  } else if (name == "x") {
+    source->x = reader.any_int32(value, name);
+  } else if (name == "y") {
+    source->y = reader.any_int32(value, name);
+  } else if (name == "color") {
+    reader.color(value, source);
+  } else if (name == "radius") {
+    source->radius = reader.integer(value, name, 0, INT32_MAX);
+  } else if (name == "level") {
+    source->level = reader.integer(value, name, 0, 100);
+  } else if (name == "curve") {
+    read_curve(reader, value, source);
+  }
+}
+
+SCENE_SOURCE read_source(const toml::node &node, size_t number) {
+  Reader reader("source " + std::to_string(number) + ": ");
+  const auto *table = node.as_table();
+  if (!table) reader.fail_at(node.source(), std::string("must be a table ([[source]]), not ") + type_name(node));
+  const toml::node *shape = table->get("shape");
+  if (!shape) reader.fail_at(table->source(), "missing key \"shape\" (" + scene_alternatives(scene_shape_names) + ")");
+  SCENE_SOURCE source;
+  source.shape = choice(reader, *shape, "shape", scene_shape_names);
+  const std::string_view shape_name = scene_shape_names[static_cast<size_t>(source.shape)];
+  const unsigned shape_bit = 1u << source.shape;
+  const std::vector<std::string_view> known = scene_source_key_names();
+
+  for (const auto &[key, value] : in_file_order(*table)) {
+    const std::string name(key->str());
+    const SCENE_KEY *source_key = scene_source_key(name);
+    if (!source_key) reader.unknown_key(*key, known);
+    if (!(source_key->shapes & shape_bit))
+      reader.fail_at(key->source(), scene_quoted(name) + " does not apply to shape " + scene_quoted(shape_name) +
+                                        ", which reads " + scene_joined(scene_shape_key_names(source.shape)));
+    read_source_key(reader, name, *value, &source);
+  }
+  for (const SCENE_KEY &key : scene_source_key_table)
+    if ((key.shapes & shape_bit) && key.required && !table->contains(key.name))
+      reader.fail_at(table->source(),
+                     "missing key " + scene_quoted(key.name) + ", which shape " + scene_quoted(shape_name) + " needs");
+  return source;
+}
+
+void read_scene(const toml::table &document, SCENE_READ *scene) {
+  const Reader reader("");
+  for (const auto &[key, value] : in_file_order(document)) {
+    const std::string name(key->str());
+    if (name == "width") {
+      scene->width = reader.integer(*value, name, 1, SCENE_MAX_SIZE);
+    } else if (name == "height") {
+      scene->height = reader.integer(*value, name, 1, SCENE_MAX_SIZE);
+    } else if (name == "source") {
+      const auto *sources = value->as_array();
+      if (!sources)
+        reader.fail_at(value->source(),
+                       std::string("\"source\" must be an array of tables ([[source]]), not ") + type_name(*value));
+      for (size_t i = 0; i < sources->size(); i++) {
+        scene->sources.push_back(read_source((*sources)[i], i + 1));
+        scene->sources.back().origin = static_cast<int32_t>(i);
+      }
+    } else {
+      reader.unknown_key(*key, scene_top_level_keys);
+    }
+  }
+}
+
+int32_t clamp_to_int32(toml::source_index value) {
+  return value > static_cast<toml::source_index>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+std::string scene_too_large(void) {
+  return "larger than " + std::to_string(SCENE_MAX_BYTES >> 20) + " MiB; expected a scene of at most " +
+         std::to_string(SCENE_MAX_BYTES) + " bytes";
+}
+
+int32_t scene_read(const char *name, const char *text, size_t size, SCENE_READ *read, SCENE_ERROR *error) {
+  if (size > SCENE_MAX_BYTES) {
+    scene_report(error, name, 0, 0, scene_too_large());
+    return -1;
+  }
+  KEY_CHAIN_PLACE chain;
+  if (find_long_key_chain(text, size, SCENE_MAX_KEY_PARTS, &chain)) {
+    scene_report(error, name, clamp_to_int32(static_cast<toml::source_index>(chain.line)),
+                 clamp_to_int32(static_cast<toml::source_index>(chain.column)),
+                 "a dotted key of more than " + std::to_string(SCENE_MAX_KEY_PARTS) +
+                     " parts; expected a key of at most 3 (as in source.curve.scale)");
+    return -1;
+  }
+  try {
+    read->table = toml::parse(std::string_view(text ? text : "", size), std::string_view(name));
+    read_scene(read->table, read);
+    return 0;
+  } catch (const toml::parse_error &e) {
+    const toml::source_position &where = e.source().begin;
+    scene_report(error, name, clamp_to_int32(where.line), clamp_to_int32(where.column), std::string(e.description()));
+  } catch (const Problem &problem) {
+    scene_report(error, name, clamp_to_int32(problem.where.line), clamp_to_int32(problem.where.column), problem.what);
+  } catch (const std::bad_alloc &) {
+    scene_report(error, name, 0, 0, "out of memory");
+  }
+  return -1;
+}
