@@ -1,0 +1,72 @@
+/*
+ * What the keys and the mouse ask of the viewer. The handlers make edits
+ * and saves themselves, and tell the loop what is left for it (quit,
+ * reload, show another scene, redraw) in a VIEW_REQUEST.
+ */
+#ifndef VIEW_VIEW_INPUT_H
+#define VIEW_VIEW_INPUT_H
+
+#include <cstdint>
+#include <vector>
+
+#include "key_queue.h"
+#include "view_scene.h"
+#include "view_window.h"
+
+/* mouse_b's bits. */
+#define LEFT_BUTTON 1
+#define MIDDLE_BUTTON 4
+
+/* A left-button drag in progress, in the picture's coordinates. */
+struct VIEW_DRAG {
+  bool on = false;
+  int64_t start_x = 0, start_y = 0; /* where the press was */
+  int64_t from_x = 0, from_y = 0;   /* the source's place then */
+  SOURCES before;                   /* the sources then, for undo */
+  Clock::time_point last_press;     /* to tell a double click */
+  int32_t last_pick = -1;
+  /* A middle-button drag, which pans: where it began, on the window, and
+   * the window's place on the picture then. */
+  bool panning = false;
+  int pan_x = 0, pan_y = 0;
+  int32_t pan_left = 0, pan_top = 0;
+};
+
+#define DOUBLE_CLICK_MS 400
+
+/* What the keys and the mouse ask of the loop, all at once: a burst of
+ * presses made while a large picture was drawn costs one more drawing,
+ * not one each. */
+struct VIEW_REQUEST {
+  bool quit = false;
+  bool reload = false;
+  bool redraw = false;
+  int step = 0; /* scenes forward (or back, when negative) */
+};
+
+/* What the status line says to an edit of a scene under an error box. */
+extern const char NOT_EDITABLE[];
+
+/* Escape with nothing selected, or the close box: quits, unless changes
+ * would be lost and this is the first time of asking. */
+void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request);
+
+/* The file was saved by someone else since the window last read or wrote
+ * it: the next ctrl+s asks before overwriting that. */
+void note_change_on_disk(VIEW_SCENE *scene, VIEW_WINDOW *window);
+
+/* The box of every key of the selected source; what it gives is one change. */
+void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window);
+
+/* One key press, on the scene shown. */
+void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scene, VIEW_WINDOW *window,
+                VIEW_REQUEST *request);
+
+/* A drag of the left button ends: the source's move becomes one change. */
+void end_drag(VIEW_SCENE *scene, VIEW_DRAG *drag);
+
+/* The mouse since the last look (buttons and wheel as they were then). */
+void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *buttons, int *wheel,
+                  VIEW_REQUEST *request);
+
+#endif

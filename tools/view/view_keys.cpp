@@ -1,0 +1,192 @@
+/*
+ * Keys: edits (editor.cpp), saving and its guards, the source box, help,
+ * handles, panning by key, and the requests for the loop.
+ */
+#include <allegro.h>
+
+#include <cstdio>
+
+#include "command_line.h"
+#include "editor.h"
+#include "save_scene.h"
+#include "source_box.h"
+#include "view_input.h"
+
+const char NOT_EDITABLE[] = "the scene has an error: fix the file, then edit it here";
+
+static bool any_unsaved(const std::vector<VIEW_SCENE> &scenes) {
+  for (const VIEW_SCENE &scene : scenes)
+    if (unsaved(&scene)) return true;
+  return false;
+}
+
+void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request) {
+  if (any_unsaved(scenes) && !window->quit_asked) {
+    say(window, "unsaved changes: escape again to quit without saving, ctrl+s to save");
+    window->quit_asked = true;
+    request->redraw = true;
+    return;
+  }
+  request->quit = true;
+}
+
+void note_change_on_disk(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  scene->stamp = file_stamp(scene->path.c_str());
+  scene->changed_on_disk = true;
+  window->overwrite_asked = false;
+}
+
+static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  /* Under an error box the file is the user's broken text: never written
+   * over with the last good one. */
+  if (!editable(scene)) {
+    say(window, NOT_EDITABLE);
+    return;
+  }
+  if (!unsaved(scene)) {
+    say(window, "no changes to save");
+    return;
+  }
+  /* Looked at now, not only between redraws: a save made elsewhere while
+   * the window was busy is never overwritten unasked. */
+  const FILE_STAMP now = file_stamp(scene->path.c_str());
+  if (file_stamp_differs(&now, &scene->stamp)) note_change_on_disk(scene, window);
+  for (;;) {
+    if (scene->changed_on_disk && !window->overwrite_asked) {
+      say(window, "the file changed on disk: ctrl+s again to overwrite it");
+      window->overwrite_asked = true;
+      return;
+    }
+    const SAVE_RESULT result = save_scene(scene->path.c_str(), &scene->document, scene->stamp);
+    if (result.changed_on_disk) {
+      /* Between the look above and the write. */
+      note_change_on_disk(scene, window);
+      continue;
+    }
+    if (!result.error.empty()) {
+      fprintf(stderr, "gradient-view: cannot save %s: %s\n", printable_name(scene->path).c_str(), result.error.c_str());
+      say(window, "cannot save: " + result.error);
+      return;
+    }
+    /* The file is now ours as written: not someone else's change. */
+    scene->stamp = file_stamp(scene->path.c_str());
+    scene->saved = scene->document.sources;
+    scene->changed_on_disk = false;
+    say(window, result.note.empty() ? "saved" : result.note);
+    return;
+  }
+}
+
+void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  if (!editable(scene)) {
+    say(window, NOT_EDITABLE);
+    return;
+  }
+  const int32_t n = scene->selected;
+  if (n < 0 || static_cast<size_t>(n) >= scene->document.sources.size()) {
+    say(window, "select a source first (click one, or tab)");
+    return;
+  }
+  const SCENE_SOURCE was = scene->document.sources[static_cast<size_t>(n)];
+  std::vector<std::string> values;
+  if (!run_source_box(was, n, static_cast<int>(scene->document.sources.size()), &values)) return;
+  SCENE_SOURCE now;
+  std::string why = source_from_box(was, values, &now);
+  if (!why.empty()) {
+    fprintf(stderr, "gradient-view: the box's values were refused: %s\n", why.c_str());
+    say(window, why);
+    return;
+  }
+  edit_sources(scene, [&](SOURCES *sources, int32_t *) { (*sources)[static_cast<size_t>(n)] = now; });
+  window->picture_of = nullptr;
+}
+
+void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scene, VIEW_WINDOW *window,
+                VIEW_REQUEST *request) {
+  const int scancode = press.key >> 8;
+  const bool ctrl = (press.shifts & KB_CTRL_FLAG) != 0;
+  const bool shift = (press.shifts & KB_SHIFT_FLAG) != 0;
+  /* A second press counts only right after the first. */
+  if (scancode != KEY_ESC) window->quit_asked = false;
+  if (!(ctrl && scancode == KEY_S)) window->overwrite_asked = false;
+  if (scancode != KEY_R) window->reload_asked = false;
+  window->message.clear();
+  request->redraw = true;
+
+  if (scancode == KEY_ESC) {
+    if (scene->selected >= 0)
+      scene->selected = -1;
+    else
+      ask_to_quit(scenes, window, request);
+    return;
+  }
+  if (scancode == KEY_F1) {
+    window->help = !window->help;
+    return;
+  }
+  if (ctrl && scancode == KEY_S) {
+    save(scene, window);
+    return;
+  }
+  if (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) {
+    open_source_box(scene, window);
+    return;
+  }
+  if (scancode == KEY_R && !ctrl) {
+    if (unsaved(scene) && !window->reload_asked) {
+      say(window, "unsaved changes: r again to discard them and reload the file");
+      window->reload_asked = true;
+      return;
+    }
+    request->reload = true;
+    return;
+  }
+  if (scancode == KEY_H && !ctrl) {
+    window->handles = !window->handles;
+    return;
+  }
+  if (ctrl && (scancode == KEY_LEFT || scancode == KEY_RIGHT || scancode == KEY_UP || scancode == KEY_DOWN)) {
+    /* Like a map: ctrl+right shows what lies to the right. */
+    const int64_t across = window->frame->w / 4, down = window->frame->h / 4;
+    pan_to(window,
+           window->left + (scancode == KEY_LEFT    ? -across
+                           : scancode == KEY_RIGHT ? across
+                                                   : 0),
+           window->top + (scancode == KEY_UP     ? -down
+                          : scancode == KEY_DOWN ? down
+                                                 : 0));
+    return;
+  }
+  if (!editable(scene) && (scancode == KEY_TAB || is_edit_key(press.key, press.shifts, scene->selected >= 0))) {
+    say(window, NOT_EDITABLE);
+    return;
+  }
+  int64_t x, y;
+  pointer_on_picture(window, &x, &y);
+  const bool edits = scancode == KEY_TAB || edit_by_key(scene, press.key, press.shifts, static_cast<int>(x),
+                                                        static_cast<int>(y), &window->message);
+  if (scancode == KEY_TAB) {
+    const int32_t count = static_cast<int32_t>(scene->document.sources.size());
+    if (count > 0)
+      scene->selected =
+          shift ? (scene->selected <= 0 ? count - 1 : scene->selected - 1) : (scene->selected + 1) % count;
+    return;
+  }
+  if (edits) {
+    if (!window->message.empty()) say(window, window->message);
+    window->picture_of = nullptr;
+    return;
+  }
+  switch (scancode) {
+    case KEY_SPACE:
+    case KEY_RIGHT:
+      request->step++;
+      break;
+    case KEY_LEFT:
+    case KEY_BACKSPACE:
+      request->step--;
+      break;
+    default:
+      break;
+  }
+}

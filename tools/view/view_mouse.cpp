@@ -1,0 +1,112 @@
+/*
+ * The mouse: picking, dragging, the wheel, double clicks, and panning
+ * with the middle button.
+ */
+#include <allegro.h>
+
+#include "editor.h"
+#include "handles.h"
+#include "view_input.h"
+#include "x11_window.h"
+
+/* The middle button held down drags the picture like a map: the pixel
+ * under the pointer stays under it. */
+static void pan_by_mouse(VIEW_WINDOW *window, VIEW_DRAG *drag, int buttons, int was, VIEW_REQUEST *request) {
+  const bool pressed = (buttons & MIDDLE_BUTTON) && !(was & MIDDLE_BUTTON);
+  if (!(buttons & MIDDLE_BUTTON)) {
+    drag->panning = false;
+    return;
+  }
+  int x, y;
+  pointer_position(&x, &y);
+  if (pressed) {
+    drag->panning = true;
+    drag->pan_x = x;
+    drag->pan_y = y;
+    drag->pan_left = window->left;
+    drag->pan_top = window->top;
+  }
+  if (drag->panning && pan_to(window, static_cast<int64_t>(drag->pan_left) - (x - drag->pan_x),
+                              static_cast<int64_t>(drag->pan_top) - (y - drag->pan_y)))
+    request->redraw = true;
+}
+
+void end_drag(VIEW_SCENE *scene, VIEW_DRAG *drag) {
+  if (!drag->on) return;
+  drag->on = false;
+  SOURCES moved = scene->document.sources;
+  scene->document.sources = drag->before;
+  edit_sources(scene, [&](SOURCES *sources, int32_t *) { *sources = moved; });
+}
+
+/* The mouse: a press picks a source and starts a drag, which moves it as
+ * the mouse moves and becomes one change when released; each wheel notch
+ * changes the selected source's radius. */
+void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *buttons, int *wheel,
+                  VIEW_REQUEST *request) {
+  keep_selection_valid(scene);
+  if (mouse_needs_poll()) poll_mouse();
+  const int now_buttons = mouse_b, now_wheel = mouse_z;
+  pan_by_mouse(window, drag, now_buttons, *buttons, request);
+  const bool pressed = (now_buttons & LEFT_BUTTON) && !(*buttons & LEFT_BUTTON),
+             released = !(now_buttons & LEFT_BUTTON) && (*buttons & LEFT_BUTTON);
+  *buttons = now_buttons;
+  const int notches = now_wheel - *wheel;
+  *wheel = now_wheel;
+  if (!pressed && !released && !drag->on && notches == 0) return;
+  int64_t x, y;
+  pointer_on_picture(window, &x, &y);
+  if (!editable(scene)) {
+    if (pressed || notches) {
+      say(window, NOT_EDITABLE);
+      request->redraw = true;
+    }
+    return;
+  }
+  window->quit_asked = window->overwrite_asked = window->reload_asked = false;
+  if (pressed) {
+    window->message.clear();
+    scene->selected = pick_source(&scene->document, window->picture_w, x, y);
+    request->redraw = true;
+    const Clock::time_point now = Clock::now();
+    const bool double_click = scene->selected >= 0 && scene->selected == drag->last_pick &&
+                              now - drag->last_press < std::chrono::milliseconds(DOUBLE_CLICK_MS);
+    drag->last_press = now;
+    drag->last_pick = scene->selected;
+    if (double_click) {
+      drag->last_pick = -1;
+      open_source_box(scene, window);
+      *buttons = mouse_b; /* the box took the release */
+      return;
+    }
+    if (scene->selected >= 0) {
+      drag->on = true;
+      drag->start_x = x;
+      drag->start_y = y;
+      drag->before = scene->document.sources;
+      source_position(scene->document.sources[static_cast<size_t>(scene->selected)], &drag->from_x, &drag->from_y);
+    }
+  }
+  if (drag->on && scene->selected < 0) drag->on = false;
+  if (drag->on) {
+    SCENE_SOURCE *source = &scene->document.sources[static_cast<size_t>(scene->selected)];
+    const SCENE_SOURCE was = *source;
+    set_source_position(source, drag->from_x + (x - drag->start_x), drag->from_y + (y - drag->start_y));
+    if (!scene_source_equal(was, *source)) {
+      window->picture_of = nullptr;
+      request->redraw = true;
+    }
+  }
+  if (released) end_drag(scene, drag);
+  if (notches != 0 && scene->selected >= 0) {
+    const int by = (key_shifts & KB_SHIFT_FLAG) ? 10 : 1;
+    for (int i = 0; i < (notches > 0 ? notches : -notches); i++)
+      edit_sources(scene, [&](SOURCES *sources, int32_t *selected) {
+        SCENE_SOURCE &s = (*sources)[static_cast<size_t>(*selected)];
+        const int64_t radius = static_cast<int64_t>(s.radius) + (notches > 0 ? by : -by);
+        s.radius = static_cast<int32_t>(radius < 0 ? 0 : radius > INT32_MAX ? INT32_MAX : radius);
+      });
+    window->picture_of = nullptr;
+    request->redraw = true;
+  }
+}

@@ -1,0 +1,159 @@
+/*
+ * Drawing the window: the picture rendered at the window's size (after a
+ * pan, only what came into view), the handles, error box, help and status
+ * line over it in the frame, and the frame on the screen at once.
+ */
+#include "view_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+#include "editor.h"
+#include "error_box.h"
+#include "x11_window.h"
+
+/* The help box (F1): its margin from the window's edges, the padding
+ * inside it, and the height of a line of the library's font. */
+#define HELP_MARGIN 16
+#define HELP_PADDING 6
+#define HELP_LINE 10
+
+int32_t render_threads(void) {
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int32_t>(cores) : 1;
+}
+
+void say(VIEW_WINDOW *window, const std::string &message) {
+  window->message = message;
+  window->message_until = Clock::now() + std::chrono::seconds(MESSAGE_SECONDS);
+}
+
+/* Whether the window shows less than the whole picture. */
+static bool shows_part(const VIEW_WINDOW *window) {
+  return window->frame->w < window->picture_w || window->frame->h < window->picture_h;
+}
+
+static PICTURE_VIEW picture_view(const VIEW_WINDOW *window) {
+  PICTURE_VIEW view;
+  view.left = window->left;
+  view.top = window->top;
+  view.picture_width = window->picture_w;
+  return view;
+}
+
+bool pan_to(VIEW_WINDOW *window, int64_t left, int64_t top) {
+  const int64_t most_left = window->picture_w - window->frame->w, most_top = window->picture_h - window->frame->h;
+  left = std::max<int64_t>(0, std::min(left, most_left));
+  top = std::max<int64_t>(0, std::min(top, most_top));
+  if (left == window->left && top == window->top) return false;
+  window->left = static_cast<int32_t>(left);
+  window->top = static_cast<int32_t>(top);
+  return true;
+}
+
+void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y) {
+  int window_x, window_y;
+  pointer_position(&window_x, &window_y);
+  *x = static_cast<int64_t>(window_x) + window->left;
+  *y = static_cast<int64_t>(window_y) + window->top;
+}
+
+/* Draws the window's part of the picture whose top-left is at (x, y) in
+ * the window. Returns false without the memory for it. */
+static bool draw_part(VIEW_WINDOW *window, GRADIENT_LIST *list, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return true;
+  BITMAP *part = create_sub_bitmap(window->picture, x, y, width, height);
+  if (!part) return false;
+  gradient_render_view(part, list, window->left + x, window->top + y, render_threads());
+  destroy_bitmap(part);
+  return true;
+}
+
+/* After a pan, what the picture shows moves with it, and only what came
+ * into view is drawn: every part a view of the whole picture, so the
+ * result is what drawing it all would give. */
+static void draw_after_pan(VIEW_WINDOW *window, GRADIENT_LIST *list) {
+  BITMAP *picture = window->picture;
+  const int w = picture->w, h = picture->h;
+  const int dx = window->left - window->drawn_left, dy = window->top - window->drawn_top;
+  if (std::abs(dx) >= w || std::abs(dy) >= h) {
+    gradient_render_view(picture, list, window->left, window->top, render_threads());
+    return;
+  }
+  /* The frame is drawn over whole after this: scratch meanwhile. */
+  blit(picture, window->frame, 0, 0, 0, 0, w, h);
+  blit(window->frame, picture, std::max(dx, 0), std::max(dy, 0), std::max(-dx, 0), std::max(-dy, 0), w - std::abs(dx),
+       h - std::abs(dy));
+  /* The columns that came into view, then the rows, beside them. */
+  if (!draw_part(window, list, dx > 0 ? w - dx : 0, 0, std::abs(dx), h) ||
+      !draw_part(window, list, dx > 0 ? 0 : -dx, dy > 0 ? h - dy : 0, w - std::abs(dx), std::abs(dy)))
+    gradient_render_view(picture, list, window->left, window->top, render_threads());
+}
+
+/* Renders the scene's sources, unless the picture shows them already. */
+static void render_scene(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  const bool panned = window->left != window->drawn_left || window->top != window->drawn_top;
+  if (!scene->has_good || (window->picture_of == scene && !panned)) return;
+  GRADIENT_LIST list;
+  if (scene_document_list(&scene->document, &list) != 0) {
+    say(window, "out of memory for the scene's sources");
+    return;
+  }
+  if (window->picture_of == scene)
+    draw_after_pan(window, &list);
+  else
+    gradient_render_view(window->picture, &list, window->left, window->top, render_threads());
+  window->drawn_left = window->left;
+  window->drawn_top = window->top;
+  gradient_list_clear(&list);
+  /* Escape held down cuts a render's rows short: such a picture is drawn
+   * again once escape is up. */
+  window->cut_short = key[KEY_ESC] != 0;
+  window->picture_of = window->cut_short ? nullptr : scene;
+}
+
+static void draw_help(BITMAP *frame) {
+  int lines = 0;
+  while (editor_help[lines]) lines++;
+  const int x0 = HELP_MARGIN, y0 = HELP_MARGIN, x1 = frame->w - 1 - HELP_MARGIN,
+            y1 = y0 + 2 * HELP_PADDING + lines * HELP_LINE;
+  rectfill(frame, x0, y0, x1, y1, makecol(20, 20, 40));
+  rect(frame, x0, y0, x1, y1, makecol(255, 255, 255));
+  for (int i = 0; i < lines; i++)
+    textout_ex(frame, font, editor_help[i], x0 + HELP_PADDING, y0 + HELP_PADDING + i * HELP_LINE,
+               makecol(255, 255, 255), -1);
+}
+
+void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  render_scene(scene, window);
+  BITMAP *frame = window->frame;
+  if (scene->has_good)
+    blit(window->picture, frame, 0, 0, 0, 0, frame->w, frame->h);
+  else
+    clear_to_color(frame, makecol(0, 0, 0));
+  if (scene->has_good && (window->handles || scene->selected >= 0))
+    draw_handles(frame, &scene->document, scene->selected, window->handles, picture_view(window));
+  if (!scene->error.empty()) draw_error_box(frame, scene->error);
+  if (window->help) draw_help(frame);
+  if (!window->message.empty())
+    draw_status_line(frame, window->message);
+  else if (scene->has_good && (window->handles || scene->selected >= 0))
+    draw_status_line(frame, source_status(&scene->document, scene->selected));
+  blit(frame, screen, 0, 0, 0, 0, frame->w, frame->h);
+}
+
+void set_title(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  size_t slash = scene->path.rfind('/');
+  std::string name = slash == std::string::npos ? scene->path : scene->path.substr(slash + 1);
+  std::string title = (unsaved(scene) ? "* " : "") + name;
+  if (shows_part(window))
+    title += " (" + std::to_string(window->left) + "," + std::to_string(window->top) + " to " +
+             std::to_string(window->left + window->frame->w - 1) + "," +
+             std::to_string(window->top + window->frame->h - 1) + " of " + std::to_string(window->picture_w) + "x" +
+             std::to_string(window->picture_h) + ")";
+  title += " - gradient-view";
+  if (title == window->title) return;
+  window->title = title;
+  set_title_utf8(title);
+}

@@ -1,0 +1,63 @@
+/*
+ * The viewer's window: one picture for whichever scene is shown, the frame
+ * that goes on the screen with the editor's marks over it, the part of a
+ * large picture it shows, and the status line's message.
+ */
+#ifndef VIEW_VIEW_WINDOW_H
+#define VIEW_VIEW_WINDOW_H
+
+#include <allegro.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "handles.h"
+#include "view_scene.h"
+
+using Clock = std::chrono::steady_clock;
+
+#define MESSAGE_SECONDS 4 /* how long a message stays in the status line */
+
+/* The window: one picture for whichever scene is shown, so memory depends
+ * on the window's size, not on how many scenes there are. A picture larger
+ * than the screen is shown a window's worth at a time, at 1:1. */
+struct VIEW_WINDOW {
+  BITMAP *frame = nullptr;                /* what goes on the screen: picture, box, handles, status */
+  BITMAP *picture = nullptr;              /* the window's part of the picture of picture_of's sources */
+  int32_t picture_w = 0, picture_h = 0;   /* the whole picture */
+  int32_t left = 0, top = 0;              /* the picture's pixel at the window's top-left */
+  int32_t drawn_left = 0, drawn_top = 0;  /* the same when the picture was drawn */
+  const VIEW_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */
+  bool handles = false;                   /* the overlay, toggled by h */
+  bool help = false;                      /* the help screen, toggled by F1 */
+  std::string message;                    /* in the status line until message_until */
+  Clock::time_point message_until;
+  std::string title;
+  bool cut_short = false; /* the last render met escape held down */
+  /* A second press that a first one asked for: */
+  bool quit_asked = false, overwrite_asked = false, reload_asked = false;
+};
+
+/* One thread per core: a large window redraws the sooner. */
+int32_t render_threads(void);
+
+/* Puts message in the status line for MESSAGE_SECONDS. */
+void say(VIEW_WINDOW *window, const std::string &message);
+
+/* Puts the window's top-left at the picture's pixel (left, top), as near
+ * as the picture's edges allow. Returns whether the view moved. */
+bool pan_to(VIEW_WINDOW *window, int64_t left, int64_t top);
+
+/* Where the pointer is, in the picture's coordinates. */
+void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y);
+
+/* The picture of the scene (drawn first unless it shows it already), or
+ * black, with what goes over it; then all at once on the screen. With no
+ * overlay, selection, message or error, exactly the picture. */
+void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window);
+
+/* "* name (part) - gradient-view", set when it changes. */
+void set_title(const VIEW_SCENE *scene, VIEW_WINDOW *window);
+
+#endif
