@@ -5,19 +5,11 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# One compilation for both libraries: position-independent code changes how
-# addresses are formed, never a value.
-add_library(gradient_objects OBJECT ${GRADIENT_ENGINE_SOURCES} ${GRADIENT_SCENE_SOURCES})
-# Only the functions marked GRADIENT_API are exported.
-set_target_properties(gradient_objects PROPERTIES POSITION_INDEPENDENT_CODE ON
-                      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-target_include_directories(gradient_objects PRIVATE ${PROJECT_SOURCE_DIR}/gradient ${PROJECT_SOURCE_DIR}/scene)
-target_compile_options(gradient_objects PRIVATE ${GRADIENT_ENGINE_OPTIONS})
-target_link_libraries(gradient_objects PRIVATE PkgConfig::ALLEGRO)
-gradient_warnings(gradient_objects)
-
-add_library(gradient_shared SHARED $<TARGET_OBJECTS:gradient_objects>)
-add_library(gradient_static STATIC $<TARGET_OBJECTS:gradient_objects>)
+# The engine and the loader as compiled once for everything (CMakeLists.txt:
+# position-independent, only the functions marked GRADIENT_API exported).
+set(GRADIENT_OBJECTS $<TARGET_OBJECTS:gradient_engine_objects> $<TARGET_OBJECTS:gradient_scene_objects>)
+add_library(gradient_shared SHARED ${GRADIENT_OBJECTS})
+add_library(gradient_static STATIC ${GRADIENT_OBJECTS})
 set_target_properties(gradient_shared PROPERTIES OUTPUT_NAME gradient EXPORT_NAME gradient
                       VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
                       LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/libgradient.map)
