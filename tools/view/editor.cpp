@@ -53,23 +53,24 @@ bool shift(int shifts) { return (shifts & KB_SHIFT_FLAG) != 0; }
 
 }  // namespace
 
-const char *const editor_help[] = {"h: handles on or off; F1: this help",
-                                   "enter or a double click: a box of every key of the selected source",
-                                   "click or tab / shift+tab: select; escape: select nothing",
-                                   "drag: move; arrows: move by 1, with shift by 10",
-                                   "wheel, + / -: radius by 1 (wheel with shift, keypad + / - with shift: by 10)",
-                                   "s / shift+s: strength up / down by 0.1",
-                                   "f / shift+f: falloff up / down by 0.25",
-                                   "b: add or subtract; c / shift+c: next / previous colour",
-                                   "a: add a point at the mouse; 1 to 5: a flat level, point, hline, vline, curve",
-                                   "ctrl+d: duplicate",
-                                   "delete: remove; page up / page down: earlier / later",
-                                   "ctrl+z: undo; ctrl+y or ctrl+shift+z: redo",
-                                   "ctrl+s: save; r: reload",
-                                   "space, right / left, backspace (nothing selected): other scenes",
-                                   "middle drag or ctrl+arrows: pan a picture larger than the window",
-                                   "escape (nothing selected) or close box: quit",
-                                   nullptr};
+const char *const editor_help[] = {
+    "h: every source's handles, then nothing over the picture; F1: this help (F1 or escape closes it)",
+    "enter or a double click: a box of every key of the selected source",
+    "click or tab / shift+tab: select; escape: select nothing",
+    "drag: move; arrows: move by 1, with shift by 10 (a flat level: up / right raise its level, down / left lower it)",
+    "wheel, + / -: radius by 1 (wheel with shift, keypad + / - with shift: by 10)",
+    "s / shift+s: strength up / down by 0.1",
+    "f / shift+f: falloff up / down by 0.25",
+    "b: add or subtract; c / shift+c: next / previous colour",
+    "a: add a point at the mouse; 1 to 5: a flat level, point, hline, vline, curve",
+    "ctrl+d: duplicate",
+    "delete: remove; page up / page down: earlier / later",
+    "ctrl+z: undo; ctrl+y or ctrl+shift+z: redo",
+    "ctrl+s: save; ctrl+shift+s: save every scene; r: reload",
+    "space, right / left, backspace (nothing selected): other scenes",
+    "middle drag or ctrl+arrows: pan a picture larger than the window",
+    "escape (nothing selected) or close box: quit",
+    nullptr};
 
 void source_position(const SCENE_SOURCE &source, int64_t *x, int64_t *y) {
   *x = source.shape == SHAPE_CURVE ? source.x_offset : source.x;
@@ -194,7 +195,12 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
       if (!has) return false; /* with nothing selected, the arrows switch scenes */
       const int dx = scancode == KEY_LEFT ? -step : scancode == KEY_RIGHT ? step : 0;
       const int dy = scancode == KEY_UP ? -step : scancode == KEY_DOWN ? step : 0;
-      return selected_change([&](SCENE_SOURCE *s) { move_source(s, dx, dy); });
+      return selected_change([&](SCENE_SOURCE *s) {
+        if (s->shape == SHAPE_FLAT) /* no place to move: up and right raise its level */
+          s->level = std::min(100, std::max(0, s->level + (dx != 0 ? dx : -dy)));
+        else
+          move_source(s, dx, dy);
+      });
     }
     case KEY_S:
       return selected_change(

@@ -151,7 +151,7 @@ static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, int *shown, VIEW
   VIEW_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
   if (close_requested) {
     close_requested = 0;
-    ask_to_quit(scenes, window, &request);
+    ask_to_quit(scenes, window, &request, true);
   }
   handle_mouse(scene, window, drag, buttons, wheel, &request);
   request.quit = request.quit || signal_received;
@@ -193,9 +193,17 @@ static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
     FILE_STAMP now = file_stamp(scene->path.c_str());
     if (file_stamp_differs(&now, &scene->stamp)) {
       if (unsaved(scene)) {
-        /* Someone else saved: the edits and the picture stay. */
+        /* Someone else saved: the edits and the picture stay, and the
+         * user hears whether what was saved even loads. */
+        wait_until_settled(scene->path.c_str(), now);
         note_change_on_disk(scene, window);
-        say(window, "the file changed on disk; your changes are kept (ctrl+s overwrites it, r twice reloads it)");
+        SCENE_DOCUMENT on_disk;
+        const std::string broken = load_regular_document(scene->path.c_str(), &on_disk);
+        if (!broken.empty()) fprintf(stderr, "%s\n", broken.c_str());
+        say(window, broken.empty() ? "the file changed on disk; your changes are kept (ctrl+s overwrites it, r "
+                                     "twice reloads it)"
+                                   : "the file on disk is now broken (" + broken +
+                                         "); your changes are kept (ctrl+s asks before overwriting it)");
         redraw = true;
         continue;
       }

@@ -23,8 +23,9 @@ struct VIEW_DRAG {
   int64_t start_x = 0, start_y = 0; /* where the press was */
   int64_t from_x = 0, from_y = 0;   /* the source's place then */
   SOURCES before;                   /* the sources then, for undo */
-  Clock::time_point last_press;     /* to tell a double click */
-  int32_t last_pick = -1;
+  Clock::time_point last_press;     /* to tell a double click: when and where the last press was, */
+  int64_t last_x = 0, last_y = 0;
+  int32_t last_pick = -1; /* and what it picked (-1 once the pointer has moved away, a drag) */
   /* A middle-button drag, which pans: where it began, on the window, and
    * the window's place on the picture then. */
   bool panning = false;
@@ -33,6 +34,7 @@ struct VIEW_DRAG {
 };
 
 #define DOUBLE_CLICK_MS 400
+#define DOUBLE_CLICK_REACH 4 /* pixels the second press may be from the first */
 
 /* What the keys and the mouse ask of the loop, all at once: a burst of
  * presses made while a large picture was drawn costs one more drawing,
@@ -48,8 +50,9 @@ struct VIEW_REQUEST {
 extern const char NOT_EDITABLE[];
 
 /* Escape with nothing selected, or the close box: quits, unless changes
- * would be lost and this is the first time of asking. */
-void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request);
+ * would be lost and this is the first time of asking; the question names
+ * every scene with unsaved changes, and the key or box to press again. */
+void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request, bool close_box);
 
 /* The file was saved by someone else since the window last read or wrote
  * it: the next ctrl+s asks before overwriting that. */

@@ -14,15 +14,25 @@
 
 const char NOT_EDITABLE[] = "the scene has an error: fix the file, then edit it here";
 
-static bool any_unsaved(const std::vector<VIEW_SCENE> &scenes) {
-  for (const VIEW_SCENE &scene : scenes)
-    if (unsaved(&scene)) return true;
-  return false;
+/* The file's name without its folder, as the title shows it. */
+static std::string file_name(const VIEW_SCENE &scene) {
+  const size_t slash = scene.path.rfind('/');
+  return printable_name(slash == std::string::npos ? scene.path : scene.path.substr(slash + 1));
 }
 
-void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request) {
-  if (any_unsaved(scenes) && !window->quit_asked) {
-    say(window, "unsaved changes: escape again to quit without saving, ctrl+s to save");
+/* "a.toml, b.toml": the scenes with unsaved changes. */
+static std::string unsaved_names(const std::vector<VIEW_SCENE> &scenes) {
+  std::string names;
+  for (const VIEW_SCENE &scene : scenes)
+    if (unsaved(&scene)) names += (names.empty() ? "" : ", ") + file_name(scene);
+  return names;
+}
+
+void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request, bool close_box) {
+  const std::string names = unsaved_names(scenes);
+  if (!names.empty() && !window->quit_asked) {
+    say(window, "unsaved changes in " + names + ": " + (close_box ? "the close box" : "escape") +
+                    " again to quit without saving, ctrl+s to save the scene shown, ctrl+shift+s all");
     window->quit_asked = true;
     request->redraw = true;
     return;
@@ -34,6 +44,13 @@ void note_change_on_disk(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   scene->stamp = file_stamp(scene->path.c_str());
   scene->changed_on_disk = true;
   window->overwrite_asked = false;
+}
+
+/* The file is now ours as written: not someone else's change. */
+static void now_saved(VIEW_SCENE *scene) {
+  scene->stamp = file_stamp(scene->path.c_str());
+  scene->saved = scene->document.sources;
+  scene->changed_on_disk = false;
 }
 
 static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
@@ -68,13 +85,39 @@ static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
       say(window, "cannot save: " + result.error);
       return;
     }
-    /* The file is now ours as written: not someone else's change. */
-    scene->stamp = file_stamp(scene->path.c_str());
-    scene->saved = scene->document.sources;
-    scene->changed_on_disk = false;
+    now_saved(scene);
     say(window, result.note.empty() ? "saved" : result.note);
     return;
   }
+}
+
+/* ctrl+shift+s: every scene with unsaved changes that can be saved without
+ * a question; those changed on disk (or under an error box) are named, to
+ * be shown and saved one at a time. */
+static void save_all(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
+  int saved = 0;
+  std::string left;
+  for (VIEW_SCENE &scene : scenes) {
+    if (!unsaved(&scene)) continue;
+    const FILE_STAMP now = file_stamp(scene.path.c_str());
+    if (file_stamp_differs(&now, &scene.stamp)) note_change_on_disk(&scene, window);
+    SAVE_RESULT result;
+    if (editable(&scene) && !scene.changed_on_disk)
+      result = save_scene(scene.path.c_str(), &scene.document, scene.stamp);
+    if (result.changed_on_disk) note_change_on_disk(&scene, window);
+    if (!editable(&scene) || scene.changed_on_disk || !result.error.empty()) {
+      if (!result.error.empty())
+        fprintf(stderr, "gradient-view: cannot save %s: %s\n", printable_name(scene.path).c_str(),
+                result.error.c_str());
+      left += (left.empty() ? "" : ", ") + file_name(scene);
+      continue;
+    }
+    now_saved(&scene);
+    saved++;
+  }
+  std::string message = "saved " + std::to_string(saved) + (saved == 1 ? " scene" : " scenes");
+  if (!left.empty()) message += "; not saved (show each, then ctrl+s): " + left;
+  say(window, message);
 }
 
 void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
@@ -89,7 +132,9 @@ void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   }
   const SCENE_SOURCE was = scene->document.sources[static_cast<size_t>(n)];
   std::vector<std::string> values;
-  if (!run_source_box(was, n, static_cast<int>(scene->document.sources.size()), &values)) return;
+  const bool accepted = run_source_box(was, n, static_cast<int>(scene->document.sources.size()), &values);
+  window->mouse_resync = true;
+  if (!accepted) return;
   SCENE_SOURCE now;
   std::string why = source_from_box(was, values, &now);
   if (!why.empty()) {
@@ -113,15 +158,23 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
   window->message.clear();
   request->redraw = true;
 
+  if (window->help && (scancode == KEY_ESC || scancode == KEY_F1)) {
+    window->help = false;
+    return;
+  }
   if (scancode == KEY_ESC) {
     if (scene->selected >= 0)
       scene->selected = -1;
     else
-      ask_to_quit(scenes, window, request);
+      ask_to_quit(scenes, window, request, false);
     return;
   }
   if (scancode == KEY_F1) {
-    window->help = !window->help;
+    window->help = true;
+    return;
+  }
+  if (ctrl && shift && scancode == KEY_S) {
+    save_all(scenes, window);
     return;
   }
   if (ctrl && scancode == KEY_S) {
@@ -142,7 +195,7 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
     return;
   }
   if (scancode == KEY_H && !ctrl) {
-    window->handles = !window->handles;
+    window->marks = window->marks == MARKS_ALL ? MARKS_NONE : MARKS_ALL;
     return;
   }
   if (ctrl && (scancode == KEY_LEFT || scancode == KEY_RIGHT || scancode == KEY_UP || scancode == KEY_DOWN)) {

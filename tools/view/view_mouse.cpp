@@ -39,6 +39,11 @@ void end_drag(VIEW_SCENE *scene, VIEW_DRAG *drag) {
   edit_sources(scene, [&](SOURCES *sources, int32_t *) { *sources = moved; });
 }
 
+/* Whether the pointer is still where a press was, for a double click. */
+static bool near_enough(int64_t dx, int64_t dy) {
+  return dx >= -DOUBLE_CLICK_REACH && dx <= DOUBLE_CLICK_REACH && dy >= -DOUBLE_CLICK_REACH && dy <= DOUBLE_CLICK_REACH;
+}
+
 /* The mouse: a press picks a source and starts a drag, which moves it as
  * the mouse moves and becomes one change when released; each wheel notch
  * changes the selected source's radius. */
@@ -47,6 +52,14 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *
   keep_selection_valid(scene);
   if (mouse_needs_poll()) poll_mouse();
   const int now_buttons = mouse_b, now_wheel = mouse_z;
+  if (window->mouse_resync) {
+    /* Presses, releases and wheel notches given to a box stay there. */
+    window->mouse_resync = false;
+    *buttons = now_buttons;
+    *wheel = now_wheel;
+    drag->on = false;
+    return;
+  }
   pan_by_mouse(window, drag, now_buttons, *buttons, request);
   const bool pressed = (now_buttons & LEFT_BUTTON) && !(*buttons & LEFT_BUTTON),
              released = !(now_buttons & LEFT_BUTTON) && (*buttons & LEFT_BUTTON);
@@ -70,13 +83,15 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *
     request->redraw = true;
     const Clock::time_point now = Clock::now();
     const bool double_click = scene->selected >= 0 && scene->selected == drag->last_pick &&
-                              now - drag->last_press < std::chrono::milliseconds(DOUBLE_CLICK_MS);
+                              now - drag->last_press < std::chrono::milliseconds(DOUBLE_CLICK_MS) &&
+                              near_enough(x - drag->last_x, y - drag->last_y);
     drag->last_press = now;
+    drag->last_x = x;
+    drag->last_y = y;
     drag->last_pick = scene->selected;
     if (double_click) {
       drag->last_pick = -1;
-      open_source_box(scene, window);
-      *buttons = mouse_b; /* the box took the release */
+      open_source_box(scene, window); /* the box takes the release */
       return;
     }
     if (scene->selected >= 0) {
@@ -88,6 +103,8 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *
     }
   }
   if (drag->on && scene->selected < 0) drag->on = false;
+  /* A drag is never the first half of a double click. */
+  if ((now_buttons & LEFT_BUTTON) && !near_enough(x - drag->last_x, y - drag->last_y)) drag->last_pick = -1;
   if (drag->on) {
     SCENE_SOURCE *source = &scene->document.sources[static_cast<size_t>(scene->selected)];
     const SCENE_SOURCE was = *source;

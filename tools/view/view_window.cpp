@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "editor.h"
 #include "error_box.h"
@@ -113,15 +114,32 @@ static void render_scene(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   window->picture_of = window->cut_short ? nullptr : scene;
 }
 
+/* The help's lines, each wrapped at spaces to at most columns characters. */
+static std::vector<std::string> wrapped_help(size_t columns) {
+  std::vector<std::string> lines;
+  for (int i = 0; editor_help[i]; i++) {
+    std::string rest = editor_help[i], indent;
+    while (rest.size() > columns) {
+      size_t cut = rest.rfind(' ', columns);
+      if (cut == std::string::npos || cut <= indent.size()) cut = columns;
+      lines.push_back(rest.substr(0, cut));
+      rest = "  " + rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+      indent = "  ";
+    }
+    lines.push_back(rest);
+  }
+  return lines;
+}
+
 static void draw_help(BITMAP *frame) {
-  int lines = 0;
-  while (editor_help[lines]) lines++;
-  const int x0 = HELP_MARGIN, y0 = HELP_MARGIN, x1 = frame->w - 1 - HELP_MARGIN,
-            y1 = y0 + 2 * HELP_PADDING + lines * HELP_LINE;
+  const int x0 = HELP_MARGIN, y0 = HELP_MARGIN, x1 = frame->w - 1 - HELP_MARGIN;
+  const int columns = std::max(8, (x1 - x0 - 2 * HELP_PADDING) / text_length(font, "M"));
+  const std::vector<std::string> lines = wrapped_help(static_cast<size_t>(columns));
+  const int y1 = y0 + 2 * HELP_PADDING + static_cast<int>(lines.size()) * HELP_LINE;
   rectfill(frame, x0, y0, x1, y1, makecol(20, 20, 40));
   rect(frame, x0, y0, x1, y1, makecol(255, 255, 255));
-  for (int i = 0; i < lines; i++)
-    textout_ex(frame, font, editor_help[i], x0 + HELP_PADDING, y0 + HELP_PADDING + i * HELP_LINE,
+  for (size_t i = 0; i < lines.size(); i++)
+    textout_ex(frame, font, lines[i].c_str(), x0 + HELP_PADDING, y0 + HELP_PADDING + static_cast<int>(i) * HELP_LINE,
                makecol(255, 255, 255), -1);
 }
 
@@ -132,13 +150,14 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
     blit(window->picture, frame, 0, 0, 0, 0, frame->w, frame->h);
   else
     clear_to_color(frame, makecol(0, 0, 0));
-  if (scene->has_good && (window->handles || scene->selected >= 0))
-    draw_handles(frame, &scene->document, scene->selected, window->handles, picture_view(window));
+  const bool every = window->marks == MARKS_ALL, marks = window->marks != MARKS_NONE;
+  if (marks && scene->has_good && (every || scene->selected >= 0))
+    draw_handles(frame, &scene->document, scene->selected, every, picture_view(window));
   if (!scene->error.empty()) draw_error_box(frame, scene->error);
   if (window->help) draw_help(frame);
-  if (!window->message.empty())
+  if (marks && !window->message.empty())
     draw_status_line(frame, window->message);
-  else if (scene->has_good && (window->handles || scene->selected >= 0))
+  else if (marks && scene->has_good && (every || scene->selected >= 0))
     draw_status_line(frame, source_status(&scene->document, scene->selected));
   blit(frame, screen, 0, 0, 0, 0, frame->w, frame->h);
 }

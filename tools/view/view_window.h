@@ -17,6 +17,11 @@
 
 using Clock = std::chrono::steady_clock;
 
+/* What the editor draws over the picture: at first the selected source's
+ * handles and the status line; h shows every source's, and then nothing
+ * at all (the picture alone, but for an error box or the help). */
+enum VIEW_MARKS { MARKS_SELECTED, MARKS_ALL, MARKS_NONE };
+
 #define MESSAGE_SECONDS 4 /* how long a message stays in the status line */
 
 /* The window: one picture for whichever scene is shown, so memory depends
@@ -29,12 +34,13 @@ struct VIEW_WINDOW {
   int32_t left = 0, top = 0;              /* the picture's pixel at the window's top-left */
   int32_t drawn_left = 0, drawn_top = 0;  /* the same when the picture was drawn */
   const VIEW_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */
-  bool handles = false;                   /* the overlay, toggled by h */
+  VIEW_MARKS marks = MARKS_SELECTED;      /* what the editor draws over the picture: h */
   bool help = false;                      /* the help screen, toggled by F1 */
   std::string message;                    /* in the status line until message_until */
   Clock::time_point message_until;
   std::string title;
-  bool cut_short = false; /* the last render met escape held down */
+  bool cut_short = false;    /* the last render met escape held down */
+  bool mouse_resync = false; /* a box had the mouse: what it did there is not the picture's */
   /* A second press that a first one asked for: */
   bool quit_asked = false, overwrite_asked = false, reload_asked = false;
 };
