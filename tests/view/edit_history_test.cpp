@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -105,19 +106,62 @@ TEST(History, GrowsWithTheEditsNotWithTheScene) {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   std::string message;
   long before = 0;
+  /* Moves and strengths in turn: each press a step of its own. */
   for (int press = 0; press < 130; press++) {
-    ASSERT_TRUE(edit_by_key(&scene, KEY_RIGHT << 8, 0, 0, 0, &message));
+    ASSERT_TRUE(edit_by_key(&scene, press % 2 ? KEY_S << 8 | 's' : KEY_RIGHT << 8, 0, 0, 0, &message));
     if (press == 29) before = resident_bytes();
   }
   ASSERT_GT(before, 0);
   const long grown = resident_bytes() - before;
   EXPECT_EQ(130u, scene.history.undo.size());
-  EXPECT_EQ(100130, scene.document.sources[100000].x);
+  EXPECT_EQ(100065, scene.document.sources[100000].x);
   /* A copy of the scene is about 17 MB: 100 of them would be 1.7 GB. */
   EXPECT_LT(grown, 8L << 20) << "the history grew by " << grown << " bytes";
   for (int press = 0; press < 130; press++)
     ASSERT_TRUE(edit_by_key(&scene, 26 | KEY_Z << 8, KB_CTRL_FLAG, 0, 0, &message));
   EXPECT_TRUE(same_sources(scene.saved, scene.document.sources));
+}
+
+/* A run of one gesture on one source is one step; a pause, another
+ * source, another gesture or an undo ends the run. */
+TEST(History, ARunOfOneGestureIsOneStep) {
+  using std::chrono::milliseconds;
+  const auto t0 = std::chrono::steady_clock::now();
+  EDIT_HISTORY history;
+  SOURCES sources = numbered(3);
+  const SOURCES start = sources;
+  auto notch = [&](size_t which, EDIT_GESTURE gesture, int at_ms) {
+    const SOURCES before = sources;
+    sources[which].radius++;
+    ASSERT_TRUE(history_record(&history, before, sources, gesture, t0 + milliseconds(at_ms)));
+  };
+  for (int i = 0; i < 5; i++) notch(1, GESTURE_RADIUS, 200 * i); /* five notches, 200 ms apart */
+  EXPECT_EQ(1u, history.undo.size());
+  notch(1, GESTURE_RADIUS, 800 + 1500); /* after a pause */
+  notch(2, GESTURE_RADIUS, 2400);       /* another source */
+  notch(2, GESTURE_MOVE, 2500);         /* another gesture */
+  notch(2, GESTURE_NONE, 2600);         /* a change of its own */
+  notch(2, GESTURE_NONE, 2700);
+  EXPECT_EQ(6u, history.undo.size());
+  ASSERT_TRUE(history_undo(&history, &sources));
+  notch(2, GESTURE_MOVE, 2800); /* after an undo: a new run */
+  EXPECT_EQ(6u, history.undo.size());
+  EXPECT_EQ(16, sources[1].radius); /* 10, and six notches */
+  for (int i = 0; i < 6; i++) ASSERT_TRUE(history_undo(&history, &sources));
+  EXPECT_TRUE(same_sources(start, sources));
+  EXPECT_FALSE(history_undo(&history, &sources));
+}
+
+TEST(History, ARunBackToItsStartIsNoStep) {
+  const auto t0 = std::chrono::steady_clock::now();
+  EDIT_HISTORY history;
+  SOURCES sources = numbered(2), before = sources;
+  sources[0].radius++;
+  history_record(&history, before, sources, GESTURE_RADIUS, t0);
+  before = sources;
+  sources[0].radius--;
+  history_record(&history, before, sources, GESTURE_RADIUS, t0 + std::chrono::milliseconds(100));
+  EXPECT_TRUE(history.undo.empty());
 }
 
 TEST(Selection, NamesASourceAfterUndoRedoAndDelete) {

@@ -1,7 +1,9 @@
 /*
  * Edit history: a change is found as the run between the longest common
  * start and end of the sources before and after it, so that moving one
- * source keeps that one source, and removing one keeps only it.
+ * source keeps that one source, and removing one keeps only it. A run of
+ * one gesture on one source keeps the source as before the run's first
+ * change and after its last.
  */
 #include "edit_history.h"
 
@@ -11,7 +13,11 @@ bool same_source(const SCENE_SOURCE &a, const SCENE_SOURCE &b) {
   return a.origin == b.origin && scene_source_equal(a, b);
 }
 
-bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after) {
+/* Whether step changes one source and keeps it where it was. */
+static bool one_source_in_place(const EDIT_STEP &step) { return step.before.size() == 1 && step.after.size() == 1; }
+
+bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after, EDIT_GESTURE gesture,
+                    std::chrono::steady_clock::time_point now) {
   const size_t most = std::min(before.size(), after.size());
   size_t start = 0;
   while (start < most && same_source(before[start], after[start])) start++;
@@ -23,8 +29,20 @@ bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES 
   step.before.assign(before.begin() + static_cast<std::ptrdiff_t>(start),
                      before.end() - static_cast<std::ptrdiff_t>(end));
   step.after.assign(after.begin() + static_cast<std::ptrdiff_t>(start), after.end() - static_cast<std::ptrdiff_t>(end));
-  history->undo.push_back(std::move(step));
+  const bool goes_on = gesture != GESTURE_NONE && gesture == history->gesture && !history->undo.empty() &&
+                       now - history->last_change < std::chrono::milliseconds(GESTURE_PAUSE_MS) &&
+                       one_source_in_place(step) && one_source_in_place(history->undo.back()) &&
+                       history->undo.back().at == step.at;
+  if (goes_on) {
+    history->undo.back().after = std::move(step.after);
+    /* A run that came back to where it began (+ then -) is no change. */
+    if (same_source(history->undo.back().before[0], history->undo.back().after[0])) history->undo.pop_back();
+  } else {
+    history->undo.push_back(std::move(step));
+  }
   history->redo.clear();
+  history->gesture = gesture;
+  history->last_change = now;
   return true;
 }
 
@@ -36,6 +54,7 @@ static void replace_run(SOURCES *sources, size_t at, const SOURCES &from, const 
 }
 
 bool history_undo(EDIT_HISTORY *history, SOURCES *sources) {
+  history->gesture = GESTURE_NONE;
   if (history->undo.empty()) return false;
   EDIT_STEP step = std::move(history->undo.back());
   history->undo.pop_back();
@@ -45,6 +64,7 @@ bool history_undo(EDIT_HISTORY *history, SOURCES *sources) {
 }
 
 bool history_redo(EDIT_HISTORY *history, SOURCES *sources) {
+  history->gesture = GESTURE_NONE;
   if (history->redo.empty()) return false;
   EDIT_STEP step = std::move(history->redo.back());
   history->redo.pop_back();
@@ -54,6 +74,7 @@ bool history_redo(EDIT_HISTORY *history, SOURCES *sources) {
 }
 
 void history_clear(EDIT_HISTORY *history) {
+  history->gesture = GESTURE_NONE;
   history->undo.clear();
   history->redo.clear();
   history->undo.shrink_to_fit();

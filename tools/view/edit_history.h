@@ -1,13 +1,15 @@
 /*
  * One scene's edit history: each change as the run of sources it replaced
- * and the run it put in their place, to undo and redo it. A drag, a wheel
- * notch, a key press is one change. Memory grows with what the edits
+ * and the run it put in their place, to undo and redo it. A drag or an OK
+ * in the box is one change, and so is a run of wheel notches or presses of
+ * one kind on one source. Memory grows with what the edits
  * touched, never with the scene's size: a press of an arrow on a scene of
  * 200,000 sources keeps one source twice.
  */
 #ifndef VIEW_EDIT_HISTORY_H
 #define VIEW_EDIT_HISTORY_H
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -21,18 +23,38 @@ struct EDIT_STEP {
   SOURCES before, after;
 };
 
+/* The kinds of change a run of presses or notches makes to one source,
+ * which undo takes back as one: a second of rest, another kind, another
+ * source, or an undo ends the run. */
+enum EDIT_GESTURE {
+  GESTURE_NONE,   /* a change of its own: a drag, the box, a source added */
+  GESTURE_MOVE,   /* arrows */
+  GESTURE_RADIUS, /* the wheel, + and - */
+  GESTURE_STRENGTH,
+  GESTURE_FALLOFF,
+  GESTURE_COLOUR,
+};
+
+#define GESTURE_PAUSE_MS 1000 /* the longest rest within one run */
+
 struct EDIT_HISTORY {
-  std::vector<EDIT_STEP> undo; /* oldest first */
-  std::vector<EDIT_STEP> redo; /* the next to redo last */
+  std::vector<EDIT_STEP> undo;         /* oldest first */
+  std::vector<EDIT_STEP> redo;         /* the next to redo last */
+  EDIT_GESTURE gesture = GESTURE_NONE; /* the run the last change began or went on with */
+  std::chrono::steady_clock::time_point last_change;
 };
 
 /* Whether two sources are the same source with the same values. */
 bool same_source(const SCENE_SOURCE &a, const SCENE_SOURCE &b);
 
-/* The sources were changed from before to after: the change is kept for
- * undo, and whatever was undone can no longer be redone. Returns false,
- * keeping nothing, when nothing changed. */
-bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after);
+/* The sources were changed from before to after, at the time now: the
+ * change is kept for undo, and whatever was undone can no longer be redone.
+ * A change of the same gesture to the same one source as the last, within
+ * GESTURE_PAUSE_MS of it, joins that step instead. Returns false, keeping
+ * nothing, when nothing changed. */
+bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after,
+                    EDIT_GESTURE gesture = GESTURE_NONE,
+                    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 /* Undoes (redoes) the last change in *sources; false when there is none. */
 bool history_undo(EDIT_HISTORY *history, SOURCES *sources);

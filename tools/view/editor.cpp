@@ -105,12 +105,12 @@ void move_source(SCENE_SOURCE *source, int64_t dx, int64_t dy) {
 }
 
 std::string edit_sources(VIEW_SCENE *scene, const std::function<void(SOURCES *, int32_t *selected)> &change,
-                         bool restructures) {
+                         bool restructures, EDIT_GESTURE gesture) {
   if (restructures && !scene_document_can_restructure(&scene->document))
     return "this file lists its sources as an inline array: they can be changed, not added, removed or reordered";
   SOURCES before = scene->document.sources;
   change(&scene->document.sources, &scene->selected);
-  history_record(&scene->history, before, scene->document.sources);
+  history_record(&scene->history, before, scene->document.sources, gesture);
   keep_selection_valid(scene);
   return "";
 }
@@ -151,8 +151,10 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
   const int32_t n = scene->selected;
   const bool has = n >= 0 && static_cast<size_t>(n) < scene->document.sources.size();
   const int step = shift(shifts) ? 10 : 1;
-  auto selected_change = [&](const std::function<void(SCENE_SOURCE *)> &change) {
-    if (has) edit_sources(scene, [&](SOURCES *sources, int32_t *) { change(&(*sources)[static_cast<size_t>(n)]); });
+  auto selected_change = [&](const std::function<void(SCENE_SOURCE *)> &change, EDIT_GESTURE gesture = GESTURE_NONE) {
+    if (has)
+      edit_sources(
+          scene, [&](SOURCES *sources, int32_t *) { change(&(*sources)[static_cast<size_t>(n)]); }, false, gesture);
     return true;
   };
   auto structural = [&](const std::function<void(SOURCES *, int32_t *)> &change) {
@@ -195,31 +197,37 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
       if (!has) return false; /* with nothing selected, the arrows switch scenes */
       const int dx = scancode == KEY_LEFT ? -step : scancode == KEY_RIGHT ? step : 0;
       const int dy = scancode == KEY_UP ? -step : scancode == KEY_DOWN ? step : 0;
-      return selected_change([&](SCENE_SOURCE *s) {
-        if (s->shape == SHAPE_FLAT) /* no place to move: up and right raise its level */
-          s->level = std::min(100, std::max(0, s->level + (dx != 0 ? dx : -dy)));
-        else
-          move_source(s, dx, dy);
-      });
+      return selected_change(
+          [&](SCENE_SOURCE *s) {
+            if (s->shape == SHAPE_FLAT) /* no place to move: up and right raise its level */
+              s->level = std::min(100, std::max(0, s->level + (dx != 0 ? dx : -dy)));
+            else
+              move_source(s, dx, dy);
+          },
+          GESTURE_MOVE);
     }
     case KEY_S:
       return selected_change(
-          [&](SCENE_SOURCE *s) { s->strength = stepped(s->strength, shift(shifts) ? -0.1 : 0.1, -HUGE_VAL); });
+          [&](SCENE_SOURCE *s) { s->strength = stepped(s->strength, shift(shifts) ? -0.1 : 0.1, -HUGE_VAL); },
+          GESTURE_STRENGTH);
     case KEY_F:
       return selected_change(
-          [&](SCENE_SOURCE *s) { s->falloff = stepped(s->falloff, shift(shifts) ? -0.25 : 0.25, 0.0); });
+          [&](SCENE_SOURCE *s) { s->falloff = stepped(s->falloff, shift(shifts) ? -0.25 : 0.25, 0.0); },
+          GESTURE_FALLOFF);
     case KEY_B:
       return selected_change([](SCENE_SOURCE *s) { s->blend = s->blend == BLEND_ADD ? BLEND_SUBTRACT : BLEND_ADD; });
     case KEY_C:
-      return selected_change([&](SCENE_SOURCE *s) {
-        int now = -1; /* a colour of the file's own is before the first */
-        for (int i = 0; i < palette_size; i++)
-          if (palette[i][0] == s->r && palette[i][1] == s->g && palette[i][2] == s->b) now = i;
-        const int next = shift(shifts) ? (now <= 0 ? palette_size - 1 : now - 1) : (now + 1) % palette_size;
-        s->r = palette[next][0];
-        s->g = palette[next][1];
-        s->b = palette[next][2];
-      });
+      return selected_change(
+          [&](SCENE_SOURCE *s) {
+            int now = -1; /* a colour of the file's own is before the first */
+            for (int i = 0; i < palette_size; i++)
+              if (palette[i][0] == s->r && palette[i][1] == s->g && palette[i][2] == s->b) now = i;
+            const int next = shift(shifts) ? (now <= 0 ? palette_size - 1 : now - 1) : (now + 1) % palette_size;
+            s->r = palette[next][0];
+            s->g = palette[next][1];
+            s->b = palette[next][2];
+          },
+          GESTURE_COLOUR);
     case KEY_A:
     case KEY_1:
     case KEY_2:
@@ -256,9 +264,11 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
   if (ascii == '+' || ascii == '=' || ascii == '-' || keypad) {
     const int sign = ascii == '-' || scancode == KEY_MINUS_PAD ? -1 : 1;
     const int by = keypad ? step : 1;
-    return selected_change([&](SCENE_SOURCE *s) {
-      s->radius = clamp32(std::max<int64_t>(0, static_cast<int64_t>(s->radius) + sign * by));
-    });
+    return selected_change(
+        [&](SCENE_SOURCE *s) {
+          s->radius = clamp32(std::max<int64_t>(0, static_cast<int64_t>(s->radius) + sign * by));
+        },
+        GESTURE_RADIUS);
   }
   return false;
 }

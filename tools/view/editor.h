@@ -13,10 +13,10 @@
 #include "view_scene.h"
 
 /* Makes one change to the scene's sources through change, recorded for
- * undo when it changed anything. Returns "" or why not (a structural
+ * undo when it changed anything (as part of a run of gesture, if any). Returns "" or why not (a structural
  * change to a file whose sources are an inline array). */
 std::string edit_sources(VIEW_SCENE *scene, const std::function<void(SOURCES *, int32_t *selected)> &change,
-                         bool restructures = false);
+                         bool restructures = false, EDIT_GESTURE gesture = GESTURE_NONE);
 
 /* Moves a source by (dx, dy): a point's x and y, a line's row or column, a
  * curve's origin; a flat level has no place and stays. */

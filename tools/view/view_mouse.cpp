@@ -118,11 +118,14 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *
   if (notches != 0 && scene->selected >= 0) {
     const int by = (key_shifts & KB_SHIFT_FLAG) ? 10 : 1;
     for (int i = 0; i < (notches > 0 ? notches : -notches); i++)
-      edit_sources(scene, [&](SOURCES *sources, int32_t *selected) {
-        SCENE_SOURCE &s = (*sources)[static_cast<size_t>(*selected)];
-        const int64_t radius = static_cast<int64_t>(s.radius) + (notches > 0 ? by : -by);
-        s.radius = static_cast<int32_t>(radius < 0 ? 0 : radius > INT32_MAX ? INT32_MAX : radius);
-      });
+      edit_sources(
+          scene,
+          [&](SOURCES *sources, int32_t *selected) {
+            SCENE_SOURCE &s = (*sources)[static_cast<size_t>(*selected)];
+            const int64_t radius = static_cast<int64_t>(s.radius) + (notches > 0 ? by : -by);
+            s.radius = static_cast<int32_t>(radius < 0 ? 0 : radius > INT32_MAX ? INT32_MAX : radius);
+          },
+          false, GESTURE_RADIUS);
     window->picture_of = nullptr;
     request->redraw = true;
   }
