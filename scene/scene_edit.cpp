@@ -58,6 +58,11 @@ struct SCENE_LAYOUT {
   bool empty_array = false;
   SPAN empty_array_text;
   std::string eol = "\n"; /* the file's line ending */
+  size_t text_start = 0;  /* after a byte order mark */
+  /* The picture's size as loaded, and where the file gives it, if it does. */
+  int32_t width = SCENE_DEFAULT_WIDTH, height = SCENE_DEFAULT_HEIGHT;
+  bool has_width = false, has_height = false;
+  SPAN width_text, height_text;
 };
 
 namespace {
@@ -159,6 +164,15 @@ std::shared_ptr<SCENE_LAYOUT> read_layout(const toml::table &document, const std
   const size_t first_eol = text.find('\n');
   if (first_eol != std::string::npos && first_eol > 0 && text[first_eol - 1] == '\r') layout->eol = "\r\n";
   layout->first_block = text.size();
+  layout->text_start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  if (const toml::node *width = document.get("width")) {
+    layout->has_width = true;
+    layout->width_text = places.span(*width);
+  }
+  if (const toml::node *height = document.get("height")) {
+    layout->has_height = true;
+    layout->height_text = places.span(*height);
+  }
   if (const auto *sources = document["source"].as_array()) {
     for (const toml::node &node : *sources)
       layout->sources.push_back(read_source_layout(*node.as_table(), text, places));
@@ -350,7 +364,9 @@ std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layo
 
 /* text[begin, end) with the edits (all within it) made. */
 std::string apply(const std::string &text, size_t begin, size_t end, std::vector<EDIT> edits) {
-  std::sort(edits.begin(), edits.end(), [](const EDIT &a, const EDIT &b) { return a.begin < b.begin; });
+  /* Stable: an insertion made before a replacement at the same place
+   * stays before it. */
+  std::stable_sort(edits.begin(), edits.end(), [](const EDIT &a, const EDIT &b) { return a.begin < b.begin; });
   std::string out;
   size_t at = begin;
   for (const EDIT &edit : edits) {
@@ -382,9 +398,9 @@ std::string new_table(const SCENE_SOURCE &s, const std::string &eol) {
   return t;
 }
 
-/* The text before any source (all of it) without "source = []", and
- * without its line where nothing else was on it. */
-std::string without_empty_array(const std::string &text, const SCENE_LAYOUT &layout) {
+/* The edit that takes "source = []" out of the text, and its line where
+ * nothing else was on it. */
+EDIT empty_array_removed(const std::string &text, const SCENE_LAYOUT &layout) {
   size_t begin = layout.empty_array_text.begin, end = layout.empty_array_text.end;
   size_t line_begin = begin, line_end = end;
   while (line_begin > 0 && (text[line_begin - 1] == ' ' || text[line_begin - 1] == '\t')) line_begin--;
@@ -394,7 +410,31 @@ std::string without_empty_array(const std::string &text, const SCENE_LAYOUT &lay
     begin = line_begin;
     end = line_end < text.size() ? line_end + 1 : line_end;
   }
-  return text.substr(0, begin) + text.substr(end);
+  return {begin, end, ""};
+}
+
+/* The edits of the picture's size: a changed value rewritten in place, a
+ * size the file leaves out written at its top (after a byte order mark)
+ * when it changed or the document asks for it (a new file). */
+std::vector<EDIT> size_edits(const SCENE_DOCUMENT *document, const SCENE_LAYOUT &layout) {
+  std::vector<EDIT> edits;
+  const struct {
+    const char *key;
+    int32_t now, loaded;
+    bool given;
+    SPAN where;
+  } sizes[] = {{"width", document->width, layout.width, layout.has_width, layout.width_text},
+               {"height", document->height, layout.height, layout.has_height, layout.height_text}};
+  for (const auto &size : sizes) {
+    const std::string &text = document->text;
+    if (size.given && size.now != size.loaded)
+      edits.push_back({size.where.begin, size.where.end,
+                       integer_text(size.now, text.substr(size.where.begin, size.where.end - size.where.begin))});
+    else if (!size.given && (size.now != size.loaded || document->write_size))
+      edits.push_back({layout.text_start, layout.text_start,
+                       std::string(size.key) + " = " + std::to_string(size.now) + layout.eol});
+  }
+  return edits;
 }
 
 bool ends_with(const std::string &text, const std::string &end) {
@@ -424,6 +464,8 @@ int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const ch
     if (scene_read(name, text, size, &scene, error) != 0) return -1;
     std::string whole(text ? text : "", size);
     std::shared_ptr<SCENE_LAYOUT> layout = read_layout(scene.table, whole);
+    layout->width = scene.width;
+    layout->height = scene.height;
     document->layout = std::move(layout);
     document->name = name;
     document->text = std::move(whole);
@@ -455,7 +497,7 @@ static std::string edited_text(const SCENE_DOCUMENT *document, std::string *text
   const std::string &old = document->text;
   const SCENE_LAYOUT &layout = *document->layout;
   if (same_order(document)) {
-    std::vector<EDIT> edits;
+    std::vector<EDIT> edits = size_edits(document, layout);
     for (size_t i = 0; i < document->sources.size(); i++)
       for (EDIT &edit : source_edits(old, layout, document->loaded[i], document->sources[i]))
         edits.push_back(std::move(edit));
@@ -467,8 +509,9 @@ static std::string edited_text(const SCENE_DOCUMENT *document, std::string *text
            "added, removed or reordered";
   /* The text before the first source, then each source's table in the
    * new order: the file's own with its edits, or a new one. */
-  std::string out = layout.empty_array ? without_empty_array(old.substr(0, layout.first_block), layout)
-                                       : old.substr(0, layout.first_block);
+  std::vector<EDIT> top = size_edits(document, layout);
+  if (layout.empty_array) top.push_back(empty_array_removed(old, layout));
+  std::string out = apply(old, 0, layout.first_block, top);
   for (const SCENE_SOURCE &source : document->sources) {
     const bool kept = source.origin >= 0 && source.shape == document->loaded[static_cast<size_t>(source.origin)].shape;
     if (!out.empty() && !ends_with(out, layout.eol)) out += layout.eol;

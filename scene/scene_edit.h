@@ -14,6 +14,7 @@
  *   single-precision value.
  * - A key the file leaves out, given a value other than its default, is
  *   added after the last line of its table (or inside its inline table).
+ *   The picture's size, left out, goes at the top of the file.
  * - A new source is appended as a [[source]] table in the README's style. A
  *   removed source's table goes, with the comments and blank lines below
  *   its keys up to the next [[source]]. Reordering moves whole tables.
@@ -39,9 +40,10 @@
 struct SCENE_LAYOUT;
 
 struct SCENE_DOCUMENT {
-  std::string name; /* for messages */
-  std::string text; /* the file as loaded */
-  int32_t width = SCENE_DEFAULT_WIDTH, height = SCENE_DEFAULT_HEIGHT;
+  std::string name;                                                   /* for messages */
+  std::string text;                                                   /* the file as loaded */
+  int32_t width = SCENE_DEFAULT_WIDTH, height = SCENE_DEFAULT_HEIGHT; /* change freely */
+  bool write_size = false; /* write width and height even where the file leaves them out as they are (a new file) */
   std::vector<SCENE_SOURCE> sources;          /* now, in file order: change freely */
   std::vector<SCENE_SOURCE> loaded;           /* as loaded */
   std::shared_ptr<const SCENE_LAYOUT> layout; /* where the loaded text's values are; shared by copies */

@@ -70,6 +70,8 @@ TEST_P(Edit, ChangesOnlyWhatWasAskedAndLoadsBackAsEdited) {
   SCENE_DOCUMENT again;
   ASSERT_EQ(0, scene_document_load(&again, "edit.toml", text.data(), text.size(), &error))
       << c.what << ": " << error.message;
+  EXPECT_EQ(document.width, again.width) << c.what;
+  EXPECT_EQ(document.height, again.height) << c.what;
   ASSERT_EQ(document.sources.size(), again.sources.size()) << c.what;
   for (size_t i = 0; i < again.sources.size(); i++)
     EXPECT_TRUE(scene_source_equal(document.sources[i], again.sources[i])) << c.what << ": source " << i + 1;
@@ -179,6 +181,22 @@ INSTANTIATE_TEST_SUITE_P(
                  [](SCENE_DOCUMENT *d) { d->sources.push_back(white_point(1, 2)); },
                  " # none yet\n\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\n"
                  "color = [255, 255, 255]\nradius = 100\n"},
+        EditCase{"a new file: the picture's size at its top, then the first source", "",
+                 [](SCENE_DOCUMENT *d) {
+                   d->write_size = true;
+                   d->width = 1920;
+                   d->height = 480;
+                   d->sources.push_back(white_point(1, 2));
+                 },
+                 "width = 1920\nheight = 480\n\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\n"
+                 "color = [255, 255, 255]\nradius = 100\n"},
+        EditCase{"a size changed in its own form, one left out added after a byte order mark",
+                 "\xEF\xBB\xBF# sizes\r\nwidth = 0x40 # hex\r\n",
+                 [](SCENE_DOCUMENT *d) {
+                   d->width = 80;
+                   d->height = 100;
+                 },
+                 "\xEF\xBB\xBFheight = 100\r\n# sizes\r\nwidth = 0x50 # hex\r\n"},
         EditCase{"a strength of -0 stays -0",
                  "[[source]]\nshape = \"flat\"\nlevel = 1\nstrength = 2\ncolor = [1, 2, 3]\n",
                  [](SCENE_DOCUMENT *d) { source(d, 1).strength = -0.0f; },

@@ -172,13 +172,48 @@ TEST(SourceBox, KeepsEveryByteOfALongCoefficientList) {
   const size_t at = static_cast<size_t>(std::find(keys.begin(), keys.end(), "curve.coefficients") - keys.begin());
   ASSERT_GT(values[at].size(), 255u);
   SCENE_SOURCE now;
-  ASSERT_EQ("", source_from_box(curve, values, &now)) << "OK with nothing changed";
+  int bad = 0;
+  ASSERT_EQ("", source_from_box(curve, values, &now, &bad)) << "OK with nothing changed";
+  EXPECT_EQ(-1, bad);
   EXPECT_TRUE(scene_source_equal(curve, now));
   values[at].replace(0, values[at].find(','), "7");
-  ASSERT_EQ("", source_from_box(curve, values, &now));
+  ASSERT_EQ("", source_from_box(curve, values, &now, &bad));
   ASSERT_EQ(14u, now.coefficients.size());
   EXPECT_EQ(7.0, now.coefficients[0]);
   EXPECT_EQ(curve.coefficients[13], now.coefficients[13]);
 }
+
+/* A field the loader refuses is named, in plain words where it is not even
+ * a value, and marked; the other fields' typing does not matter. */
+struct Refusal {
+  const char *key, *typed, *said;
+};
+
+class BoxRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(BoxRefusal, NamesTheFieldInPlainWords) {
+  SCENE_SOURCE light;
+  light.shape = SHAPE_POINT;
+  light.x = 5;
+  light.radius = 9;
+  const std::vector<std::string> keys = source_box_keys(SHAPE_POINT);
+  std::vector<std::string> values = source_box_values(light);
+  const size_t at = static_cast<size_t>(std::find(keys.begin(), keys.end(), GetParam().key) - keys.begin());
+  ASSERT_LT(at, keys.size());
+  values[4] = "77"; /* a good change elsewhere: y */
+  values[at] = GetParam().typed;
+  SCENE_SOURCE now;
+  int bad = -1;
+  EXPECT_EQ(GetParam().said, source_from_box(light, values, &now, &bad));
+  EXPECT_EQ(static_cast<int>(at), bad);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BoxRefusal,
+    ::testing::Values(Refusal{"strength", "abc", "strength: \"abc\" is not a number"},
+                      Refusal{"x", "", "x: the field is empty"},
+                      Refusal{"color", "zz", "color: \"zz\" is not a colour; expected #rrggbb or [red, green, blue]"},
+                      Refusal{"radius", "-1", "\"radius\" is -1; expected an integer from 0 to 2147483647"},
+                      Refusal{"blend", "both", "unknown blend \"both\"; expected \"add\" or \"subtract\""}));
 
 }  // namespace

@@ -70,13 +70,11 @@ std::vector<std::string> source_box_values(const SCENE_SOURCE &s) {
   return values;
 }
 
-std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::string> &values, SCENE_SOURCE *now) {
-  if (values == source_box_values(was)) {
-    *now = was; /* OK with nothing typed changes nothing */
-    return "";
-  }
-  const std::vector<std::string> keys = source_box_keys(was.shape);
-  std::string text = std::string("[[source]]\nshape = \"") + scene_shape_name(was.shape) + "\"\n", curve;
+namespace {
+
+/* The fields' texts as a [[source]] table the loader reads. */
+std::string box_table(int32_t shape, const std::vector<std::string> &keys, const std::vector<std::string> &values) {
+  std::string text = std::string("[[source]]\nshape = \"") + scene_shape_name(shape) + "\"\n", curve;
   for (size_t i = 0; i < keys.size() && i < values.size(); i++) {
     if (keys[i].compare(0, 6, "curve.") == 0)
       curve += (curve.empty() ? "" : ", ") + keys[i].substr(6) + " = " + as_value(keys[i], values[i]);
@@ -84,35 +82,96 @@ std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::stri
       text += keys[i] + " = " + as_value(keys[i], values[i]) + "\n";
   }
   if (!curve.empty()) text += "curve = { " + curve + " }\n";
-  SCENE_DOCUMENT box;
-  SCENE_ERROR error;
-  if (scene_document_load(&box, "box", text.data(), text.size(), &error) != 0) {
-    /* The loader's own words, without the place in a text the user never
-     * saw: a checked value names its key; a value that is not TOML at all
-     * is named by its line (after [[source]] and shape, one key a line,
-     * the curve's keys last, on one). */
-    const char *what = strstr(error.message, "source 1: ");
-    if (what) return what + strlen("source 1: ");
-    const char *reason = strstr(error.message, ": "); /* after "box:LINE:COLUMN" */
-    const size_t line = static_cast<size_t>(error.line);
-    std::string named = "curve";
-    if (line >= 3 && line - 3 < keys.size() && keys[line - 3].compare(0, 6, "curve.") != 0) named = keys[line - 3];
-    return "\"" + named + "\": " + (reason ? reason + 2 : error.message);
+  return text;
+}
+
+/* What a field holds when it is not even a value, in plain words. */
+std::string not_a_value(const std::string &key, const std::string &typed) {
+  if (typed.find_first_not_of(" \t") == std::string::npos) return key + ": the field is empty";
+  const std::string shown = "\"" + typed + "\"";
+  if (key == "color") return key + ": " + shown + " is not a colour; expected #rrggbb or [red, green, blue]";
+  if (key == "blend") return key + ": " + shown + " is not add or subtract";
+  if (key == "curve.coefficients") return key + ": " + shown + " is not a list of numbers";
+  return key + ": " + shown + " is not a number";
+}
+
+/* The loader's message for a value it read and refused, without the
+ * place in a text the user never saw; or, for a field that is not a value
+ * at all, plain words. */
+std::string why_refused(const SCENE_ERROR &error, const std::string &key, const std::string &typed) {
+  const std::string place = "box:" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": ";
+  const std::string ours = "source 1: ";
+  std::string what = error.message;
+  if (what.compare(0, place.size(), place) == 0) what.erase(0, place.size());
+  if (what.compare(0, ours.size(), ours) == 0) return what.substr(ours.size());
+  return not_a_value(key, typed);
+}
+
+}  // namespace
+
+std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::string> &values, SCENE_SOURCE *now,
+                            int *bad_field) {
+  *bad_field = -1;
+  const std::vector<std::string> start = source_box_values(was);
+  if (values == start) {
+    *now = was; /* OK with nothing typed changes nothing */
+    return "";
   }
-  if (box.sources.size() != 1) return "a field holds more than its value";
+  const std::vector<std::string> keys = source_box_keys(was.shape);
+  SCENE_ERROR error;
+  /* Each changed field on its own among the source's own values: the
+   * first that the loader refuses is the one to mark. */
+  for (size_t i = 0; i < keys.size() && i < values.size(); i++) {
+    if (values[i] == start[i]) continue;
+    std::vector<std::string> one = start;
+    one[i] = values[i];
+    const std::string text = box_table(was.shape, keys, one);
+    SCENE_DOCUMENT box;
+    if (scene_document_load(&box, "box", text.data(), text.size(), &error) != 0) {
+      *bad_field = static_cast<int>(i);
+      return why_refused(error, keys[i], values[i]);
+    }
+    if (box.sources.size() != 1) {
+      *bad_field = static_cast<int>(i);
+      return keys[i] + ": the field holds more than its value";
+    }
+  }
+  const std::string text = box_table(was.shape, keys, values);
+  SCENE_DOCUMENT box;
+  if (scene_document_load(&box, "box", text.data(), text.size(), &error) != 0 || box.sources.size() != 1)
+    return "the fields do not make a source together"; /* each was good alone: no key depends on another */
   *now = box.sources[0];
   now->origin = was.origin;
   return "";
 }
 
-bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vector<std::string> *values) {
+/* text in lines of at most columns characters, cut at spaces. */
+static std::vector<std::string> wrapped(const std::string &text, size_t columns) {
+  std::vector<std::string> lines;
+  std::string rest = text;
+  while (rest.size() > columns) {
+    size_t cut = rest.rfind(' ', columns);
+    if (cut == std::string::npos || cut == 0) cut = columns;
+    lines.push_back(rest.substr(0, cut));
+    rest = rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+  }
+  if (!rest.empty()) lines.push_back(rest);
+  return lines;
+}
+
+bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vector<std::string> *values,
+                    const std::string &problem, int bad_field) {
   const std::vector<std::string> keys = source_box_keys(source.shape);
-  std::vector<std::string> start = source_box_values(source);
+  const std::vector<std::string> start = values->size() == keys.size() ? *values : source_box_values(source);
   std::vector<std::vector<char>> fields(keys.size());
-  const int height = BOX_TOP + BOX_ROW * static_cast<int>(keys.size()) + BOX_BOTTOM;
+  std::vector<std::string> problem_lines =
+      wrapped(problem, static_cast<size_t>((BOX_WIDTH - 2 * BOX_PADDING) / text_length(font, "M")));
+  const int problem_height = static_cast<int>(problem_lines.size()) * BOX_ROW;
+  const int height = BOX_TOP + BOX_ROW * static_cast<int>(keys.size()) + problem_height + BOX_BOTTOM;
   const int x0 = (SCREEN_W - BOX_WIDTH) / 2 > 0 ? (SCREEN_W - BOX_WIDTH) / 2 : 0;
   const int y0 = (SCREEN_H - height) / 2 > 0 ? (SCREEN_H - height) / 2 : 0;
   const int fg = makecol(255, 255, 255), bg = makecol(30, 30, 50), field_bg = makecol(0, 0, 0);
+  const int bad_bg = makecol(120, 0, 0), problem_fg = makecol(255, 200, 120);
   char title[80];
   snprintf(title, sizeof title, "source %d of %d: %s", index + 1, count, scene_shape_name(source.shape));
 
@@ -130,11 +189,18 @@ bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vecto
                       const_cast<char *>(keys[i].c_str()), nullptr, nullptr});
     /* D_EXIT: Enter in a field closes the box as OK does. */
     const int field_x = x0 + BOX_PADDING + LABEL_WIDTH + 2;
-    dialog.push_back({d_edit_proc, field_x, y, x0 + BOX_WIDTH - BOX_PADDING - field_x, FIELD_HEIGHT, fg, field_bg, 0,
-                      D_EXIT, static_cast<int>(characters), static_cast<int>(start[i].size()), fields[i].data(),
-                      nullptr, nullptr});
+    dialog.push_back({d_edit_proc, field_x, y, x0 + BOX_WIDTH - BOX_PADDING - field_x, FIELD_HEIGHT, fg,
+                      static_cast<int>(i) == bad_field ? bad_bg : field_bg, 0, D_EXIT, static_cast<int>(characters),
+                      static_cast<int>(start[i].size()), fields[i].data(), nullptr, nullptr});
+  }
+  /* Why the last OK was refused, under the fields. */
+  for (size_t i = 0; i < problem_lines.size(); i++) {
+    const int y = y0 + BOX_FIRST_ROW + BOX_ROW * static_cast<int>(keys.size() + i) + LABEL_DROP;
+    dialog.push_back({d_text_proc, x0 + BOX_PADDING, y, BOX_WIDTH - 2 * BOX_PADDING, TEXT_HEIGHT, problem_fg, bg, 0, 0,
+                      0, 0, &problem_lines[i][0], nullptr, nullptr});
   }
   const int buttons_y = y0 + height - BUTTON_HEIGHT - BOX_PADDING, ok = static_cast<int>(dialog.size());
+  const int last_field = first_field + 2 * (static_cast<int>(keys.size()) - 1);
   static char ok_text[] = "OK", cancel_text[] = "Cancel";
   const int cancel_x = x0 + BOX_WIDTH - BOX_PADDING - BUTTON_WIDTH, ok_x = cancel_x - BOX_PADDING - BUTTON_WIDTH;
   dialog.push_back({d_button_proc, ok_x, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, 0, D_EXIT, 0, 0, ok_text,
@@ -147,10 +213,11 @@ bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vecto
   /* The dialog reads the library's own key buffer. */
   key_queue_pause(true);
   clear_keybuf();
-  const int chosen = do_dialog(dialog.data(), keys.empty() ? -1 : first_field);
+  const int focus = keys.empty() ? -1 : bad_field >= 0 ? first_field + 2 * bad_field : first_field;
+  const int chosen = do_dialog(dialog.data(), focus);
   key_queue_pause(false);
   /* OK, or Enter in a field (which closes the dialog on that field). */
-  const bool accepted = chosen == ok || (chosen >= first_field && chosen < ok);
+  const bool accepted = chosen == ok || (chosen >= first_field && chosen <= last_field);
   if (!accepted) return false;
   values->clear();
   for (size_t i = 0; i < keys.size(); i++) values->push_back(fields[i].data());

@@ -12,15 +12,21 @@
 
 #include "scene_edit.h"
 
-/* The source as TOML key = value lines, and back: fields holds one value
- * text per key of source_box_keys(shape); returns "" and the source (its
- * origin kept), or the loader's message. */
+/* The source as TOML key = value lines, and back: values holds one text
+ * per key of source_box_keys(shape); returns "" and the source (its origin
+ * kept; was itself when nothing was changed), or why not in plain words
+ * ("strength: \"abc\" is not a number", or the loader's own message for a
+ * value it read and refused) with the field's index in *bad_field. */
 std::vector<std::string> source_box_keys(int32_t shape);
 std::vector<std::string> source_box_values(const SCENE_SOURCE &source);
-std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::string> &values, SCENE_SOURCE *now);
+std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::string> &values, SCENE_SOURCE *now,
+                            int *bad_field);
 
-/* Shows the box over the screen for source and waits for OK or cancel.
- * Returns true and *values (the fields' texts) when OK was chosen. */
-bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vector<std::string> *values);
+/* Shows the box over the screen for source, its fields holding *values
+ * (the source's own when that is empty), problem under them and the field
+ * bad_field (or -1) marked and focused; waits for OK or cancel. Returns
+ * true and *values (the fields' texts) when OK was chosen. */
+bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vector<std::string> *values,
+                    const std::string &problem = "", int bad_field = -1);
 
 #endif

@@ -17,8 +17,10 @@
  */
 #include <allegro.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,35 @@ static void quit_on_signals(void) {
 
 /* ---- Loading. */
 
+/* A file that does not exist in a folder that does: a scene to be made. */
+static bool is_new_file(const std::string &path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 || errno != ENOENT) return false;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+/* An empty scene of the picture's size, which the first ctrl+s writes,
+ * the size at its top. */
+static void start_new_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  SCENE_DOCUMENT fresh;
+  scene_document_load(&fresh, scene->path.c_str(), "", 0, nullptr);
+  fresh.width = window->picture_w;
+  fresh.height = window->picture_h;
+  fresh.write_size = true;
+  scene->document = std::move(fresh);
+  scene->error.clear();
+  scene->has_good = true;
+  scene->saved.clear();
+  history_clear(&scene->history);
+  keep_selection_valid(scene);
+  if (window->picture_of == scene) window->picture_of = nullptr;
+  const size_t slash = scene->path.rfind('/');
+  say(window, printable_name(slash == std::string::npos ? scene->path : scene->path.substr(slash + 1)) +
+                  ": new scene, 0 sources; a adds a point, 1-5 other shapes, F1 help");
+}
+
 /* Loads the scene; if it loads, its document is replaced (edits, history
  * and selection with it), and a drag of the old one ends unrecorded. When
  * the user asked to discard the edits, they go even if the file does not
@@ -72,6 +103,12 @@ static void quit_on_signals(void) {
 static void load_scene(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, bool discard) {
   scene->stamp = file_stamp(scene->path.c_str());
   scene->changed_on_disk = false;
+  scene->is_new = is_new_file(scene->path);
+  if (scene->is_new) {
+    start_new_scene(scene, window);
+    drag->on = false;
+    return;
+  }
   scene->error = load_regular_document(scene->path.c_str(), &scene->document);
   drag->on = false;
   if (!scene->error.empty()) {

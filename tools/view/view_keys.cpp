@@ -48,6 +48,7 @@ void note_change_on_disk(VIEW_SCENE *scene, VIEW_WINDOW *window) {
 
 /* The file is now ours as written: not someone else's change. */
 static void now_saved(VIEW_SCENE *scene) {
+  scene->is_new = false;
   scene->stamp = file_stamp(scene->path.c_str());
   scene->saved = scene->document.sources;
   scene->changed_on_disk = false;
@@ -60,7 +61,7 @@ static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
     say(window, NOT_EDITABLE);
     return;
   }
-  if (!unsaved(scene)) {
+  if (!unsaved(scene) && !scene->is_new) {
     say(window, "no changes to save");
     return;
   }
@@ -131,16 +132,19 @@ void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
     return;
   }
   const SCENE_SOURCE was = scene->document.sources[static_cast<size_t>(n)];
+  /* Until every field is good or the box is cancelled: a refused OK keeps
+   * all that was typed, marks the field and says why inside the box. */
   std::vector<std::string> values;
-  const bool accepted = run_source_box(was, n, static_cast<int>(scene->document.sources.size()), &values);
-  window->mouse_resync = true;
-  if (!accepted) return;
+  std::string problem;
+  int bad_field = -1;
   SCENE_SOURCE now;
-  std::string why = source_from_box(was, values, &now);
-  if (!why.empty()) {
-    fprintf(stderr, "gradient-view: the box's values were refused: %s\n", why.c_str());
-    say(window, why);
-    return;
+  for (;;) {
+    const bool accepted =
+        run_source_box(was, n, static_cast<int>(scene->document.sources.size()), &values, problem, bad_field);
+    window->mouse_resync = true;
+    if (!accepted) return;
+    problem = source_from_box(was, values, &now, &bad_field);
+    if (problem.empty()) break;
   }
   edit_sources(scene, [&](SOURCES *sources, int32_t *) { (*sources)[static_cast<size_t>(n)] = now; });
   window->picture_of = nullptr;

@@ -22,6 +22,7 @@ struct VIEW_SCENE {
   FILE_STAMP stamp{};           /* the file as it was when last read or written */
   std::string error;            /* why the last load failed; empty if it did not */
   bool changed_on_disk = false; /* by someone else, while there were unsaved changes */
+  bool is_new = false;          /* no such file yet: the first save makes it */
 };
 
 /* Whether the scene has changes not yet saved. */
