@@ -134,11 +134,13 @@ press Escape
 expect_exit 0
 
 # ---- The box of every key (enter): a value typed there is one change; a
-# value the loader refuses is refused with the loader's message.
+# value the loader refuses is refused in plain words, the box staying open
+# with what was typed until it is mended or cancelled (escape).
 edit_original
 keys Tab Return # the point's box; the first field, blend, has the focus
 keys BackSpace BackSpace BackSpace s u b t r a c t Return
-keys Return Tab Tab Tab BackSpace BackSpace BackSpace BackSpace a b c Return # x = "abc"
+keys Return Tab Tab Tab BackSpace BackSpace BackSpace BackSpace a b c Return # x = "abc": refused
+keys Escape # cancelled
 # A double click opens it too: strength 2.
 xdotool mousemove --window "$WINDOW" 100 80
 sleep 0.2
@@ -154,7 +156,7 @@ keys ctrl+s Escape
 expect_file "$scene" "${original/radius = 90/radius = 90
 blend = \"subtract\"
 strength = 2.0}"$'\n'
-grep -q 'gradient-view: the box.s values were refused: "x": Error while parsing value' "$WORK/view.err" ||
+grep -q 'gradient-view: the box.s values were refused: x: "abc" is not a number' "$WORK/view.err" ||
   fail "the refused value: $(cat "$WORK/view.err")"
 press Escape
 expect_exit 0

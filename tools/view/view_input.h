@@ -25,7 +25,8 @@ struct VIEW_DRAG {
   SOURCES before;                   /* the sources then, for undo */
   Clock::time_point last_press;     /* to tell a double click: when and where the last press was, */
   int64_t last_x = 0, last_y = 0;
-  int32_t last_pick = -1; /* and what it picked (-1 once the pointer has moved away, a drag) */
+  int32_t last_pick = -1;    /* and what it picked (-1 once the pointer has moved away, a drag) */
+  bool double_click = false; /* the press down now is a double click's second, so far */
   /* A middle-button drag, which pans: where it began, on the window, and
    * the window's place on the picture then. */
   bool panning = false;

@@ -145,6 +145,7 @@ void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
     if (!accepted) return;
     problem = source_from_box(was, values, &now, &bad_field);
     if (problem.empty()) break;
+    fprintf(stderr, "gradient-view: the box's values were refused: %s\n", problem.c_str());
   }
   edit_sources(scene, [&](SOURCES *sources, int32_t *) { (*sources)[static_cast<size_t>(n)] = now; });
   window->picture_of = nullptr;

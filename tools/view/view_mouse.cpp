@@ -89,11 +89,9 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *
     drag->last_x = x;
     drag->last_y = y;
     drag->last_pick = scene->selected;
-    if (double_click) {
-      drag->last_pick = -1;
-      open_source_box(scene, window); /* the box takes the release */
-      return;
-    }
+    /* A double click is known only at its second release: a press that
+     * then drags away is a drag. */
+    drag->double_click = double_click;
     if (scene->selected >= 0) {
       drag->on = true;
       drag->start_x = x;
@@ -103,8 +101,11 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *
     }
   }
   if (drag->on && scene->selected < 0) drag->on = false;
-  /* A drag is never the first half of a double click. */
-  if ((now_buttons & LEFT_BUTTON) && !near_enough(x - drag->last_x, y - drag->last_y)) drag->last_pick = -1;
+  /* A drag is never part of a double click. */
+  if ((now_buttons & LEFT_BUTTON) && !near_enough(x - drag->last_x, y - drag->last_y)) {
+    drag->last_pick = -1;
+    drag->double_click = false;
+  }
   if (drag->on) {
     SCENE_SOURCE *source = &scene->document.sources[static_cast<size_t>(scene->selected)];
     const SCENE_SOURCE was = *source;
@@ -114,7 +115,16 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *
       request->redraw = true;
     }
   }
-  if (released) end_drag(scene, drag);
+  if (released) {
+    end_drag(scene, drag);
+    if (drag->double_click && near_enough(x - drag->last_x, y - drag->last_y)) {
+      drag->double_click = false;
+      drag->last_pick = -1;
+      open_source_box(scene, window);
+      return;
+    }
+    drag->double_click = false;
+  }
   if (notches != 0 && scene->selected >= 0) {
     const int by = (key_shifts & KB_SHIFT_FLAG) ? 10 : 1;
     for (int i = 0; i < (notches > 0 ? notches : -notches); i++)
