@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Next and previous scenes with all four keys, wrapping around at both ends;
-# a missing file shown as black under its error box; escape quits with 0,
+# a file in a missing folder shown as black under its error box (a missing
+# file in a folder that exists is a new scene: view_surprises_test.sh);
+# escape quits with 0,
 # and so does the window's close box (a real WM_DELETE_WINDOW request).
 source "$(dirname "$0")/view_lib.sh"
 start_x
-missing=$WORK/missing.toml
+missing=$WORK/gone/missing.toml
 start_view "$EXAMPLES/example-1.toml" "$EXAMPLES/sunset.toml" "$missing"
 find_window
 one=$(rendered one "$EXAMPLES/example-1.toml")

@@ -103,7 +103,9 @@ static void start_new_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
 static void load_scene(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, bool discard) {
   scene->stamp = file_stamp(scene->path.c_str());
   scene->changed_on_disk = false;
-  scene->is_new = is_new_file(scene->path);
+  /* A scene never read, or never saved, whose file is missing is new; one
+   * whose file went away keeps its last picture under the error box. */
+  scene->is_new = (scene->is_new || !scene->has_good) && is_new_file(scene->path);
   if (scene->is_new) {
     start_new_scene(scene, window);
     drag->on = false;
