@@ -152,16 +152,25 @@ TEST(History, ARunOfOneGestureIsOneStep) {
   EXPECT_FALSE(history_undo(&history, &sources));
 }
 
+/* + then - leaves no step; a + after it is a step of its own, never joined
+ * to the step before the run (a move of the same source here). */
 TEST(History, ARunBackToItsStartIsNoStep) {
+  using std::chrono::milliseconds;
   const auto t0 = std::chrono::steady_clock::now();
   EDIT_HISTORY history;
   SOURCES sources = numbered(2), before = sources;
-  sources[0].radius++;
-  history_record(&history, before, sources, GESTURE_RADIUS, t0);
-  before = sources;
-  sources[0].radius--;
-  history_record(&history, before, sources, GESTURE_RADIUS, t0 + std::chrono::milliseconds(100));
-  EXPECT_TRUE(history.undo.empty());
+  sources[0].x++;
+  history_record(&history, before, sources, GESTURE_MOVE, t0);
+  const SOURCES moved = sources;
+  int at_ms = 0;
+  for (int change : {+1, -1, +1}) {
+    before = sources;
+    sources[0].radius += change;
+    history_record(&history, before, sources, GESTURE_RADIUS, t0 + milliseconds(at_ms += 100));
+  }
+  EXPECT_EQ(2u, history.undo.size());
+  ASSERT_TRUE(history_undo(&history, &sources));
+  EXPECT_TRUE(same_sources(moved, sources)) << "the last + undone alone, the move kept";
 }
 
 TEST(Selection, NamesASourceAfterUndoRedoAndDelete) {

@@ -33,16 +33,20 @@ bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES 
                        now - history->last_change < std::chrono::milliseconds(GESTURE_PAUSE_MS) &&
                        one_source_in_place(step) && one_source_in_place(history->undo.back()) &&
                        history->undo.back().at == step.at;
-  if (goes_on) {
-    history->undo.back().after = std::move(step.after);
-    /* A run that came back to where it began (+ then -) is no change. */
-    if (same_source(history->undo.back().before[0], history->undo.back().after[0])) history->undo.pop_back();
-  } else {
-    history->undo.push_back(std::move(step));
-  }
   history->redo.clear();
   history->gesture = gesture;
   history->last_change = now;
+  if (!goes_on) {
+    history->undo.push_back(std::move(step));
+    return true;
+  }
+  history->undo.back().after = std::move(step.after);
+  /* A run that came back to where it began (+ then -) is no change, and
+   * its end: the step before it is another's. */
+  if (same_source(history->undo.back().before[0], history->undo.back().after[0])) {
+    history->undo.pop_back();
+    history->gesture = GESTURE_NONE;
+  }
   return true;
 }
 
