@@ -101,6 +101,8 @@ class Places {
     return at;
   }
   SPAN span(const toml::node &node) const { return {offset(node.source().begin), offset(node.source().end)}; }
+  /* Where the text begins: after a byte order mark. */
+  size_t text_start() const { return line_bytes_[0]; }
   /* Where the place's line begins. */
   size_t line_start(const toml::source_position &place) const {
     if (place.line == 0 || place.line > line_bytes_.size()) return text_.size();
@@ -164,7 +166,7 @@ std::shared_ptr<SCENE_LAYOUT> read_layout(const toml::table &document, const std
   const size_t first_eol = text.find('\n');
   if (first_eol != std::string::npos && first_eol > 0 && text[first_eol - 1] == '\r') layout->eol = "\r\n";
   layout->first_block = text.size();
-  layout->text_start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  layout->text_start = places.text_start();
   if (const toml::node *width = document.get("width")) {
     layout->has_width = true;
     layout->width_text = places.span(*width);

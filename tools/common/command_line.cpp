@@ -32,6 +32,16 @@ std::string printable_name(const std::string &name) {
   return shown;
 }
 
+std::string file_name_of(const std::string &path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folder_name_of(const std::string &path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 int parse_command_line(CLI::App &app, int argc, char **argv) {
   try {
     app.parse(argc, argv);

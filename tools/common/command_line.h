@@ -29,6 +29,11 @@ int usage_error(const CLI::App &app, const std::string &message);
  * backslashes as \xNN, so that a message stays one plain line. */
 std::string printable_name(const std::string &name);
 
+/* The part of a path after its last slash, and the folder before it ("."
+ * for none, "/" for the root). */
+std::string file_name_of(const std::string &path);
+std::string folder_name_of(const std::string &path);
+
 /* A picture size from the command line; 0 by 0 when none was given. */
 struct PICTURE_SIZE {
   int32_t width = 0;

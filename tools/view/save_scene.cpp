@@ -20,16 +20,6 @@ namespace {
 
 const char *const CHANGED = "the file changed on disk";
 
-std::string base_name(const std::string &path) {
-  const size_t slash = path.rfind('/');
-  return printable_name(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
-std::string folder_of(const std::string &path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 /* "" while the file is as the window last saw it. */
 std::string still_as_expected(const char *path, const FILE_STAMP &expected) {
   const FILE_STAMP now = file_stamp(path);
@@ -83,13 +73,14 @@ SAVE_RESULT save_scene(const char *path, const SCENE_DOCUMENT *document, const F
   struct stat old;
   const bool exists = stat(target.c_str(), &old) == 0;
   if (exists && access(target.c_str(), W_OK) != 0) {
-    result.error = errno == EACCES || errno == EROFS ? base_name(path) + " is read-only" : strerror(errno);
+    result.error =
+        errno == EACCES || errno == EROFS ? printable_name(file_name_of(path)) + " is read-only" : strerror(errno);
     return result;
   }
   /* Only the system's administrator can give a new file another's owner. */
   const bool anothers = exists && old.st_uid != geteuid() && geteuid() != 0;
   /* A folder that takes no new file, where the file itself can be written. */
-  const bool closed_folder = exists && access(folder_of(target).c_str(), W_OK | X_OK) != 0;
+  const bool closed_folder = exists && access(folder_name_of(target).c_str(), W_OK | X_OK) != 0;
   const bool in_place = anothers || closed_folder;
   REPLACEMENT replacement;
   if (!in_place) {

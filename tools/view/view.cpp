@@ -69,9 +69,7 @@ static void quit_on_signals(void) {
 static bool is_new_file(const std::string &path) {
   struct stat info;
   if (stat(path.c_str(), &info) == 0 || errno != ENOENT) return false;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return stat(folder_name_of(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 /* An empty scene of the picture's size, which the first ctrl+s writes,
@@ -89,9 +87,8 @@ static void start_new_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   history_clear(&scene->history);
   keep_selection_valid(scene);
   if (window->picture_of == scene) window->picture_of = nullptr;
-  const size_t slash = scene->path.rfind('/');
-  say(window, printable_name(slash == std::string::npos ? scene->path : scene->path.substr(slash + 1)) +
-                  ": new scene, 0 sources; a adds a point, 1-5 other shapes, F1 help");
+  say(window,
+      printable_name(file_name_of(scene->path)) + ": new scene, 0 sources; a adds a point, 1-5 other shapes, F1 help");
 }
 
 /* Loads the scene; if it loads, its document is replaced (edits, history

@@ -15,10 +15,7 @@
 const char NOT_EDITABLE[] = "the scene has an error: fix the file, then edit it here";
 
 /* The file's name without its folder, as the title shows it. */
-static std::string file_name(const VIEW_SCENE &scene) {
-  const size_t slash = scene.path.rfind('/');
-  return printable_name(slash == std::string::npos ? scene.path : scene.path.substr(slash + 1));
-}
+static std::string file_name(const VIEW_SCENE &scene) { return printable_name(file_name_of(scene.path)); }
 
 /* "a.toml, b.toml": the scenes with unsaved changes. */
 static std::string unsaved_names(const std::vector<VIEW_SCENE> &scenes) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_line.h"
 #include "editor.h"
 #include "error_box.h"
 #include "x11_window.h"
@@ -163,9 +164,7 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
 }
 
 void set_title(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
-  size_t slash = scene->path.rfind('/');
-  std::string name = slash == std::string::npos ? scene->path : scene->path.substr(slash + 1);
-  std::string title = (unsaved(scene) ? "* " : "") + name;
+  std::string title = (unsaved(scene) ? "* " : "") + file_name_of(scene->path);
   if (shows_part(window))
     title += " (" + std::to_string(window->left) + "," + std::to_string(window->top) + " to " +
              std::to_string(window->left + window->frame->w - 1) + "," +
