@@ -4,7 +4,8 @@
 # typing; the wheel over the box; a click then a drag is no double click;
 # five notches undone at once; the quit guard naming the scene with
 # changes, and ctrl+s leaving a scene without changes alone; an outside
-# save that breaks the file; arrows on a flat level; h hiding everything.
+# save that breaks the file; arrows on a flat level; h hiding everything;
+# twenty quick taps, each with a key after it.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 part=""
@@ -104,6 +105,25 @@ keys Tab Up Up shift+Down ctrl+s
 grep -q '^level = 42$' "$scene" || fail "$part: $(cat "$scene")"
 keys h h # every handle, then nothing: the picture alone, the source still selected
 wait_for_screen "$(rendered flat42 "$scene")" "the picture alone"
+quit_view
+
+part="twenty taps, each counted"
+# Each tap selects a point and the key after it recolours that point; a
+# tap lost, or taken after its key, recolours another one twice.
+for i in $(seq 0 19); do
+  printf '[[source]]\nshape = "point"\nx = %d\ny = 100\ncolor = [10, 20, 30]\nradius = 12\n\n' $((16 + 32 * i))
+done >"$scene"
+start_view "$scene"
+find_window
+sleep 0.5
+taps=()
+for i in $(seq 0 19); do taps+=(mousemove --window "$WINDOW" $((16 + 32 * i)) 100 click 1 key --window "$WINDOW" c); done
+xdotool "${taps[@]}"
+sleep 0.5
+keys ctrl+s
+colours=$(grep '^color' "$scene" | sort | uniq -c)
+[ "$(grep -c '^color' "$scene")" = 20 ] && ! grep -q '10, 20, 30' "$scene" && [ "$(wc -l <<<"$colours")" = 1 ] ||
+  fail "$part: $colours"
 quit_view
 
 part="the quit guard"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "key_queue.h"
+#include "input_queue.h"
 
 namespace {
 
@@ -211,11 +211,11 @@ bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vecto
   dialog.push_back({nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr});
 
   /* The dialog reads the library's own key buffer. */
-  key_queue_pause(true);
+  input_queue_pause(true);
   clear_keybuf();
   const int focus = keys.empty() ? -1 : bad_field >= 0 ? first_field + 2 * bad_field : first_field;
   const int chosen = do_dialog(dialog.data(), focus);
-  key_queue_pause(false);
+  input_queue_pause(false);
   /* OK, or Enter in a field (which closes the dialog on that field). */
   const bool accepted = chosen == ok || (chosen >= first_field && chosen <= last_field);
   if (!accepted) return false;

@@ -32,7 +32,7 @@
 #include "command_line.h"
 #include "editor.h"
 #include "gradient.h"
-#include "key_queue.h"
+#include "input_queue.h"
 #include "scene.h"
 #include "scene_file.h"
 #include "view_input.h"
@@ -168,36 +168,45 @@ static void go_to_scene(std::vector<VIEW_SCENE> &scenes, int *shown, int step, b
   if (discard || !unsaved(scene)) load_scene(scene, window, drag, discard);
 }
 
-/* Every key waiting, in order, each on the scene shown when it was
- * pressed: a key that shows another scene (or reloads) does so at once,
- * and the keys after it act there. The mouse, then, on the scene shown. */
-static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, int *shown, VIEW_WINDOW *window, VIEW_DRAG *drag,
-                               int *buttons, int *wheel) {
+/* Every key and mouse event waiting, in order, each on the scene shown
+ * when it happened: a key that shows another scene (or reloads) does so
+ * at once, and the events after it act there. */
+static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, int *shown, VIEW_WINDOW *window, VIEW_DRAG *drag) {
   VIEW_REQUEST request;
   if (keyboard_needs_poll()) poll_keyboard();
-  KEY_PRESS press;
-  while (!signal_received && !request.quit && key_queue_take(&press)) {
-    handle_key(press, scenes, &scenes[static_cast<size_t>(*shown)], window, &request);
+  if (mouse_needs_poll()) poll_mouse();
+  INPUT_EVENT event;
+  while (!signal_received && !request.quit && input_queue_take(&event)) {
+    VIEW_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
+    if (window->mouse_resync) {
+      /* Presses, releases and wheel notches given to a box stay there. */
+      window->mouse_resync = false;
+      window->mouse = input_mouse_now();
+      drag->on = false;
+    }
+    if (event.is_key)
+      handle_key(event.key, scenes, scene, window, &request);
+    else
+      handle_mouse(scene, window, drag, event, &request);
     if (request.step != 0 || request.reload) {
       go_to_scene(scenes, shown, request.step, request.reload, window, drag);
       request.step = 0;
       request.reload = false;
     }
   }
-  VIEW_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
   if (close_requested) {
     close_requested = 0;
     ask_to_quit(scenes, window, &request, true);
   }
-  handle_mouse(scene, window, drag, buttons, wheel, &request);
   request.quit = request.quit || signal_received;
   return request;
 }
 
 /* Shows and edits the scenes until the user quits. */
 static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
-  int shown = 0, buttons = mouse_b, wheel = mouse_z;
+  int shown = 0;
   VIEW_DRAG drag;
+  window->mouse = input_mouse_now();
   go_to_scene(scenes, &shown, 0, false, window, &drag);
   bool load = false, redraw = true;
   for (;;) {
@@ -216,7 +225,7 @@ static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
       show_scene(scene, window);
       redraw = false;
     }
-    VIEW_REQUEST request = read_input(scenes, &shown, window, &drag, &buttons, &wheel);
+    VIEW_REQUEST request = read_input(scenes, &shown, window, &drag);
     if (request.quit) return;
     scene = &scenes[static_cast<size_t>(shown)];
     redraw = request.redraw || (window->cut_short && !key[KEY_ESC]);
@@ -247,7 +256,7 @@ static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
       load = true;
       continue;
     }
-    if (!redraw) rest(buttons & (LEFT_BUTTON | MIDDLE_BUTTON) ? DRAG_INTERVAL_MS : LOOK_INTERVAL_MS);
+    if (!redraw) rest(window->mouse.buttons & (LEFT_BUTTON | MIDDLE_BUTTON) ? DRAG_INTERVAL_MS : LOOK_INTERVAL_MS);
   }
 }
 
@@ -297,12 +306,12 @@ int main(int argc, char **argv) {
     fprintf(stderr, "gradient-view: cannot open a %dx%d window: %s\n", width, height, allegro_error);
     return 1;
   }
-  key_queue_install();
   /* Without a mouse the window still shows and edits by key. The system
    * draws the pointer (never into the picture), and the library then
    * follows it where it is instead of warping it about. */
   enable_hardware_cursor();
   if (install_mouse() >= 0) show_os_cursor(MOUSE_CURSOR_ARROW);
+  input_queue_install();
   set_close_button_callback(on_close_button);
   /* After the library's start-up, which has handlers of its own. */
   quit_on_signals();

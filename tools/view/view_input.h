@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "key_queue.h"
+#include "input_queue.h"
 #include "view_scene.h"
 #include "view_window.h"
 
@@ -69,8 +69,9 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
 /* A drag of the left button ends: the source's move becomes one change. */
 void end_drag(VIEW_SCENE *scene, VIEW_DRAG *drag);
 
-/* The mouse since the last look (buttons and wheel as they were then). */
-void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *buttons, int *wheel,
+/* One mouse event, measured from the mouse as the last one left it
+ * (window->mouse). */
+void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const INPUT_EVENT &event,
                   VIEW_REQUEST *request);
 
 #endif

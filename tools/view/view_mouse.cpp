@@ -7,27 +7,24 @@
 #include "editor.h"
 #include "handles.h"
 #include "view_input.h"
-#include "x11_window.h"
 
 /* The middle button held down drags the picture like a map: the pixel
  * under the pointer stays under it. */
-static void pan_by_mouse(VIEW_WINDOW *window, VIEW_DRAG *drag, int buttons, int was, VIEW_REQUEST *request) {
-  const bool pressed = (buttons & MIDDLE_BUTTON) && !(was & MIDDLE_BUTTON);
-  if (!(buttons & MIDDLE_BUTTON)) {
+static void pan_by_mouse(VIEW_WINDOW *window, VIEW_DRAG *drag, const MOUSE_STATE &now, int was, VIEW_REQUEST *request) {
+  const bool pressed = (now.buttons & MIDDLE_BUTTON) && !(was & MIDDLE_BUTTON);
+  if (!(now.buttons & MIDDLE_BUTTON)) {
     drag->panning = false;
     return;
   }
-  int x, y;
-  pointer_position(&x, &y);
   if (pressed) {
     drag->panning = true;
-    drag->pan_x = x;
-    drag->pan_y = y;
+    drag->pan_x = now.x;
+    drag->pan_y = now.y;
     drag->pan_left = window->left;
     drag->pan_top = window->top;
   }
-  if (drag->panning && pan_to(window, static_cast<int64_t>(drag->pan_left) - (x - drag->pan_x),
-                              static_cast<int64_t>(drag->pan_top) - (y - drag->pan_y)))
+  if (drag->panning && pan_to(window, static_cast<int64_t>(drag->pan_left) - (now.x - drag->pan_x),
+                              static_cast<int64_t>(drag->pan_top) - (now.y - drag->pan_y)))
     request->redraw = true;
 }
 
@@ -44,28 +41,18 @@ static bool near_enough(int64_t dx, int64_t dy) {
   return dx >= -DOUBLE_CLICK_REACH && dx <= DOUBLE_CLICK_REACH && dy >= -DOUBLE_CLICK_REACH && dy <= DOUBLE_CLICK_REACH;
 }
 
-/* The mouse: a press picks a source and starts a drag, which moves it as
- * the mouse moves and becomes one change when released; each wheel notch
- * changes the selected source's radius. */
-void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *buttons, int *wheel,
+/* One mouse event: a press picks a source and starts a drag, which moves
+ * it as the mouse moves and becomes one change when released; each wheel
+ * notch changes the selected source's radius. */
+void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const INPUT_EVENT &event,
                   VIEW_REQUEST *request) {
   keep_selection_valid(scene);
-  if (mouse_needs_poll()) poll_mouse();
-  const int now_buttons = mouse_b, now_wheel = mouse_z;
-  if (window->mouse_resync) {
-    /* Presses, releases and wheel notches given to a box stay there. */
-    window->mouse_resync = false;
-    *buttons = now_buttons;
-    *wheel = now_wheel;
-    drag->on = false;
-    return;
-  }
-  pan_by_mouse(window, drag, now_buttons, *buttons, request);
-  const bool pressed = (now_buttons & LEFT_BUTTON) && !(*buttons & LEFT_BUTTON),
-             released = !(now_buttons & LEFT_BUTTON) && (*buttons & LEFT_BUTTON);
-  *buttons = now_buttons;
-  const int notches = now_wheel - *wheel;
-  *wheel = now_wheel;
+  const MOUSE_STATE now = event.mouse, was = window->mouse;
+  window->mouse = now;
+  pan_by_mouse(window, drag, now, was.buttons, request);
+  const bool pressed = (now.buttons & LEFT_BUTTON) && !(was.buttons & LEFT_BUTTON),
+             released = !(now.buttons & LEFT_BUTTON) && (was.buttons & LEFT_BUTTON);
+  const int notches = now.z - was.z;
   if (!pressed && !released && !drag->on && notches == 0) return;
   int64_t x, y;
   pointer_on_picture(window, &x, &y);
@@ -81,11 +68,10 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *
     window->message.clear();
     scene->selected = pick_source(&scene->document, window->picture_w, x, y);
     request->redraw = true;
-    const Clock::time_point now = Clock::now();
     const bool double_click = scene->selected >= 0 && scene->selected == drag->last_pick &&
-                              now - drag->last_press < std::chrono::milliseconds(DOUBLE_CLICK_MS) &&
+                              event.at - drag->last_press < std::chrono::milliseconds(DOUBLE_CLICK_MS) &&
                               near_enough(x - drag->last_x, y - drag->last_y);
-    drag->last_press = now;
+    drag->last_press = event.at;
     drag->last_x = x;
     drag->last_y = y;
     drag->last_pick = scene->selected;
@@ -102,15 +88,15 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *
   }
   if (drag->on && scene->selected < 0) drag->on = false;
   /* A drag is never part of a double click. */
-  if ((now_buttons & LEFT_BUTTON) && !near_enough(x - drag->last_x, y - drag->last_y)) {
+  if ((now.buttons & LEFT_BUTTON) && !near_enough(x - drag->last_x, y - drag->last_y)) {
     drag->last_pick = -1;
     drag->double_click = false;
   }
   if (drag->on) {
     SCENE_SOURCE *source = &scene->document.sources[static_cast<size_t>(scene->selected)];
-    const SCENE_SOURCE was = *source;
+    const SCENE_SOURCE before = *source;
     set_source_position(source, drag->from_x + (x - drag->start_x), drag->from_y + (y - drag->start_y));
-    if (!scene_source_equal(was, *source)) {
+    if (!scene_source_equal(before, *source)) {
       window->picture_of = nullptr;
       request->redraw = true;
     }
@@ -126,7 +112,7 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, int *
     drag->double_click = false;
   }
   if (notches != 0 && scene->selected >= 0) {
-    const int by = (key_shifts & KB_SHIFT_FLAG) ? 10 : 1;
+    const int by = (now.shifts & KB_SHIFT_FLAG) ? 10 : 1;
     for (int i = 0; i < (notches > 0 ? notches : -notches); i++)
       edit_sources(
           scene,

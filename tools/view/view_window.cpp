@@ -55,10 +55,8 @@ bool pan_to(VIEW_WINDOW *window, int64_t left, int64_t top) {
 }
 
 void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y) {
-  int window_x, window_y;
-  pointer_position(&window_x, &window_y);
-  *x = static_cast<int64_t>(window_x) + window->left;
-  *y = static_cast<int64_t>(window_y) + window->top;
+  *x = static_cast<int64_t>(window->mouse.x) + window->left;
+  *y = static_cast<int64_t>(window->mouse.y) + window->top;
 }
 
 /* Draws the window's part of the picture whose top-left is at (x, y) in

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "handles.h"
+#include "input_queue.h"
 #include "view_scene.h"
 
 using Clock = std::chrono::steady_clock;
@@ -40,6 +41,7 @@ struct VIEW_WINDOW {
   Clock::time_point message_until;
   std::string title;
   bool cut_short = false;    /* the last render met escape held down */
+  MOUSE_STATE mouse{};       /* the mouse as of the last event handled */
   bool mouse_resync = false; /* a box had the mouse: what it did there is not the picture's */
   /* A second press that a first one asked for: */
   bool quit_asked = false, overwrite_asked = false, reload_asked = false;
@@ -55,7 +57,8 @@ void say(VIEW_WINDOW *window, const std::string &message);
  * as the picture's edges allow. Returns whether the view moved. */
 bool pan_to(VIEW_WINDOW *window, int64_t left, int64_t top);
 
-/* Where the pointer is, in the picture's coordinates. */
+/* Where the pointer was at the last event handled, in the picture's
+ * coordinates. */
 void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y);
 
 /* The picture of the scene (drawn first unless it shows it already), or
