@@ -1,8 +1,9 @@
 /*
  * The editor's redraw, as one drag step costs it: the scene's sources into
  * a list, the picture rendered at the window's size on every core, copied
- * into the frame, the handles and the status line over it, and the frame
- * copied out (to a memory bitmap standing for the screen). Scene: sunset,
+ * into the frame, the handles over it and the status strip below it (its
+ * text scaled as the window's width asks), and the frame copied out (to a
+ * memory bitmap standing for the screen). Scene: sunset,
  * a source selected, the handles on.
  */
 #include <allegro.h>
@@ -16,6 +17,7 @@
 #include "gradient.h"
 #include "handles.h"
 #include "scene_edit.h"
+#include "view_text.h"
 
 namespace {
 
@@ -29,8 +31,9 @@ void BM_Redraw(benchmark::State &state) {
     state.SkipWithError("sunset.toml did not load");
     return;
   }
-  BITMAP *picture = create_bitmap_ex(32, w, h), *frame = create_bitmap_ex(32, w, h),
-         *window = create_bitmap_ex(32, w, h);
+  const int scale = text_scale(w), strip = strip_height(scale);
+  BITMAP *picture = create_bitmap_ex(32, w, h), *frame = create_bitmap_ex(32, w, h + strip),
+         *window = create_bitmap_ex(32, w, h + strip);
   const int32_t threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
   const int32_t selected = 2;
   for (auto _ : state) {
@@ -44,8 +47,8 @@ void BM_Redraw(benchmark::State &state) {
     PICTURE_VIEW whole;
     whole.picture_width = w;
     draw_handles(frame, &document, selected, true, whole);
-    draw_status_line(frame, source_status(&document, selected));
-    blit(frame, window, 0, 0, 0, 0, w, h);
+    draw_status_strip(frame, h, source_status(&document, selected), scale, false);
+    blit(frame, window, 0, 0, 0, 0, w, h + strip);
   }
   destroy_bitmap(window);
   destroy_bitmap(frame);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # gradient-view on a scene larger than the screen: the window fits the
-# screen and shows the picture's top-left part exactly; a middle-button
+# screen, the status strip below the picture's part, and shows the
+# picture's top-left part exactly; a middle-button
 # drag and ctrl+arrows pan like a map, each view exactly that part of
 # gradient-render's picture, the title naming it; edits land in the
 # picture's coordinates; a scene that fits keeps its own size and title.
@@ -46,12 +47,12 @@ whole=$(rendered whole "$scene")
 # and the title says so.
 expect_part() {
   local left=$1 top=$2
-  /usr/bin/convert "$whole" -crop "1024x768+$left+$top" +repage "$WORK/part.png"
+  /usr/bin/convert "$whole" -crop "1024x744+$left+$top" +repage "$WORK/part.png"
   # A part one pixel away must look different, or this would prove little.
-  /usr/bin/convert "$whole" -crop "1024x768+$((left > 0 ? left - 1 : 1))+$top" +repage "$WORK/beside.png"
+  /usr/bin/convert "$whole" -crop "1024x744+$((left > 0 ? left - 1 : 1))+$top" +repage "$WORK/beside.png"
   [ "$(differing_pixels "$WORK/part.png" "$WORK/beside.png")" != 0 ] || fail "the scene is too plain at $left,$top"
   wait_for_screen "$WORK/part.png" "the picture's part at $left,$top"
-  local title="big.toml ($left,$top to $((left + 1023)),$((top + 767)) of 3000x2000) - gradient-view"
+  local title="big.toml ($left,$top to $((left + 1023)),$((top + 743)) of 3000x2000) - gradient-view"
   [ "$(window_title)" = "$title" ] || fail "title '$(window_title)', expected '$title'"
 }
 keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; }
@@ -74,30 +75,30 @@ expect_part 50 40
 pan 550 460 400 400
 expect_part 200 100
 
-# ctrl+arrows: a quarter of the window, 256 across or 192 down.
+# ctrl+arrows: a quarter of the picture's part, 256 across or 186 down.
 keys ctrl+Right
 expect_part 456 100
 keys ctrl+Down ctrl+Down
-expect_part 456 484
+expect_part 456 472
 keys ctrl+Up ctrl+Left ctrl+Left
-expect_part 0 292
+expect_part 0 286
 # No further than the picture's edges.
 keys ctrl+Left ctrl+Up ctrl+Up
 expect_part 0 0
 keys ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down
-expect_part 1976 1232
+expect_part 1976 1256
 
 # A point added at the pointer lands at the picture's pixel under it.
 keys ctrl+Left ctrl+Up
-expect_part 1720 1040
+expect_part 1720 1070
 xdotool mousemove --window "$WINDOW" 100 50
 sleep 0.2
 keys a ctrl+s Escape
 sleep 0.3
-tail -n 6 "$scene" | grep -q '^x = 1820$' && tail -n 6 "$scene" | grep -q '^y = 1090$' ||
-  fail "the added point is not at 1820,1090: $(tail -n 8 "$scene")"
+tail -n 6 "$scene" | grep -q '^x = 1820$' && tail -n 6 "$scene" | grep -q '^y = 1120$' ||
+  fail "the added point is not at 1820,1120: $(tail -n 8 "$scene")"
 whole=$(rendered whole "$scene")
-expect_part 1720 1040
+expect_part 1720 1070
 press Escape
 expect_exit 0
 [ ! -s "$WORK/view.err" ] || fail "said: $(cat "$WORK/view.err")"

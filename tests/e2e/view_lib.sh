@@ -6,6 +6,15 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 WINDOW_NAME="gradient-view"
 
+# The status strip below the picture, in a window under 1280 pixels wide:
+# two lines of the 8x8 font, 10 pixels apart, 2 pixels above and below.
+STRIP=24
+
+# screenshot FILE: the picture's part of the window, without the strip
+# below it; strip_shot FILE: the strip alone.
+screenshot() { xwd -id "${2:-$WINDOW}" -silent | /usr/bin/convert xwd:- -gravity south -chop "0x$STRIP" +repage "$1"; }
+strip_shot() { xwd -id "$WINDOW" -silent | /usr/bin/convert xwd:- -gravity south -crop "0x$STRIP+0+0" +repage "$1"; }
+
 # start_view ARGS...: the viewer in the background under a hard time limit;
 # its standard error goes to $WORK/view.err, the rest to $WORK/demo.out.
 # VIEW_WRAPPER, if set, runs it (valgrind).
@@ -62,7 +71,7 @@ wait_for_screen_since() {
     count=$((count + 1))
   done
   for ((i = 0; i < count; i++)); do
-    /usr/bin/convert "xwd:$WORK/burst-$i.xwd" "$WORK/shot.png"
+    /usr/bin/convert "xwd:$WORK/burst-$i.xwd" -gravity south -chop "0x$STRIP" +repage "$WORK/shot.png"
     if [ "$(differing_pixels "$WORK/shot.png" "$expected")" = "0" ]; then
       taken=$(cat "$WORK/burst-$i.time")
       LATENCY=$(echo "$taken - $since" | bc)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # gradient-view shows each scene exactly as gradient-render draws it at the
-# window's size: the first scene's size by default, or --size; the title
+# window's size, the status strip below it: the first scene's size by default, or --size; the title
 # names the scene shown. Usage errors and a missing display end it at once.
 source "$(dirname "$0")/view_lib.sh"
 [[ "$("$VIEW" --version)" == "gradient-view "[0-9]* ]] || fail "--version"
@@ -26,7 +26,7 @@ start_view "$EXAMPLES/falloffs.toml" "$EXAMPLES/sunset.toml"
 find_window
 [ "$(window_title)" = "falloffs.toml - gradient-view" ] || fail "title '$(window_title)'"
 xwininfo -id "$WINDOW" | grep -q "Width: 640" || fail "window width"
-xwininfo -id "$WINDOW" | grep -q "Height: 240" || fail "window height: not the first scene's"
+xwininfo -id "$WINDOW" | grep -q "Height: $((240 + STRIP))" || fail "window height: not the first scene's and the strip"
 wait_for_screen "$(rendered falloffs "$EXAMPLES/falloffs.toml")" "falloffs.toml as gradient-render draws it"
 press space
 wait_for_screen "$(rendered sunset "$EXAMPLES/sunset.toml" --size 640x240)" "sunset.toml at the window's size"
@@ -37,7 +37,7 @@ expect_exit 0
 start_view --size 320x200 "$EXAMPLES/example-1.toml"
 find_window
 xwininfo -id "$WINDOW" | grep -q "Width: 320" || fail "--size: window width"
-xwininfo -id "$WINDOW" | grep -q "Height: 200" || fail "--size: window height"
+xwininfo -id "$WINDOW" | grep -q "Height: $((200 + STRIP))" || fail "--size: window height"
 wait_for_screen "$(rendered small "$EXAMPLES/example-1.toml" --size 320x200)" "example 1 at 320x200"
 press Escape
 expect_exit 0

@@ -4,12 +4,14 @@
 # typing; the wheel over the box; a click then a drag is no double click;
 # five notches undone at once; the quit guard naming the scene with
 # changes, and ctrl+s leaving a scene without changes alone; an outside
-# save that breaks the file; arrows on a flat level; h hiding everything;
+# save that breaks the file; arrows on a flat level; the status line below
+# the picture, and h hiding everything;
 # twenty quick taps, each with a key after it.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 part=""
 
+white_pixels() { /usr/bin/convert "$1" txt:- | grep -c "(255,255,255)" || true; }
 keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; sleep 0.3; }
 expect_title() {
   for _ in $(seq 100); do [ "$(window_title)" = "$1" ] && return 0; sleep 0.05; done
@@ -103,8 +105,16 @@ keys Escape # select nothing
 wait_for_screen "$(rendered flat "$scene")" "the flat level"
 keys Tab Up Up shift+Down ctrl+s
 grep -q '^level = 42$' "$scene" || fail "$part: $(cat "$scene")"
+# The status line says what is selected, below the picture: every row of
+# the picture shows (a flat level has no handles to draw over it).
+flat42=$(rendered flat42 "$scene")
+wait_for_screen "$flat42" "the whole picture above the status line"
+strip_shot "$WORK/strip.png"
+[ "$(white_pixels "$WORK/strip.png")" -gt 100 ] || fail "$part: the strip says nothing"
 keys h h # every handle, then nothing: the picture alone, the source still selected
-wait_for_screen "$(rendered flat42 "$scene")" "the picture alone"
+wait_for_screen "$flat42" "the picture alone"
+strip_shot "$WORK/strip.png"
+[ "$(white_pixels "$WORK/strip.png")" = 0 ] || fail "$part: h left words in the strip"
 quit_view
 
 part="twenty taps, each counted"

@@ -14,7 +14,7 @@ struct BITMAP;
  * it can be. */
 std::vector<std::string> wrap_text(const std::string &message, size_t columns);
 
-/* Draws the box along the top of target. */
-void draw_error_box(BITMAP *target, const std::string &message);
+/* Draws the box along the top of target, its text at scale (view_text.h). */
+void draw_error_box(BITMAP *target, const std::string &message, int scale);
 
 #endif

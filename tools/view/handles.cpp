@@ -14,10 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "error_box.h"
 #include "scene_edit.h"
-
-#define STATUS_HEIGHT 12
 
 namespace {
 
@@ -159,19 +156,4 @@ std::string source_status(const SCENE_DOCUMENT *document, int32_t selected) {
   text += "  strength " + number(s.strength) + "  falloff " + number(s.falloff) + "  color " + colour + "  " +
           (s.blend == BLEND_ADD ? "add" : "subtract");
   return text;
-}
-
-void draw_status_line(BITMAP *target, const std::string &text) {
-  /* Too wide for the window: single spaces between the parts, then as
-   * many lines as it takes, along the bottom. */
-  std::string shown = text;
-  for (size_t at; text_length(font, shown.c_str()) > target->w - 8 && (at = shown.find("  ")) != std::string::npos;)
-    shown.erase(at, 1);
-  const int columns = (target->w - 8) / text_length(font, "M");
-  const std::vector<std::string> lines = wrap_text(shown, columns > 0 ? static_cast<size_t>(columns) : 1);
-  const int top = target->h - STATUS_HEIGHT * static_cast<int>(lines.size());
-  rectfill(target, 0, top, target->w - 1, target->h - 1, makecol(20, 20, 20));
-  for (size_t i = 0; i < lines.size(); i++)
-    textout_ex(target, font, lines[i].c_str(), 4, top + 2 + STATUS_HEIGHT * static_cast<int>(i), makecol(255, 255, 255),
-               -1);
 }

@@ -1,6 +1,7 @@
 /*
- * The sources' handles: where a click picks a source, and the overlay that
- * marks them over the picture (never in it), with the status line.
+ * The sources' handles: where a click picks a source, the overlay that
+ * marks them over the picture (never in it), and the words that describe
+ * the selected one.
  */
 #ifndef VIEW_HANDLES_H
 #define VIEW_HANDLES_H
@@ -37,8 +38,5 @@ void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, int32_t select
 /* The selected source in the file's own terms, for example "source 3 of 6:
  * point  x 320  y 330  radius 70  strength 1  falloff 8  color #ffe678  add". */
 std::string source_status(const SCENE_DOCUMENT *document, int32_t selected);
-
-/* A line of text along the bottom of target, on a dark band. */
-void draw_status_line(BITMAP *target, const std::string &text);
 
 #endif

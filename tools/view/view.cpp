@@ -37,6 +37,7 @@
 #include "scene_file.h"
 #include "view_input.h"
 #include "view_scene.h"
+#include "view_text.h"
 #include "view_window.h"
 #include "x11_window.h"
 
@@ -87,8 +88,6 @@ static void start_new_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   history_clear(&scene->history);
   keep_selection_valid(scene);
   if (window->picture_of == scene) window->picture_of = nullptr;
-  say(window,
-      printable_name(file_name_of(scene->path)) + ": new scene, 0 sources; a adds a point, 1-5 other shapes, F1 help");
 }
 
 /* Loads the scene; if it loads, its document is replaced (edits, history
@@ -294,13 +293,15 @@ int main(int argc, char **argv) {
     return 1;
   }
   set_color_depth(32);
-  /* A picture larger than the screen gets a window that fits it. */
-  int32_t width = picture_w, height = picture_h;
+  /* A picture larger than the screen gets a window that fits it, with the
+   * status strip below the picture. */
+  int32_t width = picture_w, view_h = picture_h;
   int desktop_w, desktop_h;
-  if (get_desktop_resolution(&desktop_w, &desktop_h) == 0 && desktop_w > 0 && desktop_h > 0) {
-    width = std::min(width, desktop_w);
-    height = std::min(height, desktop_h);
-  }
+  const bool desktop = get_desktop_resolution(&desktop_w, &desktop_h) == 0 && desktop_w > 0 && desktop_h > 0;
+  if (desktop) width = std::min(width, desktop_w);
+  const int scale = text_scale(width), strip = strip_height(scale);
+  if (desktop) view_h = std::max(1, std::min(view_h, desktop_h - strip));
+  const int32_t height = view_h + strip;
   if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0) != 0 &&
       set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, width, height, 0, 0) != 0) {
     fprintf(stderr, "gradient-view: cannot open a %dx%d window: %s\n", width, height, allegro_error);
@@ -318,8 +319,10 @@ int main(int argc, char **argv) {
   VIEW_WINDOW window;
   window.picture_w = picture_w;
   window.picture_h = picture_h;
+  window.size_option = args.size.width != 0;
+  window.text_scale = scale;
   window.frame = create_bitmap_ex(32, width, height);
-  window.picture = create_bitmap_ex(32, width, height);
+  window.picture = create_bitmap_ex(32, width, view_h);
   if (!window.frame || !window.picture) {
     fprintf(stderr, "gradient-view: out of memory for a %dx%d picture\n", width, height);
     return 1;

@@ -202,7 +202,7 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
   }
   if (ctrl && (scancode == KEY_LEFT || scancode == KEY_RIGHT || scancode == KEY_UP || scancode == KEY_DOWN)) {
     /* Like a map: ctrl+right shows what lies to the right. */
-    const int64_t across = window->frame->w / 4, down = window->frame->h / 4;
+    const int64_t across = window->picture->w / 4, down = window->picture->h / 4;
     pan_to(window,
            window->left + (scancode == KEY_LEFT    ? -across
                            : scancode == KEY_RIGHT ? across

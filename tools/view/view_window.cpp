@@ -1,7 +1,9 @@
 /*
  * Drawing the window: the picture rendered at the window's size (after a
- * pan, only what came into view), the handles, error box, help and status
- * line over it in the frame, and the frame on the screen at once.
+ * pan, only what came into view), the handles, error box and help over it
+ * in the frame, the status strip below it, and the frame on the screen at
+ * once. The picture keeps the window's top-left corner and is never
+ * covered by the strip.
  */
 #include "view_window.h"
 
@@ -13,13 +15,13 @@
 #include "command_line.h"
 #include "editor.h"
 #include "error_box.h"
+#include "view_text.h"
 #include "x11_window.h"
 
-/* The help box (F1): its margin from the window's edges, the padding
- * inside it, and the height of a line of the library's font. */
+/* The help box (F1): its margin from the window's edges and the padding
+ * inside it. */
 #define HELP_MARGIN 16
 #define HELP_PADDING 6
-#define HELP_LINE 10
 
 int32_t render_threads(void) {
   unsigned cores = std::thread::hardware_concurrency();
@@ -33,7 +35,7 @@ void say(VIEW_WINDOW *window, const std::string &message) {
 
 /* Whether the window shows less than the whole picture. */
 static bool shows_part(const VIEW_WINDOW *window) {
-  return window->frame->w < window->picture_w || window->frame->h < window->picture_h;
+  return window->picture->w < window->picture_w || window->picture->h < window->picture_h;
 }
 
 static PICTURE_VIEW picture_view(const VIEW_WINDOW *window) {
@@ -45,7 +47,7 @@ static PICTURE_VIEW picture_view(const VIEW_WINDOW *window) {
 }
 
 bool pan_to(VIEW_WINDOW *window, int64_t left, int64_t top) {
-  const int64_t most_left = window->picture_w - window->frame->w, most_top = window->picture_h - window->frame->h;
+  const int64_t most_left = window->picture_w - window->picture->w, most_top = window->picture_h - window->picture->h;
   left = std::max<int64_t>(0, std::min(left, most_left));
   top = std::max<int64_t>(0, std::min(top, most_top));
   if (left == window->left && top == window->top) return false;
@@ -130,34 +132,62 @@ static std::vector<std::string> wrapped_help(size_t columns) {
   return lines;
 }
 
-static void draw_help(BITMAP *frame) {
-  const int x0 = HELP_MARGIN, y0 = HELP_MARGIN, x1 = frame->w - 1 - HELP_MARGIN;
-  const int columns = std::max(8, (x1 - x0 - 2 * HELP_PADDING) / text_length(font, "M"));
+static void draw_help(BITMAP *frame, int scale) {
+  const int x0 = HELP_MARGIN, y0 = HELP_MARGIN, x1 = frame->w - 1 - HELP_MARGIN, line = scaled_line_height(scale);
+  const int columns = std::max(8, (x1 - x0 - 2 * HELP_PADDING) / scaled_text_width("M", scale));
   const std::vector<std::string> lines = wrapped_help(static_cast<size_t>(columns));
-  const int y1 = y0 + 2 * HELP_PADDING + static_cast<int>(lines.size()) * HELP_LINE;
+  const int y1 = y0 + 2 * HELP_PADDING + static_cast<int>(lines.size()) * line;
   rectfill(frame, x0, y0, x1, y1, makecol(20, 20, 40));
   rect(frame, x0, y0, x1, y1, makecol(255, 255, 255));
   for (size_t i = 0; i < lines.size(); i++)
-    textout_ex(frame, font, lines[i].c_str(), x0 + HELP_PADDING, y0 + HELP_PADDING + static_cast<int>(i) * HELP_LINE,
-               makecol(255, 255, 255), -1);
+    scaled_textout(frame, lines[i], x0 + HELP_PADDING, y0 + HELP_PADDING + static_cast<int>(i) * line,
+                   makecol(255, 255, 255), scale);
+}
+
+/* What the strip says when no message is due: the selected source, or
+ * the scene and how to go on. */
+static std::string scene_status(const VIEW_SCENE *scene, const VIEW_WINDOW *window) {
+  if (!scene->has_good) return "";
+  const SCENE_DOCUMENT &document = scene->document;
+  if (scene->selected >= 0) return source_status(&document, scene->selected);
+  const size_t count = document.sources.size();
+  std::string text = printable_name(file_name_of(scene->path)) + ": ";
+  if (scene->is_new && count == 0)
+    text += "new scene, 0 sources; a adds a point, 1-5 other shapes, F1 help";
+  else
+    text += std::to_string(count) + (count == 1 ? " source" : " sources") + "; click one, or tab; F1 help";
+  if (document.width != window->picture_w || document.height != window->picture_h)
+    text += "; shown at " + std::to_string(window->picture_w) + "x" + std::to_string(window->picture_h) +
+            (window->size_option ? " by --size" : "") + ", the scene's own size is " + std::to_string(document.width) +
+            "x" + std::to_string(document.height);
+  return text;
 }
 
 void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   render_scene(scene, window);
-  BITMAP *frame = window->frame;
+  BITMAP *frame = window->frame, *picture = window->picture;
+  const int scale = window->text_scale;
   if (scene->has_good)
-    blit(window->picture, frame, 0, 0, 0, 0, frame->w, frame->h);
+    blit(picture, frame, 0, 0, 0, 0, picture->w, picture->h);
   else
-    clear_to_color(frame, makecol(0, 0, 0));
+    rectfill(frame, 0, 0, picture->w - 1, picture->h - 1, makecol(0, 0, 0));
+  /* Marks over the picture stay off the strip. */
+  BITMAP *over = create_sub_bitmap(frame, 0, 0, picture->w, picture->h);
+  if (!over) over = frame;
   const bool every = window->marks == MARKS_ALL, marks = window->marks != MARKS_NONE;
   if (marks && scene->has_good && (every || scene->selected >= 0))
-    draw_handles(frame, &scene->document, scene->selected, every, picture_view(window));
-  if (!scene->error.empty()) draw_error_box(frame, scene->error);
-  if (window->help) draw_help(frame);
-  if (marks && !window->message.empty())
-    draw_status_line(frame, window->message);
-  else if (marks && scene->has_good && (every || scene->selected >= 0))
-    draw_status_line(frame, source_status(&scene->document, scene->selected));
+    draw_handles(over, &scene->document, scene->selected, every, picture_view(window));
+  if (!scene->error.empty()) draw_error_box(over, scene->error, scale);
+  if (over != frame) destroy_bitmap(over);
+  /* A message, which the user's own action brought, may take more lines
+   * than the strip has; what is always there never covers the picture. */
+  const bool message = marks && !window->message.empty();
+  draw_status_strip(frame, picture->h,
+                    message ? window->message
+                    : marks ? scene_status(scene, window)
+                            : "",
+                    scale, message);
+  if (window->help) draw_help(frame, scale);
   blit(frame, screen, 0, 0, 0, 0, frame->w, frame->h);
 }
 
@@ -165,8 +195,8 @@ void set_title(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   std::string title = (unsaved(scene) ? "* " : "") + file_name_of(scene->path);
   if (shows_part(window))
     title += " (" + std::to_string(window->left) + "," + std::to_string(window->top) + " to " +
-             std::to_string(window->left + window->frame->w - 1) + "," +
-             std::to_string(window->top + window->frame->h - 1) + " of " + std::to_string(window->picture_w) + "x" +
+             std::to_string(window->left + window->picture->w - 1) + "," +
+             std::to_string(window->top + window->picture->h - 1) + " of " + std::to_string(window->picture_w) + "x" +
              std::to_string(window->picture_h) + ")";
   title += " - gradient-view";
   if (title == window->title) return;

@@ -1,7 +1,8 @@
 /*
  * The viewer's window: one picture for whichever scene is shown, the frame
- * that goes on the screen with the editor's marks over it, the part of a
- * large picture it shows, and the status line's message.
+ * that goes on the screen with the editor's marks over the picture and the
+ * status strip below it, the part of a large picture it shows, and the
+ * status line's message.
  */
 #ifndef VIEW_VIEW_WINDOW_H
 #define VIEW_VIEW_WINDOW_H
@@ -18,9 +19,10 @@
 
 using Clock = std::chrono::steady_clock;
 
-/* What the editor draws over the picture: at first the selected source's
- * handles and the status line; h shows every source's, and then nothing
- * at all (the picture alone, but for an error box or the help). */
+/* What the editor draws over the picture and in the strip: at first the
+ * selected source's handles and the status line; h shows every source's,
+ * and then nothing at all (the picture alone, but for an error box or the
+ * help, and an empty strip). */
 enum VIEW_MARKS { MARKS_SELECTED, MARKS_ALL, MARKS_NONE };
 
 #define MESSAGE_SECONDS 4 /* how long a message stays in the status line */
@@ -29,9 +31,11 @@ enum VIEW_MARKS { MARKS_SELECTED, MARKS_ALL, MARKS_NONE };
  * on the window's size, not on how many scenes there are. A picture larger
  * than the screen is shown a window's worth at a time, at 1:1. */
 struct VIEW_WINDOW {
-  BITMAP *frame = nullptr;                /* what goes on the screen: picture, box, handles, status */
+  BITMAP *frame = nullptr;                /* the whole window: the picture with marks over it, the strip below */
   BITMAP *picture = nullptr;              /* the window's part of the picture of picture_of's sources */
+  int text_scale = 1;                     /* of the editor's text (view_text.h) */
   int32_t picture_w = 0, picture_h = 0;   /* the whole picture */
+  bool size_option = false;               /* its size came from --size */
   int32_t left = 0, top = 0;              /* the picture's pixel at the window's top-left */
   int32_t drawn_left = 0, drawn_top = 0;  /* the same when the picture was drawn */
   const VIEW_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */

@@ -1,0 +1,38 @@
+/*
+ * The editor's text: the library's 8x8 font drawn at a whole-number scale
+ * that grows with the window, so that a status line or a message is as
+ * easy to read in a window 1920 pixels wide as in one 640 wide; and the
+ * status strip below the picture.
+ */
+#ifndef VIEW_VIEW_TEXT_H
+#define VIEW_VIEW_TEXT_H
+
+#include <string>
+
+struct BITMAP;
+
+/* The scale of text in a window width pixels wide: 1 below 1280, then one
+ * more for every 1280 pixels, at most 3. */
+int text_scale(int width);
+
+/* Width of text, and the height of a line (glyphs and the gap under them),
+ * at scale. */
+int scaled_text_width(const std::string &text, int scale);
+int scaled_line_height(int scale);
+
+/* Draws text with its top-left at (x, y), at scale, without a background. */
+void scaled_textout(BITMAP *target, const std::string &text, int x, int y, int colour, int scale);
+
+/* Lines the status strip holds without covering the picture. */
+#define STRIP_LINES 2
+
+/* The strip's height at scale. */
+int strip_height(int scale);
+
+/* Draws the strip, whose top is at row top of target, down to target's
+ * bottom, with text in it. Text longer than the strip holds is squeezed to
+ * single spaces, then wrapped; lines past the strip's are cut off ("..."),
+ * unless may_cover, when they grow upward over what is above the strip. */
+void draw_status_strip(BITMAP *target, int top, const std::string &text, int scale, bool may_cover);
+
+#endif
