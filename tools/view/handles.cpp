@@ -52,13 +52,31 @@ int64_t handle_distance(const SCENE_SOURCE &source, int32_t width, int64_t x, in
   }
 }
 
-int colour_of(bool selected) { return selected ? makecol(255, 220, 0) : makecol(255, 255, 255); }
+/* A mark's strokes, each drawn at an offset across the mark (outward from
+ * a circle, down from a row, right of a column) in a colour. A plain mark
+ * is a light stroke with a dark one beside it, seen on any picture; the
+ * selected one a band five strokes wide, dark at both edges around a
+ * magenta core, seen on black, white and any saturated colour, and unlike
+ * the plain ones by its width alone. */
+struct STROKE {
+  int offset;
+  int colour;
+  bool core; /* circles of neighbouring radii leave holes between them: the core's are drawn twice */
+};
 
-/* A mark drawn twice, dark under light, so that it shows on any picture. */
-template <typename Draw>
-void mark(bool selected, Draw draw) {
-  draw(1, makecol(0, 0, 0));
-  draw(0, colour_of(selected));
+std::vector<STROKE> strokes_of(bool selected) {
+  const int dark = makecol(0, 0, 0), light = makecol(255, 255, 255), core = makecol(255, 0, 255);
+  if (!selected) return {{1, dark, false}, {0, light, false}};
+  /* The core first: its dark edges then cover what drawing it twice spilt. */
+  return {{-1, core, true}, {0, core, true}, {1, core, true}, {-2, dark, false}, {2, dark, false}};
+}
+
+/* A small square, a dark edge around a light or core centre: a point's
+ * centre, a curve's origin, the dots along a line's reach. */
+void dot(BITMAP *target, int x, int y, int half, bool selected) {
+  const int dark = makecol(0, 0, 0), inside = selected ? makecol(255, 0, 255) : makecol(255, 255, 255);
+  rectfill(target, x - half - 1, y - half - 1, x + half + 1, y + half + 1, dark);
+  rectfill(target, x - half, y - half, x + half, y + half, inside);
 }
 
 /* Coordinates clamped to what the library draws without overflow. */
@@ -68,42 +86,41 @@ void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected, PICTURE_VIEW
   const int w = target->w, h = target->h;
   const int64_t left = view.left, top = view.top;
   const int x = on_screen(s.x - left), y = on_screen(s.y - top), r = on_screen(s.radius);
+  const std::vector<STROKE> strokes = strokes_of(selected);
+  const int centre = selected ? 3 : 2, reach_dot = selected ? 1 : 0;
   switch (s.shape) {
     case SHAPE_POINT:
-      mark(selected, [&](int shadow, int colour) {
-        circle(target, x + shadow, y + shadow, r, colour);
-        rectfill(target, x - 2 + shadow, y - 2 + shadow, x + 2 + shadow, y + 2 + shadow, colour);
-      });
+      for (const STROKE &stroke : strokes) {
+        if (r + stroke.offset < 0) continue;
+        circle(target, x, y, r + stroke.offset, stroke.colour);
+        if (stroke.core) circle(target, x + 1, y, r + stroke.offset, stroke.colour);
+      }
+      dot(target, x, y, centre, selected);
       break;
     case SHAPE_HLINE:
-      mark(selected, [&](int shadow, int colour) {
-        hline(target, 0, y + shadow, w - 1, colour);
-        for (int c = 0; c < w; c += 8) {
-          putpixel(target, c, on_screen(s.y - top - s.radius) + shadow, colour);
-          putpixel(target, c, on_screen(s.y - top + s.radius) + shadow, colour);
-        }
-      });
+      for (const STROKE &stroke : strokes) hline(target, 0, y + stroke.offset, w - 1, stroke.colour);
+      for (int c = 0; c < w; c += 8) {
+        dot(target, c, on_screen(s.y - top - s.radius), reach_dot, selected);
+        dot(target, c, on_screen(s.y - top + s.radius), reach_dot, selected);
+      }
       break;
     case SHAPE_VLINE:
-      mark(selected, [&](int shadow, int colour) {
-        vline(target, x + shadow, 0, h - 1, colour);
-        for (int row = 0; row < h; row += 8) {
-          putpixel(target, on_screen(s.x - left - s.radius) + shadow, row, colour);
-          putpixel(target, on_screen(s.x - left + s.radius) + shadow, row, colour);
-        }
-      });
+      for (const STROKE &stroke : strokes) vline(target, x + stroke.offset, 0, h - 1, stroke.colour);
+      for (int row = 0; row < h; row += 8) {
+        dot(target, on_screen(s.x - left - s.radius), row, reach_dot, selected);
+        dot(target, on_screen(s.x - left + s.radius), row, reach_dot, selected);
+      }
       break;
     case SHAPE_CURVE: {
       const std::vector<int32_t> rows = curve_rows(s, view.picture_width);
       /* The window's columns, as far as the picture has them. */
       const int64_t end = std::min<int64_t>(static_cast<int64_t>(rows.size()) - left, w);
-      mark(selected, [&](int shadow, int colour) {
+      for (const STROKE &stroke : strokes)
         for (int64_t c = 1; c < end; c++)
-          line(target, static_cast<int>(c - 1), on_screen(rows[static_cast<size_t>(left + c - 1)] - top) + shadow,
-               static_cast<int>(c), on_screen(rows[static_cast<size_t>(left + c)] - top) + shadow, colour);
-        const int ox = on_screen(s.x_offset - left), oy = on_screen(s.y_offset - top);
-        rect(target, ox - 3 + shadow, oy - 3 + shadow, ox + 3 + shadow, oy + 3 + shadow, colour);
-      });
+          line(target, static_cast<int>(c - 1),
+               on_screen(rows[static_cast<size_t>(left + c - 1)] - top) + stroke.offset, static_cast<int>(c),
+               on_screen(rows[static_cast<size_t>(left + c)] - top) + stroke.offset, stroke.colour);
+      dot(target, on_screen(s.x_offset - left), on_screen(s.y_offset - top), centre, selected);
       break;
     }
     default:
