@@ -6,7 +6,7 @@
 # changes, and ctrl+s leaving a scene without changes alone; an outside
 # save that breaks the file; arrows on a flat level; the status line below
 # the picture, and h hiding everything;
-# twenty quick taps, each with a key after it.
+# twenty quick taps, each with a key after it; the size box; r undone.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 part=""
@@ -115,6 +115,36 @@ keys h h # every handle, then nothing: the picture alone, the source still selec
 wait_for_screen "$flat42" "the picture alone"
 strip_shot "$WORK/strip.png"
 [ "$(white_pixels "$WORK/strip.png")" = 0 ] || fail "$part: h left words in the strip"
+quit_view
+
+part="the size box"
+# A file without width and height, viewed at another size: the box sets the
+# scene's own, which the save writes at the top, every other byte kept.
+printf '# a light\n[[source]]\nshape = "point"\nx = 100\ny = 80\ncolor = [255, 200, 0]\nradius = 60\n' >"$scene"
+cp "$scene" "$WORK/before.toml"
+start_view --size 320x240 "$scene"
+find_window
+sleep 0.5
+keys Return # nothing selected: the size box, its width field focused
+keys BackSpace BackSpace BackSpace 3 2 0 Tab BackSpace BackSpace BackSpace 2 4 0 Return
+expect_title "* light.toml - gradient-view"
+keys ctrl+s
+expect_title "light.toml - gradient-view"
+[ "$(cat "$scene")" = "$(printf 'width = 320\nheight = 240\n'; cat "$WORK/before.toml")" ] ||
+  fail "$part: saved $(cat "$scene")"
+wait_for_screen "$(rendered sized "$scene")" "the scene at its own size"
+
+part="r, undone"
+cp "$scene" "$WORK/before.toml"
+keys Tab s s
+expect_title "* light.toml - gradient-view"
+keys r r # the changes discarded, as one change
+expect_title "light.toml - gradient-view"
+cmp -s "$scene" "$WORK/before.toml" || fail "$part: r wrote the file"
+keys ctrl+z # and brought back
+expect_title "* light.toml - gradient-view"
+keys ctrl+s
+grep -q '^strength = 1.2$' "$scene" || fail "$part: the changes did not come back: $(cat "$scene")"
 quit_view
 
 part="twenty taps, each counted"

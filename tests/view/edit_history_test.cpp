@@ -55,12 +55,13 @@ TEST_P(HistoryChange, UndoesAndRedoesExactly) {
   GetParam().make(&sources);
   const SOURCES changed = sources;
   EDIT_HISTORY history;
+  SCENE_SIZE size;
   ASSERT_TRUE(history_record(&history, start, changed));
-  ASSERT_TRUE(history_undo(&history, &sources));
+  ASSERT_TRUE(history_undo(&history, &sources, &size));
   EXPECT_TRUE(same_sources(start, sources));
-  ASSERT_TRUE(history_redo(&history, &sources));
+  ASSERT_TRUE(history_redo(&history, &sources, &size));
   EXPECT_TRUE(same_sources(changed, sources));
-  EXPECT_FALSE(history_redo(&history, &sources));
+  EXPECT_FALSE(history_redo(&history, &sources, &size));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,9 +81,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(History, RecordsNothingForNoChange) {
   EDIT_HISTORY history;
+  SCENE_SIZE size;
   EXPECT_FALSE(history_record(&history, numbered(3), numbered(3)));
   SOURCES sources = numbered(3);
-  EXPECT_FALSE(history_undo(&history, &sources));
+  EXPECT_FALSE(history_undo(&history, &sources, &size));
+}
+
+TEST(History, ASizeChangeIsAStepAmongTheSources) {
+  EDIT_HISTORY history;
+  const SOURCES start = numbered(3);
+  SOURCES sources = start, moved = start;
+  moved[1].x = 50;
+  SCENE_SIZE size{640, 480};
+  ASSERT_TRUE(history_record(&history, start, moved));
+  sources = moved;
+  EXPECT_FALSE(history_record_size(&history, size, size));
+  ASSERT_TRUE(history_record_size(&history, size, SCENE_SIZE{1920, 1080}));
+  size = {1920, 1080};
+  ASSERT_TRUE(history_undo(&history, &sources, &size));
+  EXPECT_EQ((SCENE_SIZE{640, 480}), size);
+  EXPECT_TRUE(same_sources(moved, sources)) << "undoing the size left the sources alone";
+  ASSERT_TRUE(history_undo(&history, &sources, &size));
+  EXPECT_TRUE(same_sources(start, sources));
+  EXPECT_EQ((SCENE_SIZE{640, 480}), size);
+  ASSERT_TRUE(history_redo(&history, &sources, &size));
+  ASSERT_TRUE(history_redo(&history, &sources, &size));
+  EXPECT_EQ((SCENE_SIZE{1920, 1080}), size);
+  EXPECT_TRUE(same_sources(moved, sources));
 }
 
 /* The resident memory of this process, from the kernel, in bytes. */
@@ -128,6 +153,7 @@ TEST(History, ARunOfOneGestureIsOneStep) {
   using std::chrono::milliseconds;
   const auto t0 = std::chrono::steady_clock::now();
   EDIT_HISTORY history;
+  SCENE_SIZE size;
   SOURCES sources = numbered(3);
   const SOURCES start = sources;
   auto notch = [&](size_t which, EDIT_GESTURE gesture, int at_ms) {
@@ -143,13 +169,13 @@ TEST(History, ARunOfOneGestureIsOneStep) {
   notch(2, GESTURE_NONE, 2600);         /* a change of its own */
   notch(2, GESTURE_NONE, 2700);
   EXPECT_EQ(6u, history.undo.size());
-  ASSERT_TRUE(history_undo(&history, &sources));
+  ASSERT_TRUE(history_undo(&history, &sources, &size));
   notch(2, GESTURE_MOVE, 2800); /* after an undo: a new run */
   EXPECT_EQ(6u, history.undo.size());
   EXPECT_EQ(16, sources[1].radius); /* 10, and six notches */
-  for (int i = 0; i < 6; i++) ASSERT_TRUE(history_undo(&history, &sources));
+  for (int i = 0; i < 6; i++) ASSERT_TRUE(history_undo(&history, &sources, &size));
   EXPECT_TRUE(same_sources(start, sources));
-  EXPECT_FALSE(history_undo(&history, &sources));
+  EXPECT_FALSE(history_undo(&history, &sources, &size));
 }
 
 /* + then - leaves no step; a + after it is a step of its own, never joined
@@ -158,6 +184,7 @@ TEST(History, ARunBackToItsStartIsNoStep) {
   using std::chrono::milliseconds;
   const auto t0 = std::chrono::steady_clock::now();
   EDIT_HISTORY history;
+  SCENE_SIZE size;
   SOURCES sources = numbered(2), before = sources;
   sources[0].x++;
   history_record(&history, before, sources, GESTURE_MOVE, t0);
@@ -169,7 +196,7 @@ TEST(History, ARunBackToItsStartIsNoStep) {
     history_record(&history, before, sources, GESTURE_RADIUS, t0 + milliseconds(at_ms += 100));
   }
   EXPECT_EQ(2u, history.undo.size());
-  ASSERT_TRUE(history_undo(&history, &sources));
+  ASSERT_TRUE(history_undo(&history, &sources, &size));
   EXPECT_TRUE(same_sources(moved, sources)) << "the last + undone alone, the move kept";
 }
 

@@ -1,6 +1,7 @@
 /*
  * Edit history: a change is found as the run between the longest common
- * start and end of the sources before and after it, so that moving one
+ * start and end of the sources before and after it (empty for a change of
+ * size alone), so that moving one
  * source keeps that one source, and removing one keeps only it. A run of
  * one gesture on one source keeps the source as before the run's first
  * change and after its last.
@@ -16,19 +17,35 @@ bool same_source(const SCENE_SOURCE &a, const SCENE_SOURCE &b) {
 /* Whether step changes one source and keeps it where it was. */
 static bool one_source_in_place(const EDIT_STEP &step) { return step.before.size() == 1 && step.after.size() == 1; }
 
-bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after, EDIT_GESTURE gesture,
-                    std::chrono::steady_clock::time_point now) {
+/* The step from before to after: the run between their longest common
+ * start and end. */
+static EDIT_STEP step_between(const SOURCES &before, const SOURCES &after) {
   const size_t most = std::min(before.size(), after.size());
   size_t start = 0;
   while (start < most && same_source(before[start], after[start])) start++;
   size_t end = 0;
   while (end < most - start && same_source(before[before.size() - 1 - end], after[after.size() - 1 - end])) end++;
-  if (start == before.size() && start == after.size()) return false;
   EDIT_STEP step;
   step.at = start;
   step.before.assign(before.begin() + static_cast<std::ptrdiff_t>(start),
                      before.end() - static_cast<std::ptrdiff_t>(end));
   step.after.assign(after.begin() + static_cast<std::ptrdiff_t>(start), after.end() - static_cast<std::ptrdiff_t>(end));
+  return step;
+}
+
+static bool changes_sources(const EDIT_STEP &step) { return !step.before.empty() || !step.after.empty(); }
+
+/* A change of its own, never joined by the next. */
+static void push_step(EDIT_HISTORY *history, EDIT_STEP step) {
+  history->redo.clear();
+  history->gesture = GESTURE_NONE;
+  history->undo.push_back(std::move(step));
+}
+
+bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after, EDIT_GESTURE gesture,
+                    std::chrono::steady_clock::time_point now) {
+  EDIT_STEP step = step_between(before, after);
+  if (!changes_sources(step)) return false;
   const bool goes_on = gesture != GESTURE_NONE && gesture == history->gesture && !history->undo.empty() &&
                        now - history->last_change < std::chrono::milliseconds(GESTURE_PAUSE_MS) &&
                        one_source_in_place(step) && one_source_in_place(history->undo.back()) &&
@@ -50,6 +67,21 @@ bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES 
   return true;
 }
 
+bool history_record_size(EDIT_HISTORY *history, SCENE_SIZE before, SCENE_SIZE after) {
+  return history_record_whole(history, SOURCES(), SOURCES(), before, after);
+}
+
+bool history_record_whole(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after, SCENE_SIZE size_before,
+                          SCENE_SIZE size_after) {
+  EDIT_STEP step = step_between(before, after);
+  step.resizes = size_before != size_after;
+  step.size_before = size_before;
+  step.size_after = size_after;
+  if (!changes_sources(step) && !step.resizes) return false;
+  push_step(history, std::move(step));
+  return true;
+}
+
 /* Puts `to` where `from` is in sources, from step.at. */
 static void replace_run(SOURCES *sources, size_t at, const SOURCES &from, const SOURCES &to) {
   const auto begin = sources->begin() + static_cast<std::ptrdiff_t>(at);
@@ -57,22 +89,24 @@ static void replace_run(SOURCES *sources, size_t at, const SOURCES &from, const 
   sources->insert(sources->begin() + static_cast<std::ptrdiff_t>(at), to.begin(), to.end());
 }
 
-bool history_undo(EDIT_HISTORY *history, SOURCES *sources) {
+bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size) {
   history->gesture = GESTURE_NONE;
   if (history->undo.empty()) return false;
   EDIT_STEP step = std::move(history->undo.back());
   history->undo.pop_back();
   replace_run(sources, step.at, step.after, step.before);
+  if (step.resizes) *size = step.size_before;
   history->redo.push_back(std::move(step));
   return true;
 }
 
-bool history_redo(EDIT_HISTORY *history, SOURCES *sources) {
+bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size) {
   history->gesture = GESTURE_NONE;
   if (history->redo.empty()) return false;
   EDIT_STEP step = std::move(history->redo.back());
   history->redo.pop_back();
   replace_run(sources, step.at, step.before, step.after);
+  if (step.resizes) *size = step.size_after;
   history->undo.push_back(std::move(step));
   return true;
 }

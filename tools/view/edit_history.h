@@ -1,6 +1,7 @@
 /*
  * One scene's edit history: each change as the run of sources it replaced
- * and the run it put in their place, to undo and redo it. A drag or an OK
+ * and the run it put in their place (or the picture's size before and
+ * after), to undo and redo it. A drag or an OK
  * in the box is one change, and so is a run of wheel notches or presses of
  * one kind on one source. Memory grows with what the edits
  * touched, never with the scene's size: a press of an arrow on a scene of
@@ -17,10 +18,21 @@
 
 using SOURCES = std::vector<SCENE_SOURCE>;
 
-/* From index `at`, the sources `before` became `after`. */
+/* A scene's own picture size: its width and height keys. */
+struct SCENE_SIZE {
+  int32_t width = 0, height = 0;
+};
+
+inline bool operator==(SCENE_SIZE a, SCENE_SIZE b) { return a.width == b.width && a.height == b.height; }
+inline bool operator!=(SCENE_SIZE a, SCENE_SIZE b) { return !(a == b); }
+
+/* From index `at`, the sources `before` became `after`; and, when
+ * resizes, the size went from size_before to size_after. */
 struct EDIT_STEP {
   size_t at = 0;
   SOURCES before, after;
+  bool resizes = false;
+  SCENE_SIZE size_before, size_after;
 };
 
 /* The kinds of change a run of presses or notches makes to one source,
@@ -56,9 +68,19 @@ bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES 
                     EDIT_GESTURE gesture = GESTURE_NONE,
                     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
-/* Undoes (redoes) the last change in *sources; false when there is none. */
-bool history_undo(EDIT_HISTORY *history, SOURCES *sources);
-bool history_redo(EDIT_HISTORY *history, SOURCES *sources);
+/* The picture's size was changed from before to after: one change of its
+ * own. Returns false, keeping nothing, when it is the same. */
+bool history_record_size(EDIT_HISTORY *history, SCENE_SIZE before, SCENE_SIZE after);
+
+/* The sources and the size changed at once (every edit discarded): one
+ * change. Returns false, keeping nothing, when neither changed. */
+bool history_record_whole(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after, SCENE_SIZE size_before,
+                          SCENE_SIZE size_after);
+
+/* Undoes (redoes) the last change in *sources, or in *size for a change of
+ * size; false when there is none. */
+bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size);
+bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size);
 
 /* Forgets everything: the file was replaced by someone else. */
 void history_clear(EDIT_HISTORY *history);

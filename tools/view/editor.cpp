@@ -55,7 +55,8 @@ bool shift(int shifts) { return (shifts & KB_SHIFT_FLAG) != 0; }
 
 const char *const editor_help[] = {
     "h: every source's handles, then nothing over the picture; F1: this help (F1 or escape closes it)",
-    "enter or a double click: a box of every key of the selected source",
+    "enter or a double click: a box of every key of the selected source (nothing selected: the scene's width and "
+    "height)",
     "click or tab / shift+tab: select; escape: select nothing",
     "drag: move; arrows: move by 1, with shift by 10 (a flat level: up / right raise its level, down / left lower it)",
     "wheel, + / -: radius by 1 (wheel with shift, keypad + / - with shift: by 10)",
@@ -66,7 +67,7 @@ const char *const editor_help[] = {
     "ctrl+d: duplicate",
     "delete: remove; page up / page down: earlier / later",
     "ctrl+z: undo; ctrl+y or ctrl+shift+z: redo",
-    "ctrl+s: save; ctrl+shift+s: save every scene; r: reload",
+    "ctrl+s: save; ctrl+shift+s: save every scene; r: go back to the file (undoable), or read it again",
     "space, right / left, backspace (nothing selected): other scenes",
     "middle drag or ctrl+arrows: pan a picture larger than the window",
     "escape (nothing selected) or close box: quit",
@@ -113,6 +114,33 @@ std::string edit_sources(VIEW_SCENE *scene, const std::function<void(SOURCES *, 
   history_record(&scene->history, before, scene->document.sources, gesture);
   keep_selection_valid(scene);
   return "";
+}
+
+void edit_size(VIEW_SCENE *scene, SCENE_SIZE size) {
+  if (!history_record_size(&scene->history, scene_size(scene), size)) return;
+  scene->document.width = size.width;
+  scene->document.height = size.height;
+}
+
+void discard_edits(VIEW_SCENE *scene) {
+  if (!history_record_whole(&scene->history, scene->document.sources, scene->saved, scene_size(scene),
+                            scene->saved_size))
+    return;
+  scene->document.sources = scene->saved;
+  scene->document.width = scene->saved_size.width;
+  scene->document.height = scene->saved_size.height;
+  keep_selection_valid(scene);
+}
+
+/* Undoes or redoes the last change: of the sources, or of the size. */
+static bool undo_or_redo(VIEW_SCENE *scene, bool redo) {
+  SCENE_SIZE size = scene_size(scene);
+  const bool done = redo ? history_redo(&scene->history, &scene->document.sources, &size)
+                         : history_undo(&scene->history, &scene->document.sources, &size);
+  scene->document.width = size.width;
+  scene->document.height = size.height;
+  keep_selection_valid(scene);
+  return done;
 }
 
 bool is_edit_key(int pressed, int shifts, bool selected) {
@@ -166,16 +194,10 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
   if (ctrl(shifts)) {
     switch (scancode) {
       case KEY_Z:
-        if (shift(shifts)) {
-          if (!history_redo(&scene->history, &scene->document.sources)) *message = "nothing to redo";
-        } else if (!history_undo(&scene->history, &scene->document.sources)) {
-          *message = "nothing to undo";
-        }
-        keep_selection_valid(scene);
+        if (!undo_or_redo(scene, shift(shifts))) *message = shift(shifts) ? "nothing to redo" : "nothing to undo";
         return true;
       case KEY_Y:
-        if (!history_redo(&scene->history, &scene->document.sources)) *message = "nothing to redo";
-        keep_selection_valid(scene);
+        if (!undo_or_redo(scene, true)) *message = "nothing to redo";
         return true;
       case KEY_D:
         if (!has) return true;

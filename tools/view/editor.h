@@ -18,6 +18,14 @@
 std::string edit_sources(VIEW_SCENE *scene, const std::function<void(SOURCES *, int32_t *selected)> &change,
                          bool restructures = false, EDIT_GESTURE gesture = GESTURE_NONE);
 
+/* Sets the scene's own picture size (its width and height keys): one
+ * change. */
+void edit_size(VIEW_SCENE *scene, SCENE_SIZE size);
+
+/* Puts the sources and size back as the file holds them: one change, which
+ * undo takes back. */
+void discard_edits(VIEW_SCENE *scene);
+
 /* Moves a source by (dx, dy): a point's x and y, a line's row or column, a
  * curve's origin; a flat level has no place and stays. */
 void move_source(SCENE_SOURCE *source, int64_t dx, int64_t dy);

@@ -22,7 +22,7 @@ std::vector<std::string> source_box_values(const SCENE_SOURCE &source);
 std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::string> &values, SCENE_SOURCE *now,
                             int *bad_field);
 
-/* Shows the box over the screen for source, its fields holding *values
+/* Shows the box (fields_box.h) for source, its fields holding *values
  * (the source's own when that is empty), problem under them and the field
  * bad_field (or -1) marked and focused; waits for OK or cancel. Returns
  * true and *values (the fields' texts) when OK was chosen. */

@@ -85,6 +85,7 @@ static void start_new_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   scene->error.clear();
   scene->has_good = true;
   scene->saved.clear();
+  scene->saved_size = scene_size(scene);
   history_clear(&scene->history);
   keep_selection_valid(scene);
   if (window->picture_of == scene) window->picture_of = nullptr;
@@ -114,6 +115,8 @@ static void load_scene(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, 
     scene->selected = -1; /* nothing can be edited under the error box */
     if (discard && scene->has_good) {
       scene->document.sources = scene->saved;
+      scene->document.width = scene->saved_size.width;
+      scene->document.height = scene->saved_size.height;
       history_clear(&scene->history);
       if (window->picture_of == scene) window->picture_of = nullptr;
     }
@@ -121,6 +124,7 @@ static void load_scene(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, 
   }
   scene->has_good = true;
   scene->saved = scene->document.sources;
+  scene->saved_size = scene_size(scene);
   history_clear(&scene->history);
   keep_selection_valid(scene);
   if (window->picture_of == scene) window->picture_of = nullptr;
@@ -151,6 +155,14 @@ static void wait_until_settled(const char *path, FILE_STAMP seen) {
   }
 }
 
+/* Whether the scene's file is still the one the window last read or
+ * wrote, and that loaded. */
+static bool file_unchanged(const VIEW_SCENE *scene) {
+  if (!editable(scene) || scene->is_new || scene->changed_on_disk) return false;
+  FILE_STAMP now = file_stamp(scene->path.c_str());
+  return !file_stamp_differs(&now, &scene->stamp);
+}
+
 /* Shows another scene (step away), or the same one read again (step 0). A
  * scene with unsaved changes keeps them when shown again, unless the user
  * asked to discard them. */
@@ -164,6 +176,19 @@ static void go_to_scene(std::vector<VIEW_SCENE> &scenes, int *shown, int step, b
   }
   *shown = ((*shown + step) % count + count) % count;
   scene = &scenes[static_cast<size_t>(*shown)];
+  if (discard && file_unchanged(scene)) {
+    /* The file is as the window last read or wrote it: what it holds is
+     * known, and going back to it is an edit that undo takes back. */
+    end_drag(scene, drag);
+    if (!unsaved(scene)) {
+      say(window, "the file is as it was read: nothing to reload");
+      return;
+    }
+    discard_edits(scene);
+    window->picture_of = nullptr;
+    say(window, "changes discarded: the scene is as its file holds it (ctrl+z brings them back)");
+    return;
+  }
   if (discard || !unsaved(scene)) load_scene(scene, window, drag, discard);
 }
 

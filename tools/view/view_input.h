@@ -59,7 +59,8 @@ void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window, VIE
  * it: the next ctrl+s asks before overwriting that. */
 void note_change_on_disk(VIEW_SCENE *scene, VIEW_WINDOW *window);
 
-/* The box of every key of the selected source; what it gives is one change. */
+/* The box of every key of the selected source, or with none selected the
+ * box of the scene's size; what it gives is one change. */
 void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window);
 
 /* One key press, on the scene shown. */

@@ -8,7 +8,9 @@
 
 #include "command_line.h"
 #include "editor.h"
+#include "fields_box.h"
 #include "save_scene.h"
+#include "size_box.h"
 #include "source_box.h"
 #include "view_input.h"
 
@@ -48,6 +50,7 @@ static void now_saved(VIEW_SCENE *scene) {
   scene->is_new = false;
   scene->stamp = file_stamp(scene->path.c_str());
   scene->saved = scene->document.sources;
+  scene->saved_size = scene_size(scene);
   scene->changed_on_disk = false;
 }
 
@@ -118,6 +121,25 @@ static void save_all(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
   say(window, message);
 }
 
+/* The size box: the scene's own width and height, which a save writes
+ * when they were changed (or the file is new). The window keeps its size. */
+static void open_size_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  std::vector<std::string> values = size_box_values(scene->document.width, scene->document.height);
+  std::string problem;
+  int bad_field = -1;
+  SCENE_SIZE size;
+  for (;;) {
+    const bool accepted = run_fields_box(printable_name(file_name_of(scene->path)) + ": the picture's size",
+                                         size_box_keys(), &values, problem, bad_field);
+    window->mouse_resync = true;
+    if (!accepted) return;
+    problem = size_from_box(values, &size.width, &size.height, &bad_field);
+    if (problem.empty()) break;
+    fprintf(stderr, "gradient-view: the box's values were refused: %s\n", problem.c_str());
+  }
+  edit_size(scene, size);
+}
+
 void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (!editable(scene)) {
     say(window, NOT_EDITABLE);
@@ -125,7 +147,7 @@ void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   }
   const int32_t n = scene->selected;
   if (n < 0 || static_cast<size_t>(n) >= scene->document.sources.size()) {
-    say(window, "select a source first (click one, or tab)");
+    open_size_box(scene, window);
     return;
   }
   const SCENE_SOURCE was = scene->document.sources[static_cast<size_t>(n)];

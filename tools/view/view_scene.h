@@ -16,7 +16,8 @@ struct VIEW_SCENE {
   std::string path;
   SCENE_DOCUMENT document; /* the last good load, and the edits made since */
   bool has_good = false;
-  SOURCES saved; /* the sources as the file now holds them: loaded or saved */
+  SOURCES saved;         /* the sources as the file now holds them: loaded or saved */
+  SCENE_SIZE saved_size; /* and its size */
   EDIT_HISTORY history;
   int32_t selected = -1;        /* a source's index in file order, or -1 */
   FILE_STAMP stamp{};           /* the file as it was when last read or written */
@@ -25,9 +26,15 @@ struct VIEW_SCENE {
   bool is_new = false;          /* no such file yet: the first save makes it */
 };
 
+/* The scene's own picture size, as its document now has it. */
+inline SCENE_SIZE scene_size(const VIEW_SCENE *scene) {
+  return SCENE_SIZE{scene->document.width, scene->document.height};
+}
+
 /* Whether the scene has changes not yet saved. */
 inline bool unsaved(const VIEW_SCENE *scene) {
   if (!scene->has_good) return false;
+  if (scene_size(scene) != scene->saved_size) return true;
   const SOURCES &now = scene->document.sources;
   if (now.size() != scene->saved.size()) return true;
   for (size_t i = 0; i < now.size(); i++)

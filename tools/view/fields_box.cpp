@@ -1,0 +1,97 @@
+/*
+ * The box of fields: the library's dialog objects (d_text_proc labels,
+ * d_edit_proc fields, d_button_proc buttons) in the middle of the screen,
+ * run by the library's do_dialog, which reads its own key buffer and the
+ * mouse: the input queue is paused meanwhile, so nothing given to the box
+ * reaches the picture.
+ */
+#include "fields_box.h"
+
+#include <allegro.h>
+
+#include <cstring>
+
+#include "error_box.h"
+#include "input_queue.h"
+
+namespace {
+
+/* A field holds its value and this many characters more, however long the
+ * value (a curve's coefficients written out in full run to hundreds). */
+const size_t FIELD_ROOM = 255;
+/* Bytes a character may take in the library's text encoding (UTF-8). */
+const size_t CHARACTER_BYTES = 4;
+
+/* The box's layout, in pixels: a title, a row for each key (its name, then
+ * its field), and the buttons at the bottom right. */
+const int BOX_WIDTH = 400, BOX_PADDING = 8, BOX_FIRST_ROW = 28, BOX_ROW = 16;
+const int BOX_TOP = 48, BOX_BOTTOM = 28; /* above the first row's space, below the last */
+const int TEXT_HEIGHT = 8, FIELD_HEIGHT = 14, LABEL_WIDTH = 150, LABEL_DROP = 4;
+const int BUTTON_WIDTH = 80, BUTTON_HEIGHT = 16;
+const int ESCAPE_CHARACTER = 27;
+
+}  // namespace
+
+bool run_fields_box(const std::string &title, const std::vector<std::string> &keys, std::vector<std::string> *values,
+                    const std::string &problem, int bad_field) {
+  std::vector<std::string> start = *values;
+  start.resize(keys.size());
+  std::vector<std::vector<char>> fields(keys.size());
+  std::vector<std::string> problem_lines =
+      wrap_text(problem, static_cast<size_t>((BOX_WIDTH - 2 * BOX_PADDING) / text_length(font, "M")));
+  const int problem_height = static_cast<int>(problem_lines.size()) * BOX_ROW;
+  const int height = BOX_TOP + BOX_ROW * static_cast<int>(keys.size()) + problem_height + BOX_BOTTOM;
+  const int x0 = (SCREEN_W - BOX_WIDTH) / 2 > 0 ? (SCREEN_W - BOX_WIDTH) / 2 : 0;
+  const int y0 = (SCREEN_H - height) / 2 > 0 ? (SCREEN_H - height) / 2 : 0;
+  const int fg = makecol(255, 255, 255), bg = makecol(30, 30, 50), field_bg = makecol(0, 0, 0);
+  const int bad_bg = makecol(120, 0, 0), problem_fg = makecol(255, 200, 120);
+  std::string title_text = title;
+
+  std::vector<DIALOG> dialog;
+  dialog.push_back({d_shadow_box_proc, x0, y0, BOX_WIDTH, height, fg, bg, 0, 0, 0, 0, nullptr, nullptr, nullptr});
+  dialog.push_back({d_text_proc, x0 + BOX_PADDING, y0 + BOX_PADDING, BOX_WIDTH - 2 * BOX_PADDING, TEXT_HEIGHT, fg, bg,
+                    0, 0, 0, 0, &title_text[0], nullptr, nullptr});
+  const int first_field = static_cast<int>(dialog.size()) + 1;
+  for (size_t i = 0; i < keys.size(); i++) {
+    const size_t characters = start[i].size() + FIELD_ROOM;
+    fields[i].assign((characters + 1) * CHARACTER_BYTES, '\0');
+    memcpy(fields[i].data(), start[i].data(), start[i].size());
+    const int y = y0 + BOX_FIRST_ROW + BOX_ROW * static_cast<int>(i);
+    dialog.push_back({d_text_proc, x0 + BOX_PADDING, y + LABEL_DROP, LABEL_WIDTH, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0,
+                      const_cast<char *>(keys[i].c_str()), nullptr, nullptr});
+    /* D_EXIT: Enter in a field closes the box as OK does. */
+    const int field_x = x0 + BOX_PADDING + LABEL_WIDTH + 2;
+    dialog.push_back({d_edit_proc, field_x, y, x0 + BOX_WIDTH - BOX_PADDING - field_x, FIELD_HEIGHT, fg,
+                      static_cast<int>(i) == bad_field ? bad_bg : field_bg, 0, D_EXIT, static_cast<int>(characters),
+                      static_cast<int>(start[i].size()), fields[i].data(), nullptr, nullptr});
+  }
+  /* Why the last OK was refused, under the fields. */
+  for (size_t i = 0; i < problem_lines.size(); i++) {
+    const int y = y0 + BOX_FIRST_ROW + BOX_ROW * static_cast<int>(keys.size() + i) + LABEL_DROP;
+    dialog.push_back({d_text_proc, x0 + BOX_PADDING, y, BOX_WIDTH - 2 * BOX_PADDING, TEXT_HEIGHT, problem_fg, bg, 0, 0,
+                      0, 0, &problem_lines[i][0], nullptr, nullptr});
+  }
+  const int buttons_y = y0 + height - BUTTON_HEIGHT - BOX_PADDING, ok = static_cast<int>(dialog.size());
+  const int last_field = first_field + 2 * (static_cast<int>(keys.size()) - 1);
+  static char ok_text[] = "OK", cancel_text[] = "Cancel";
+  const int cancel_x = x0 + BOX_WIDTH - BOX_PADDING - BUTTON_WIDTH, ok_x = cancel_x - BOX_PADDING - BUTTON_WIDTH;
+  dialog.push_back({d_button_proc, ok_x, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, 0, D_EXIT, 0, 0, ok_text,
+                    nullptr, nullptr});
+  /* Escape is the Cancel button's key. */
+  dialog.push_back({d_button_proc, cancel_x, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, ESCAPE_CHARACTER, D_EXIT,
+                    0, 0, cancel_text, nullptr, nullptr});
+  dialog.push_back({nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr});
+
+  /* The dialog reads the library's own key buffer. */
+  input_queue_pause(true);
+  clear_keybuf();
+  const int focus = keys.empty() ? -1 : bad_field >= 0 ? first_field + 2 * bad_field : first_field;
+  const int chosen = do_dialog(dialog.data(), focus);
+  input_queue_pause(false);
+  /* OK, or Enter in a field (which closes the dialog on that field). */
+  const bool accepted = chosen == ok || (chosen >= first_field && chosen <= last_field);
+  if (!accepted) return false;
+  values->clear();
+  for (size_t i = 0; i < keys.size(); i++) values->push_back(fields[i].data());
+  return true;
+}
