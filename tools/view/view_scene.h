@@ -16,8 +16,8 @@ struct VIEW_SCENE {
   std::string path;
   SCENE_DOCUMENT document; /* the last good load, and the edits made since */
   bool has_good = false;
-  SOURCES saved;         /* the sources as the file now holds them: loaded or saved */
-  SCENE_SIZE saved_size; /* and its size */
+  SOURCES saved; /* the sources as the file now holds them: loaded or saved */
+  SCENE_SIZE saved_size{SCENE_DEFAULT_WIDTH, SCENE_DEFAULT_HEIGHT}; /* and its size */
   EDIT_HISTORY history;
   int32_t selected = -1;        /* a source's index in file order, or -1 */
   FILE_STAMP stamp{};           /* the file as it was when last read or written */
