@@ -15,42 +15,9 @@
 #include <vector>
 
 #include "scene_edit.h"
+#include "source_geometry.h"
 
 namespace {
-
-/* The curve's row in each of width columns, as the renderer samples it. */
-std::vector<int32_t> curve_rows(const SCENE_SOURCE &source, int32_t width) {
-  std::vector<int32_t> rows;
-  GRADIENT_CURVE *curve = curve_create_array(static_cast<int32_t>(source.coefficients.size()) - 1, source.scale,
-                                             source.x_offset, source.y_offset, source.coefficients.data());
-  curve_set_width(curve, width);
-  if (curve && curve_update(curve) == 0 && curve->table) rows.assign(curve->table, curve->table + width);
-  curve_destroy(curve);
-  return rows;
-}
-
-/* How far (x, y) is from the source's handle; a large number when it has
- * none there. */
-int64_t handle_distance(const SCENE_SOURCE &source, int32_t width, int64_t x, int64_t y) {
-  const int64_t none = INT64_MAX;
-  switch (source.shape) {
-    case SHAPE_POINT: {
-      const double dx = static_cast<double>(x) - source.x, dy = static_cast<double>(y) - source.y;
-      return static_cast<int64_t>(std::ceil(std::sqrt(dx * dx + dy * dy)));
-    }
-    case SHAPE_HLINE:
-      return std::llabs(y - source.y);
-    case SHAPE_VLINE:
-      return std::llabs(x - source.x);
-    case SHAPE_CURVE: {
-      if (x < 0 || x >= width) return none;
-      std::vector<int32_t> rows = curve_rows(source, width);
-      return rows.empty() ? none : std::llabs(y - rows[static_cast<size_t>(x)]);
-    }
-    default:
-      return none;
-  }
-}
 
 /* A mark's strokes, each drawn at an offset across the mark (outward from
  * a circle, down from a row, right of a column) in a colour. A plain mark
@@ -132,19 +99,6 @@ void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected, PICTURE_VIEW
 std::string number(float value) { return scene_float_text(value); }
 
 }  // namespace
-
-int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y) {
-  int32_t best = -1;
-  int64_t best_distance = PICK_REACH;
-  for (size_t i = 0; i < document->sources.size(); i++) {
-    const int64_t distance = handle_distance(document->sources[i], width, x, y);
-    if (distance <= best_distance) { /* <=: of equals, the last in the file */
-      best = static_cast<int32_t>(i);
-      best_distance = distance;
-    }
-  }
-  return best;
-}
 
 void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, int32_t selected, bool every, PICTURE_VIEW view) {
   for (size_t i = 0; every && i < document->sources.size(); i++)

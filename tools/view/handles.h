@@ -1,7 +1,6 @@
 /*
- * The sources' handles: where a click picks a source, the overlay that
- * marks them over the picture (never in it), and the words that describe
- * the selected one.
+ * The sources' handles: the overlay that marks them over the picture
+ * (never in it), and the words that describe the selected one.
  */
 #ifndef VIEW_HANDLES_H
 #define VIEW_HANDLES_H
@@ -12,15 +11,6 @@
 #include "scene_edit.h"
 
 struct BITMAP;
-
-/* How near a click must be to pick a source, in pixels. */
-#define PICK_REACH 8
-
-/* The source (its index in file order) that a click at (x, y) of a picture
- * width pixels wide picks, in the picture's coordinates: the nearest
- * within PICK_REACH, the last in the file among equals; -1 for none. Flat
- * sources have no place to click. */
-int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y);
 
 /* The part of a picture that a window shows: the picture's pixel at the
  * window's top-left, and the whole picture's width. */

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hit_test.h"
 #include "input_queue.h"
 #include "view_scene.h"
 #include "view_window.h"
@@ -23,7 +24,17 @@ struct VIEW_DRAG {
   int64_t start_x = 0, start_y = 0; /* where the press was */
   int64_t from_x = 0, from_y = 0;   /* the source's place then */
   SOURCES before;                   /* the sources then, for undo */
-  Clock::time_point last_press;     /* to tell a double click: when and where the last press was, */
+  /* A press on a ring drags the radius: the radius then, how far the
+   * press was from the centre line, and a curve's rows to measure by. */
+  bool resizing = false;
+  int32_t from_radius = 0;
+  double from_distance = 0;
+  std::vector<int32_t> rows;
+  /* What lay under the press, and whether its release, if the pointer
+   * stays, selects the next of them (a second click at the same spot). */
+  std::vector<SOURCE_HIT> hits;
+  bool cycle = false;
+  Clock::time_point last_press; /* to tell a double click: when and where the last press was, */
   int64_t last_x = 0, last_y = 0;
   int32_t last_pick = -1;    /* and what it picked (-1 once the pointer has moved away, a drag) */
   bool double_click = false; /* the press down now is a double click's second, so far */

@@ -4,9 +4,15 @@
  */
 #include <allegro.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "editor.h"
 #include "handles.h"
+#include "hit_test.h"
+#include "source_geometry.h"
 #include "view_input.h"
+#include "x11_window.h"
 
 /* The middle button held down drags the picture like a map: the pixel
  * under the pointer stays under it. */
@@ -41,6 +47,63 @@ static bool near_enough(int64_t dx, int64_t dy) {
   return dx >= -DOUBLE_CLICK_REACH && dx <= DOUBLE_CLICK_REACH && dy >= -DOUBLE_CLICK_REACH && dy <= DOUBLE_CLICK_REACH;
 }
 
+/* A press: what lies under it, the top first; but a press where the last
+ * one was keeps the source it selected, so that a second press drags what
+ * the first selected, and its release, if it was a click, goes on to the
+ * next source there. A press on a ring drags the radius. */
+static void press(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const INPUT_EVENT &event, int64_t x,
+                  int64_t y) {
+  window->message.clear();
+  const std::vector<SOURCE_HIT> hits = hits_at(&scene->document, window->picture_w, x, y);
+  const bool same_spot = drag->last_press != Clock::time_point() && near_enough(x - drag->last_x, y - drag->last_y);
+  size_t k = 0;
+  while (same_spot && k < hits.size() && hits[k].source != scene->selected) k++;
+  const bool kept = same_spot && k < hits.size();
+  if (!kept) k = 0;
+  scene->selected = hits.empty() ? -1 : hits[k].source;
+  const bool double_click = scene->selected >= 0 && scene->selected == drag->last_pick &&
+                            event.at - drag->last_press < std::chrono::milliseconds(DOUBLE_CLICK_MS) && same_spot;
+  drag->last_press = event.at;
+  drag->last_x = x;
+  drag->last_y = y;
+  drag->last_pick = scene->selected;
+  /* A double click is known only at its second release: a press that
+   * then drags away is a drag. */
+  drag->double_click = double_click;
+  drag->cycle = kept && !double_click && hits.size() > 1;
+  drag->hits = hits;
+  if (scene->selected < 0) return;
+  const SCENE_SOURCE &source = scene->document.sources[static_cast<size_t>(scene->selected)];
+  drag->on = true;
+  drag->start_x = x;
+  drag->start_y = y;
+  drag->before = scene->document.sources;
+  drag->resizing = hits[k].part == HIT_RING;
+  drag->rows = source.shape == SHAPE_CURVE ? curve_rows(source, window->picture_w) : std::vector<int32_t>();
+  drag->from_radius = source.radius;
+  drag->from_distance = centre_distance(source, drag->rows, x, y);
+  source_position(source, &drag->from_x, &drag->from_y);
+}
+
+/* A click where the last one was: the next source under it, and which of
+ * how many it is. */
+static void select_next_here(VIEW_SCENE *scene, VIEW_WINDOW *window, const VIEW_DRAG *drag) {
+  const std::vector<SOURCE_HIT> &hits = drag->hits;
+  size_t k = 0;
+  while (k < hits.size() && hits[k].source != scene->selected) k++;
+  k = k + 1 < hits.size() ? k + 1 : 0;
+  scene->selected = hits[k].source;
+  say(window, std::to_string(k + 1) + " of " + std::to_string(hits.size()) + " here; " +
+                  source_status(&scene->document, scene->selected));
+}
+
+/* Before any press, the pointer's shape says what a press there would do:
+ * move a source, drag its radius, or nothing. */
+static void show_what_a_press_does(const VIEW_SCENE *scene, VIEW_WINDOW *window, int64_t x, int64_t y) {
+  const std::vector<SOURCE_HIT> hits = hits_at(&scene->document, window->picture_w, x, y);
+  set_pointer_shape(hits.empty() ? POINTER_ARROW : hits[0].part == HIT_RING ? POINTER_RESIZE : POINTER_MOVE);
+}
+
 /* One mouse event: a press picks a source and starts a drag, which moves
  * it as the mouse moves and becomes one change when released; each wheel
  * notch changes the selected source's radius. */
@@ -64,28 +127,8 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
     return;
   }
   window->quit_asked = window->overwrite_asked = window->reload_asked = false;
-  if (pressed) {
-    window->message.clear();
-    scene->selected = pick_source(&scene->document, window->picture_w, x, y);
-    request->redraw = true;
-    const bool double_click = scene->selected >= 0 && scene->selected == drag->last_pick &&
-                              event.at - drag->last_press < std::chrono::milliseconds(DOUBLE_CLICK_MS) &&
-                              near_enough(x - drag->last_x, y - drag->last_y);
-    drag->last_press = event.at;
-    drag->last_x = x;
-    drag->last_y = y;
-    drag->last_pick = scene->selected;
-    /* A double click is known only at its second release: a press that
-     * then drags away is a drag. */
-    drag->double_click = double_click;
-    if (scene->selected >= 0) {
-      drag->on = true;
-      drag->start_x = x;
-      drag->start_y = y;
-      drag->before = scene->document.sources;
-      source_position(scene->document.sources[static_cast<size_t>(scene->selected)], &drag->from_x, &drag->from_y);
-    }
-  }
+  if (pressed) press(scene, window, drag, event, x, y);
+  if (!(now.buttons & LEFT_BUTTON)) show_what_a_press_does(scene, window, x, y);
   if (drag->on && scene->selected < 0) drag->on = false;
   /* A drag is never part of a double click. */
   if ((now.buttons & LEFT_BUTTON) && !near_enough(x - drag->last_x, y - drag->last_y)) {
@@ -95,7 +138,12 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   if (drag->on) {
     SCENE_SOURCE *source = &scene->document.sources[static_cast<size_t>(scene->selected)];
     const SCENE_SOURCE before = *source;
-    set_source_position(source, drag->from_x + (x - drag->start_x), drag->from_y + (y - drag->start_y));
+    if (drag->resizing) {
+      const double by = std::round(centre_distance(*source, drag->rows, x, y) - drag->from_distance);
+      source->radius = static_cast<int32_t>(std::max(0.0, std::min<double>(INT32_MAX, drag->from_radius + by)));
+    } else {
+      set_source_position(source, drag->from_x + (x - drag->start_x), drag->from_y + (y - drag->start_y));
+    }
     if (!scene_source_equal(before, *source)) {
       window->picture_of = nullptr;
       request->redraw = true;
@@ -110,6 +158,8 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
       return;
     }
     drag->double_click = false;
+    if (drag->cycle && drag->last_pick >= 0) select_next_here(scene, window, drag);
+    drag->cycle = false;
   }
   if (notches != 0 && scene->selected >= 0) {
     const int by = (now.shifts & KB_SHIFT_FLAG) ? 10 : 1;

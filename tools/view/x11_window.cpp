@@ -5,6 +5,7 @@
  */
 #include "x11_window.h"
 
+#include <X11/cursorfont.h>
 #include <allegro.h>
 #include <xalleg.h>
 
@@ -50,6 +51,21 @@ void pointer_position(int *x, int *y) {
       *x = window_x;
       *y = window_y;
     }
+  }
+  XUNLOCK();
+}
+
+void set_pointer_shape(POINTER_SHAPE shape) {
+  static POINTER_SHAPE shown = POINTER_ARROW;
+  static Cursor cursors[3] = {None, None, None};
+  if (shape == shown || !system_driver || system_driver->id != SYSTEM_XWINDOWS) return;
+  static const unsigned int fonts[3] = {XC_left_ptr, XC_fleur, XC_sizing};
+  XLOCK();
+  if (_xwin.display && _xwin.window) {
+    if (cursors[shape] == None) cursors[shape] = XCreateFontCursor(_xwin.display, fonts[shape]);
+    XDefineCursor(_xwin.display, _xwin.window, cursors[shape]);
+    XFlush(_xwin.display);
+    shown = shape;
   }
   XUNLOCK();
 }

@@ -1,8 +1,8 @@
 /*
  * What the window needs of X11 beyond the library's own interface: a title
  * in UTF-8 (the library passes titles to X as ASCII, showing other letters
- * as "^"), the pointer's true place, and a reason when no window can be
- * had.
+ * as "^"), the pointer's true place and shape, and a reason when no window
+ * can be had.
  */
 #ifndef VIEW_X11_WINDOW_H
 #define VIEW_X11_WINDOW_H
@@ -19,6 +19,13 @@ void set_title_utf8(const std::string &title);
  * its window had seen the pointer. Falls back to the library's mouse_x
  * and mouse_y off X11. */
 void pointer_position(int *x, int *y);
+
+/* The pointer's shapes over the window: what a press there would do. */
+enum POINTER_SHAPE { POINTER_ARROW, POINTER_MOVE, POINTER_RESIZE };
+
+/* Sets the pointer's shape over the window (on X11; elsewhere nothing).
+ * Asks the X server only when the shape changes. */
+void set_pointer_shape(POINTER_SHAPE shape);
 
 /* Why the library could not start on display: its own error when it gave
  * one, else what a connection to the X server itself says. */

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Getting hold of a light by hand, with real mouse events on sunset.toml:
+# a press inside the sun's disc, far from its centre, grabs and moves it;
+# a press on its ring drags the radius alone; a second click where the
+# first was selects the next light there, which a drag then moves.
+source "$(dirname "$0")/view_lib.sh"
+start_x
+scene=$(scene_copy sunset.toml)
+keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; sleep 0.3; }
+# expect_saved SED: ctrl+s, then the file is sunset.toml with SED applied.
+expect_saved() {
+  keys ctrl+s
+  sed "$1" "$EXAMPLES/sunset.toml" >"$WORK/expected.toml"
+  diff "$WORK/expected.toml" "$scene" >"$WORK/diff.txt" || fail "$part: $(cat "$WORK/diff.txt")"
+}
+start_view "$scene"
+find_window
+sleep 0.5
+
+part="a press inside the sun's disc"
+mouse_drag 1 352 330 392 310 # 32 pixels from the centre of the sun (radius 70)
+expect_saved '20s/.*/x = 360/;21s/.*/y = 310/'
+keys ctrl+z
+
+part="a press on the sun's ring"
+mouse_drag 1 390 330 420 330 # its edge, 70 pixels out: 30 further
+expect_saved '24s/.*/radius = 100/'
+keys ctrl+z
+
+part="a second click at the same spot"
+# The sun's two lights share a centre: the first click takes the wider,
+# drawn later; the second goes on to the other, and the drag moves it.
+xdotool mousemove --window "$WINDOW" 320 330 click 1
+sleep 0.6
+xdotool click 1
+sleep 0.6
+mouse_drag 1 320 330 300 330
+expect_saved '20s/.*/x = 300/'
+press Escape
+press Escape
+expect_exit 0
+echo "PASS"

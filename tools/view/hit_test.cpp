@@ -1,0 +1,56 @@
+/*
+ * Hit testing: every source measured once (a curve sampled once), ranked
+ * by how precisely the press aims at it.
+ */
+#include "hit_test.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "source_geometry.h"
+
+namespace {
+
+/* A candidate: its rank (0 handle, 1 ring, 2 inside), then how far from
+ * the aim (distance, or the radius for inside), then later first. */
+struct CANDIDATE {
+  int rank;
+  double by;
+  int32_t source;
+  HIT_PART part;
+};
+
+bool before(const CANDIDATE &a, const CANDIDATE &b) {
+  if (a.rank != b.rank) return a.rank < b.rank;
+  if (a.by != b.by) return a.by < b.by;
+  return a.source > b.source;
+}
+
+}  // namespace
+
+std::vector<SOURCE_HIT> hits_at(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y) {
+  std::vector<CANDIDATE> candidates;
+  for (size_t i = 0; i < document->sources.size(); i++) {
+    const SCENE_SOURCE &s = document->sources[i];
+    const std::vector<int32_t> rows = s.shape == SHAPE_CURVE ? curve_rows(s, width) : std::vector<int32_t>();
+    const double d = centre_distance(s, rows, x, y);
+    if (d < 0) continue;
+    const int32_t index = static_cast<int32_t>(i);
+    const double ring = std::fabs(d - s.radius);
+    if (d <= PICK_REACH)
+      candidates.push_back({0, d, index, HIT_MOVE});
+    else if (s.radius > 0 && ring <= RING_REACH)
+      candidates.push_back({1, ring, index, HIT_RING});
+    else if (d < s.radius)
+      candidates.push_back({2, static_cast<double>(s.radius), index, HIT_MOVE});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), before);
+  std::vector<SOURCE_HIT> hits;
+  for (const CANDIDATE &c : candidates) hits.push_back({c.source, c.part});
+  return hits;
+}
+
+int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y) {
+  const std::vector<SOURCE_HIT> hits = hits_at(document, width, x, y);
+  return hits.empty() ? -1 : hits[0].source;
+}

@@ -1,0 +1,38 @@
+/*
+ * Hit testing: which sources a press at a place of the picture takes, and
+ * whether it moves one or drags its radius.
+ */
+#ifndef VIEW_HIT_TEST_H
+#define VIEW_HIT_TEST_H
+
+#include <cstdint>
+#include <vector>
+
+#include "scene_edit.h"
+
+/* How near a press must be to a source's handle (a point's centre, a
+ * line's row or column, a curve's rows), and to its ring (the radius from
+ * that), in pixels. */
+#define PICK_REACH 8
+#define RING_REACH 3
+
+/* What a press does to a source: moves it, or drags its radius. */
+enum HIT_PART { HIT_MOVE, HIT_RING };
+
+struct SOURCE_HIT {
+  int32_t source; /* its index in file order */
+  HIT_PART part;
+};
+
+/* Every source under (x, y) of a picture width pixels wide, in the order
+ * a press takes them: those whose handle is within PICK_REACH (the nearest
+ * first), then those whose ring is within RING_REACH (the nearest first),
+ * then those whose reach holds the place (the smallest radius first); of
+ * equals, the later in the file first, as it is drawn over the earlier.
+ * Each source once, at its first. Flat levels have no place. */
+std::vector<SOURCE_HIT> hits_at(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y);
+
+/* The first of hits_at, or -1. */
+int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y);
+
+#endif
