@@ -83,3 +83,19 @@ PICTURE_RECT reach_rect(const SCENE_SOURCE &source, int32_t width, int32_t heigh
   if (rect_empty(reach)) return PICTURE_RECT{};
   return reach;
 }
+
+PICTURE_RECT changed_rect(const std::vector<SCENE_SOURCE> &before, const std::vector<SCENE_SOURCE> &after,
+                          int32_t width, int32_t height) {
+  const size_t most = std::min(before.size(), after.size());
+  size_t start = 0;
+  while (start < most && scene_source_equal(before[start], after[start])) start++;
+  size_t end = 0;
+  while (end < most - start && scene_source_equal(before[before.size() - 1 - end], after[after.size() - 1 - end]))
+    end++;
+  PICTURE_RECT changed;
+  for (size_t i = start; i < before.size() - end; i++)
+    changed = rect_union(changed, reach_rect(before[i], width, height));
+  for (size_t i = start; i < after.size() - end; i++)
+    changed = rect_union(changed, reach_rect(after[i], width, height));
+  return changed;
+}

@@ -37,4 +37,12 @@ PICTURE_RECT rect_union(const PICTURE_RECT &a, const PICTURE_RECT &b);
  * bit. The whole picture for a flat level, or a reach too large to bound. */
 PICTURE_RECT reach_rect(const SCENE_SOURCE &source, int32_t width, int32_t height);
 
+/* The part of a width x height picture where before and after may
+ * differ: the reach of every source in the run between their longest
+ * common start and end (by value), before and after. Sources that only
+ * changed places change the sums' rounding where both reach, which lies
+ * within it too. Empty when they are the same. */
+PICTURE_RECT changed_rect(const std::vector<SCENE_SOURCE> &before, const std::vector<SCENE_SOURCE> &after,
+                          int32_t width, int32_t height);
+
 #endif

@@ -185,7 +185,6 @@ static void go_to_scene(std::vector<VIEW_SCENE> &scenes, int *shown, int step, b
       return;
     }
     discard_edits(scene);
-    window->picture_of = nullptr;
     say(window, "changes discarded: the scene is as its file holds it (ctrl+z brings them back)");
     return;
   }

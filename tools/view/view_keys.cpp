@@ -167,7 +167,6 @@ void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
     fprintf(stderr, "gradient-view: the box's values were refused: %s\n", problem.c_str());
   }
   edit_sources(scene, [&](SOURCES *sources, int32_t *) { (*sources)[static_cast<size_t>(n)] = now; });
-  window->picture_of = nullptr;
 }
 
 void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scene, VIEW_WINDOW *window,
@@ -251,7 +250,6 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
   }
   if (edits) {
     if (!window->message.empty()) say(window, window->message);
-    window->picture_of = nullptr;
     return;
   }
   switch (scancode) {

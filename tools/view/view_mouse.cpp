@@ -145,7 +145,6 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
       set_source_position(source, drag->from_x + (x - drag->start_x), drag->from_y + (y - drag->start_y));
     }
     if (!scene_source_equal(before, *source)) {
-      window->picture_of = nullptr;
       request->redraw = true;
     }
   }
@@ -172,7 +171,6 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
             s.radius = static_cast<int32_t>(radius < 0 ? 0 : radius > INT32_MAX ? INT32_MAX : radius);
           },
           false, GESTURE_RADIUS);
-    window->picture_of = nullptr;
     request->redraw = true;
   }
 }

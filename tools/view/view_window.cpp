@@ -15,6 +15,7 @@
 #include "command_line.h"
 #include "editor.h"
 #include "error_box.h"
+#include "source_geometry.h"
 #include "view_text.h"
 #include "x11_window.h"
 
@@ -93,21 +94,45 @@ static void draw_after_pan(VIEW_WINDOW *window, GRADIENT_LIST *list) {
     gradient_render_view(picture, list, window->left, window->top, render_threads());
 }
 
-/* Renders the scene's sources, unless the picture shows them already. */
+/* Draws again the part of the window where the picture changed. Returns
+ * false without the memory for it. */
+static bool draw_changes(VIEW_WINDOW *window, GRADIENT_LIST *list, const PICTURE_RECT &changed) {
+  const int64_t left = std::max<int64_t>(changed.left, window->left) - window->left;
+  const int64_t top = std::max<int64_t>(changed.top, window->top) - window->top;
+  const int64_t right = std::min<int64_t>(changed.right - window->left, window->picture->w);
+  const int64_t bottom = std::min<int64_t>(changed.bottom - window->top, window->picture->h);
+  if (left >= right || top >= bottom) return true;
+  return draw_part(window, list, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                   static_cast<int>(bottom - top));
+}
+
+/* Renders the scene's sources, unless the picture shows them already.
+ * When it shows them as they were a moment ago (a drag, a key), only the
+ * part where the changed sources reach, before or after, is drawn again:
+ * outside it every pixel is the same to the bit. */
 static void render_scene(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  if (!scene->has_good) return;
   const bool panned = window->left != window->drawn_left || window->top != window->drawn_top;
-  if (!scene->has_good || (window->picture_of == scene && !panned)) return;
+  const bool current = window->picture_of == scene;
+  PICTURE_RECT changed;
+  if (current)
+    changed = changed_rect(window->drawn_sources, scene->document.sources, window->picture_w, window->picture_h);
+  if (current && !panned && rect_empty(changed)) return;
   GRADIENT_LIST list;
   if (scene_document_list(&scene->document, &list) != 0) {
     say(window, "out of memory for the scene's sources");
     return;
   }
-  if (window->picture_of == scene)
-    draw_after_pan(window, &list);
-  else
+  if (current) {
+    if (panned) draw_after_pan(window, &list);
+    if (!rect_empty(changed) && !draw_changes(window, &list, changed))
+      gradient_render_view(window->picture, &list, window->left, window->top, render_threads());
+  } else {
     gradient_render_view(window->picture, &list, window->left, window->top, render_threads());
+  }
   window->drawn_left = window->left;
   window->drawn_top = window->top;
+  window->drawn_sources = scene->document.sources;
   gradient_list_clear(&list);
   /* Escape held down cuts a render's rows short: such a picture is drawn
    * again once escape is up. */

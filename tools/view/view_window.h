@@ -39,6 +39,7 @@ struct VIEW_WINDOW {
   int32_t left = 0, top = 0;              /* the picture's pixel at the window's top-left */
   int32_t drawn_left = 0, drawn_top = 0;  /* the same when the picture was drawn */
   const VIEW_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */
+  SOURCES drawn_sources;                  /* picture_of's sources as the picture shows them */
   VIEW_MARKS marks = MARKS_SELECTED;      /* what the editor draws over the picture: h */
   bool help = false;                      /* the help screen, toggled by F1 */
   std::string message;                    /* in the status line until message_until */
