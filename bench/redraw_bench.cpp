@@ -50,7 +50,7 @@ void BM_Redraw(benchmark::State &state) {
     blit(picture, frame, 0, 0, 0, 0, w, h);
     PICTURE_VIEW whole;
     whole.picture_width = w;
-    draw_handles(frame, &document, selected, true, whole);
+    draw_handles(frame, &document, {selected}, true, whole);
     draw_status_strip(frame, h, source_status(&document, selected), scale, false);
     blit(frame, window, 0, 0, 0, 0, w, h + strip);
   }
@@ -116,7 +116,7 @@ void BM_DragStep(benchmark::State &state) {
     blit(picture, frame, 0, 0, 0, 0, w, h);
     PICTURE_VIEW whole;
     whole.picture_width = w;
-    draw_handles(frame, &document, selected, false, whole);
+    draw_handles(frame, &document, {selected}, false, whole);
     draw_status_strip(frame, h, source_status(&document, selected), scale, false);
     blit(frame, window, 0, 0, 0, 0, w, h + strip);
   }

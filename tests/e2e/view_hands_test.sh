@@ -2,7 +2,9 @@
 # Getting hold of a light by hand, with real mouse events on sunset.toml:
 # a press inside the sun's disc, far from its centre, grabs and moves it;
 # a press on its ring drags the radius alone; a second click where the
-# first was selects the next light there, which a drag then moves.
+# first was selects the next light there, which a drag then moves; shift
+# and a rectangle select both lights of the sun, which a drag and arrows
+# then move together, as one change.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 scene=$(scene_copy sunset.toml)
@@ -36,6 +38,25 @@ xdotool click 1
 sleep 0.6
 mouse_drag 1 320 330 300 330
 expect_saved '20s/.*/x = 300/'
+keys ctrl+z
+
+part="shift+click both parts of the sun, then drag them together"
+keys Escape
+xdotool mousemove --window "$WINDOW" 320 330 click 1 # the wider light
+sleep 0.6
+xdotool keydown shift mousemove --window "$WINDOW" 352 330 click 1 keyup shift # and the disc
+sleep 0.6
+mouse_drag 1 352 330 392 310
+expect_saved '20s/.*/x = 360/;21s/.*/y = 310/;28s/.*/x = 360/;29s/.*/y = 310/'
+keys ctrl+z
+
+part="a rectangle from nothing, then arrows"
+keys Escape
+mouse_drag 1 5 5 400 400 # the sun's centre lies in it; the horizon's row does not
+keys Right Right Right
+expect_saved '20s/.*/x = 323/;28s/.*/x = 323/'
+keys ctrl+z # the run of arrows on both is one change
+expect_saved ''
 press Escape
 press Escape
 expect_exit 0

@@ -14,8 +14,16 @@ bool same_source(const SCENE_SOURCE &a, const SCENE_SOURCE &b) {
   return a.origin == b.origin && scene_source_equal(a, b);
 }
 
-/* Whether step changes one source and keeps it where it was. */
-static bool one_source_in_place(const EDIT_STEP &step) { return step.before.size() == 1 && step.after.size() == 1; }
+/* Whether step changes sources and keeps them where they were. */
+static bool in_place(const EDIT_STEP &step) { return step.before.size() == step.after.size() && !step.resizes; }
+
+/* Whether step b takes up the run of sources where step a left it. */
+static bool same_run(const EDIT_STEP &a, const EDIT_STEP &b) {
+  if (a.at != b.at || a.after.size() != b.before.size()) return false;
+  for (size_t i = 0; i < a.after.size(); i++)
+    if (!same_source(a.after[i], b.before[i])) return false;
+  return true;
+}
 
 /* The step from before to after: the run between their longest common
  * start and end. */
@@ -47,9 +55,8 @@ bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES 
   EDIT_STEP step = step_between(before, after);
   if (!changes_sources(step)) return false;
   const bool goes_on = gesture != GESTURE_NONE && gesture == history->gesture && !history->undo.empty() &&
-                       now - history->last_change < std::chrono::milliseconds(GESTURE_PAUSE_MS) &&
-                       one_source_in_place(step) && one_source_in_place(history->undo.back()) &&
-                       history->undo.back().at == step.at;
+                       now - history->last_change < std::chrono::milliseconds(GESTURE_PAUSE_MS) && in_place(step) &&
+                       in_place(history->undo.back()) && same_run(history->undo.back(), step);
   history->redo.clear();
   history->gesture = gesture;
   history->last_change = now;
@@ -57,10 +64,14 @@ bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES 
     history->undo.push_back(std::move(step));
     return true;
   }
-  history->undo.back().after = std::move(step.after);
+  EDIT_STEP &run = history->undo.back();
+  run.after = std::move(step.after);
   /* A run that came back to where it began (+ then -) is no change, and
    * its end: the step before it is another's. */
-  if (same_source(history->undo.back().before[0], history->undo.back().after[0])) {
+  bool back_at_start = true;
+  for (size_t i = 0; i < run.before.size(); i++)
+    back_at_start = back_at_start && same_source(run.before[i], run.after[i]);
+  if (back_at_start) {
     history->undo.pop_back();
     history->gesture = GESTURE_NONE;
   }

@@ -3,7 +3,7 @@
  * and the run it put in their place (or the picture's size before and
  * after), to undo and redo it. A drag or an OK
  * in the box is one change, and so is a run of wheel notches or presses of
- * one kind on one source. Memory grows with what the edits
+ * one kind on the same sources. Memory grows with what the edits
  * touched, never with the scene's size: a press of an arrow on a scene of
  * 200,000 sources keeps one source twice.
  */
@@ -35,9 +35,9 @@ struct EDIT_STEP {
   SCENE_SIZE size_before, size_after;
 };
 
-/* The kinds of change a run of presses or notches makes to one source,
- * which undo takes back as one: a second of rest, another kind, another
- * source, or an undo ends the run. */
+/* The kinds of change a run of presses or notches makes to the selected
+ * sources, which undo takes back as one: a second of rest, another kind,
+ * other sources, or an undo ends the run. */
 enum EDIT_GESTURE {
   GESTURE_NONE,   /* a change of its own: a drag, the box, a source added */
   GESTURE_MOVE,   /* arrows */
@@ -61,7 +61,7 @@ bool same_source(const SCENE_SOURCE &a, const SCENE_SOURCE &b);
 
 /* The sources were changed from before to after, at the time now: the
  * change is kept for undo, and whatever was undone can no longer be redone.
- * A change of the same gesture to the same one source as the last, within
+ * A change of the same gesture to the same sources as the last, within
  * GESTURE_PAUSE_MS of it, joins that step instead. Returns false, keeping
  * nothing, when nothing changed. */
 bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after,

@@ -57,13 +57,17 @@ const char *const editor_help[] = {
     "h: every source's handles, then nothing over the picture; F1: this help (F1 or escape closes it)",
     "enter or a double click: a box of every key of the selected source (nothing selected: the scene's width and "
     "height)",
-    "click or tab / shift+tab: select; escape: select nothing",
-    "drag: move; arrows: move by 1, with shift by 10 (a flat level: up / right raise its level, down / left lower it)",
+    "click (a handle, a ring, or anywhere in a light) or tab / shift+tab: select; a second click at the same spot: "
+    "the next source there; escape: select nothing",
+    "drag: move (from a ring: the radius); arrows: move by 1, with shift by 10 (a flat level: up / right raise its "
+    "level, down / left lower it)",
     "wheel, + / -: radius by 1 (wheel with shift, keypad + / - with shift: by 10)",
     "s / shift+s: strength up / down by 0.1",
     "f / shift+f: falloff up / down by 0.25",
     "b: add or subtract; c / shift+c: next / previous colour",
     "a: add a point at the mouse; 1 to 5: a flat level, point, hline, vline, curve",
+    "shift+click: add a source to the selection or take it out; a drag from nothing: select what lies in its "
+    "rectangle; ctrl+a: select all; moves, keys and the wheel then act on every selected source",
     "ctrl+d: duplicate",
     "delete: remove; page up / page down: earlier / later",
     "ctrl+z: undo; ctrl+y or ctrl+shift+z: redo",
@@ -145,7 +149,7 @@ static bool undo_or_redo(VIEW_SCENE *scene, bool redo) {
 
 bool is_edit_key(int pressed, int shifts, bool selected) {
   const int scancode = pressed >> 8, ascii = pressed & 0xff;
-  if (ctrl(shifts)) return scancode == KEY_Z || scancode == KEY_Y || scancode == KEY_D;
+  if (ctrl(shifts)) return scancode == KEY_Z || scancode == KEY_Y || scancode == KEY_D || scancode == KEY_A;
   switch (scancode) {
     case KEY_LEFT:
     case KEY_RIGHT:
@@ -176,13 +180,20 @@ bool is_edit_key(int pressed, int shifts, bool selected) {
 bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y, std::string *message) {
   const int scancode = pressed >> 8;
   const int ascii = pressed & 0xff;
+  keep_selection_valid(scene);
   const int32_t n = scene->selected;
-  const bool has = n >= 0 && static_cast<size_t>(n) < scene->document.sources.size();
+  const bool has = n >= 0;
+  const std::vector<int32_t> chosen = selection_of(scene);
   const int step = shift(shifts) ? 10 : 1;
+  /* One change to every selected source. */
   auto selected_change = [&](const std::function<void(SCENE_SOURCE *)> &change, EDIT_GESTURE gesture = GESTURE_NONE) {
     if (has)
       edit_sources(
-          scene, [&](SOURCES *sources, int32_t *) { change(&(*sources)[static_cast<size_t>(n)]); }, false, gesture);
+          scene,
+          [&](SOURCES *sources, int32_t *) {
+            for (int32_t i : chosen) change(&(*sources)[static_cast<size_t>(i)]);
+          },
+          false, gesture);
     return true;
   };
   auto structural = [&](const std::function<void(SOURCES *, int32_t *)> &change) {
@@ -193,20 +204,47 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
 
   if (ctrl(shifts)) {
     switch (scancode) {
+      case KEY_A:
+        /* Every source. */
+        select_one(scene, scene->document.sources.empty() ? -1 : 0);
+        for (int32_t i = 1; i < static_cast<int32_t>(scene->document.sources.size()); i++) scene->group.push_back(i);
+        return true;
       case KEY_Z:
         if (!undo_or_redo(scene, shift(shifts))) *message = shift(shifts) ? "nothing to redo" : "nothing to undo";
         return true;
       case KEY_Y:
         if (!undo_or_redo(scene, true)) *message = "nothing to redo";
         return true;
-      case KEY_D:
+      case KEY_D: {
+        /* Each copy just after its source; the copies are then selected. */
         if (!has) return true;
-        return structural([&](SOURCES *sources, int32_t *selected) {
-          SCENE_SOURCE copy = (*sources)[static_cast<size_t>(n)];
-          copy.origin = -1;
-          sources->insert(sources->begin() + n + 1, copy);
-          *selected = n + 1;
-        });
+        std::vector<int32_t> copies;
+        int32_t copy_of_selected = -1;
+        const std::string why = edit_sources(
+            scene,
+            [&](SOURCES *sources, int32_t *) {
+              for (size_t k = chosen.size(); k-- > 0;) {
+                const int32_t i = chosen[k];
+                SCENE_SOURCE copy = (*sources)[static_cast<size_t>(i)];
+                copy.origin = -1;
+                sources->insert(sources->begin() + i + 1, copy);
+              }
+              for (size_t k = 0; k < chosen.size(); k++) {
+                copies.push_back(chosen[k] + static_cast<int32_t>(k) + 1);
+                if (chosen[k] == n) copy_of_selected = copies.back();
+              }
+            },
+            true);
+        if (!why.empty()) {
+          *message = why;
+        } else {
+          scene->selected = copy_of_selected;
+          scene->group.clear();
+          for (int32_t c : copies)
+            if (c != copy_of_selected) scene->group.push_back(c);
+        }
+        return true;
+      }
       default:
         return false;
     }
@@ -257,6 +295,7 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
     case KEY_4:
     case KEY_5: {
       const int32_t shape = scancode == KEY_A ? SHAPE_POINT : scancode - KEY_1; /* 1 flat ... 5 curve */
+      scene->group.clear();
       return structural([&](SOURCES *sources, int32_t *selected) {
         sources->push_back(new_source(shape, at_x, at_y));
         *selected = static_cast<int32_t>(sources->size()) - 1;
@@ -264,14 +303,18 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
     }
     case KEY_DEL:
       if (!has) return true;
-      return structural([&](SOURCES *sources, int32_t *selected) {
-        sources->erase(sources->begin() + n);
-        *selected = sources->empty() ? -1 : std::min(n, static_cast<int32_t>(sources->size()) - 1);
+      structural([&](SOURCES *sources, int32_t *selected) {
+        for (size_t k = chosen.size(); k-- > 0;) sources->erase(sources->begin() + chosen[k]);
+        /* One removed: the next one is selected, for a run of deletes. */
+        *selected = chosen.size() > 1 || sources->empty() ? -1 : std::min(n, static_cast<int32_t>(sources->size()) - 1);
       });
+      scene->group.clear();
+      return true;
     case KEY_PGUP:
     case KEY_PGDN: {
       const int32_t other = scancode == KEY_PGUP ? n - 1 : n + 1;
       if (!has || other < 0 || static_cast<size_t>(other) >= scene->document.sources.size()) return true;
+      scene->group.clear(); /* the selected source alone moves in the list */
       return structural([&](SOURCES *sources, int32_t *selected) {
         std::swap((*sources)[static_cast<size_t>(n)], (*sources)[static_cast<size_t>(other)]);
         *selected = other;

@@ -100,11 +100,14 @@ std::string number(float value) { return scene_float_text(value); }
 
 }  // namespace
 
-void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, int32_t selected, bool every, PICTURE_VIEW view) {
+void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, const std::vector<int32_t> &selected, bool every,
+                  PICTURE_VIEW view) {
   for (size_t i = 0; every && i < document->sources.size(); i++)
-    if (static_cast<int32_t>(i) != selected) draw_one(target, document->sources[i], false, view);
-  if (selected >= 0 && static_cast<size_t>(selected) < document->sources.size())
-    draw_one(target, document->sources[static_cast<size_t>(selected)], true, view);
+    if (!std::binary_search(selected.begin(), selected.end(), static_cast<int32_t>(i)))
+      draw_one(target, document->sources[i], false, view);
+  for (int32_t i : selected)
+    if (i >= 0 && static_cast<size_t>(i) < document->sources.size())
+      draw_one(target, document->sources[static_cast<size_t>(i)], true, view);
 }
 
 std::string source_status(const SCENE_DOCUMENT *document, int32_t selected) {

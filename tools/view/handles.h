@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "scene_edit.h"
 
@@ -20,10 +21,12 @@ struct PICTURE_VIEW {
 };
 
 /* Marks the sources on target, which shows view of the picture (every
- * source, or only the selected one): a point's centre and its radius as a
+ * source, or only the selected ones): a point's centre and its radius as a
  * circle; a line's row or column with the reach of its radius; a curve
- * along its rows, its origin marked. The selected one (or -1) stands out. */
-void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, int32_t selected, bool every, PICTURE_VIEW view);
+ * along its rows, its origin marked. The selected ones (indices in file
+ * order) stand out. */
+void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, const std::vector<int32_t> &selected, bool every,
+                  PICTURE_VIEW view);
 
 /* The selected source in the file's own terms, for example "source 3 of 6:
  * point  x 320  y 330  radius 70  strength 1  falloff 8  color #ffe678  add". */

@@ -112,7 +112,7 @@ static void load_scene(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, 
   drag->on = false;
   if (!scene->error.empty()) {
     fprintf(stderr, "%s\n", scene->error.c_str());
-    scene->selected = -1; /* nothing can be edited under the error box */
+    select_one(scene, -1); /* nothing can be edited under the error box */
     if (discard && scene->has_good) {
       scene->document.sources = scene->saved;
       scene->document.width = scene->saved_size.width;
@@ -172,7 +172,7 @@ static void go_to_scene(std::vector<VIEW_SCENE> &scenes, int *shown, int step, b
   VIEW_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
   if (step != 0) {
     end_drag(scene, drag);
-    scene->selected = -1;
+    select_one(scene, -1);
   }
   *shown = ((*shown + step) % count + count) % count;
   scene = &scenes[static_cast<size_t>(*shown)];

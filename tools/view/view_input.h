@@ -34,6 +34,17 @@ struct VIEW_DRAG {
    * stays, selects the next of them (a second click at the same spot). */
   std::vector<SOURCE_HIT> hits;
   bool cycle = false;
+  /* Every selected source moves with the one pressed: each one's place
+   * then. */
+  struct FROM {
+    int32_t source;
+    int64_t x, y;
+  };
+  std::vector<FROM> group_from;
+  /* A drag that began on nothing draws a rectangle, which selects what
+   * lies in it, besides what was selected then (shift) or instead. */
+  bool band = false;
+  std::vector<int32_t> band_base;
   Clock::time_point last_press; /* to tell a double click: when and where the last press was, */
   int64_t last_x = 0, last_y = 0;
   int32_t last_pick = -1;    /* and what it picked (-1 once the pointer has moved away, a drag) */

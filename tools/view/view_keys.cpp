@@ -187,7 +187,7 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
   }
   if (scancode == KEY_ESC) {
     if (scene->selected >= 0)
-      scene->selected = -1;
+      select_one(scene, -1);
     else
       ask_to_quit(scenes, window, request, false);
     return;
@@ -244,8 +244,8 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
   if (scancode == KEY_TAB) {
     const int32_t count = static_cast<int32_t>(scene->document.sources.size());
     if (count > 0)
-      scene->selected =
-          shift ? (scene->selected <= 0 ? count - 1 : scene->selected - 1) : (scene->selected + 1) % count;
+      select_one(scene,
+                 shift ? (scene->selected <= 0 ? count - 1 : scene->selected - 1) : (scene->selected + 1) % count);
     return;
   }
   if (edits) {

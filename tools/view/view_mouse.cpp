@@ -47,33 +47,67 @@ static bool near_enough(int64_t dx, int64_t dy) {
   return dx >= -DOUBLE_CLICK_REACH && dx <= DOUBLE_CLICK_REACH && dy >= -DOUBLE_CLICK_REACH && dy <= DOUBLE_CLICK_REACH;
 }
 
+/* The selection with source as the one the status line shows. */
+static void make_shown(VIEW_SCENE *scene, int32_t source) {
+  if (is_selected(scene, source) && source != scene->selected) {
+    toggle_selected(scene, source); /* out, */
+    toggle_selected(scene, source); /* and back in, shown */
+  }
+}
+
+/* A drag from nothing: a rectangle that selects what lies in it. */
+static void start_band(VIEW_SCENE *scene, VIEW_DRAG *drag, bool adding, int64_t x, int64_t y) {
+  drag->band = true;
+  drag->start_x = x;
+  drag->start_y = y;
+  drag->band_base = adding ? selection_of(scene) : std::vector<int32_t>();
+  if (!adding) select_one(scene, -1);
+}
+
 /* A press: what lies under it, the top first; but a press where the last
  * one was keeps the source it selected, so that a second press drags what
  * the first selected, and its release, if it was a click, goes on to the
- * next source there. A press on a ring drags the radius. */
+ * next source there. A press on a selected source drags every selected
+ * one; a press on a ring drags the radius. With shift, a press adds the
+ * source to the selection or takes it out. On nothing, it starts a
+ * rectangle. */
 static void press(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const INPUT_EVENT &event, int64_t x,
                   int64_t y) {
   window->message.clear();
   const std::vector<SOURCE_HIT> hits = hits_at(&scene->document, window->picture_w, x, y);
   const bool same_spot = drag->last_press != Clock::time_point() && near_enough(x - drag->last_x, y - drag->last_y);
+  const bool adding = (event.mouse.shifts & KB_SHIFT_FLAG) != 0;
+  const bool soon = event.at - drag->last_press < std::chrono::milliseconds(DOUBLE_CLICK_MS);
+  drag->last_press = event.at;
+  drag->last_x = x;
+  drag->last_y = y;
+  drag->double_click = drag->cycle = false;
+  drag->hits = hits;
+  if (hits.empty()) {
+    drag->last_pick = -1;
+    start_band(scene, drag, adding, x, y);
+    return;
+  }
+  if (adding) {
+    toggle_selected(scene, hits[0].source);
+    drag->last_pick = -1;
+    return;
+  }
   size_t k = 0;
   while (same_spot && k < hits.size() && hits[k].source != scene->selected) k++;
   const bool kept = same_spot && k < hits.size();
   if (!kept) k = 0;
-  scene->selected = hits.empty() ? -1 : hits[k].source;
-  const bool double_click = scene->selected >= 0 && scene->selected == drag->last_pick &&
-                            event.at - drag->last_press < std::chrono::milliseconds(DOUBLE_CLICK_MS) && same_spot;
-  drag->last_press = event.at;
-  drag->last_x = x;
-  drag->last_y = y;
-  drag->last_pick = scene->selected;
+  const int32_t picked = hits[k].source;
+  if (is_selected(scene, picked))
+    make_shown(scene, picked);
+  else
+    select_one(scene, picked);
   /* A double click is known only at its second release: a press that
    * then drags away is a drag. */
-  drag->double_click = double_click;
-  drag->cycle = kept && !double_click && hits.size() > 1;
-  drag->hits = hits;
-  if (scene->selected < 0) return;
-  const SCENE_SOURCE &source = scene->document.sources[static_cast<size_t>(scene->selected)];
+  drag->double_click = picked == drag->last_pick && soon && same_spot;
+  drag->last_pick = picked;
+  drag->cycle = kept && !drag->double_click && hits.size() > 1;
+  const SCENE_SOURCE &source = scene->document.sources[static_cast<size_t>(picked)];
   drag->on = true;
   drag->start_x = x;
   drag->start_y = y;
@@ -82,7 +116,51 @@ static void press(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   drag->rows = source.shape == SHAPE_CURVE ? curve_rows(source, window->picture_w) : std::vector<int32_t>();
   drag->from_radius = source.radius;
   drag->from_distance = centre_distance(source, drag->rows, x, y);
-  source_position(source, &drag->from_x, &drag->from_y);
+  drag->group_from.clear();
+  for (int32_t i : selection_of(scene)) {
+    VIEW_DRAG::FROM from{i, 0, 0};
+    source_position(scene->document.sources[static_cast<size_t>(i)], &from.x, &from.y);
+    drag->group_from.push_back(from);
+  }
+}
+
+/* Whether the source's place (a point's centre, a line's row or column, a
+ * curve's origin) lies in the rectangle. */
+static bool placed_in(const SCENE_SOURCE &s, const PICTURE_RECT &r) {
+  const bool across = s.x >= r.left && s.x < r.right, down = s.y >= r.top && s.y < r.bottom;
+  switch (s.shape) {
+    case SHAPE_POINT:
+      return across && down;
+    case SHAPE_HLINE:
+      return down;
+    case SHAPE_VLINE:
+      return across;
+    case SHAPE_CURVE:
+      return s.x_offset >= r.left && s.x_offset < r.right && s.y_offset >= r.top && s.y_offset < r.bottom;
+    default:
+      return false;
+  }
+}
+
+/* The rectangle from the press to (x, y), both corners in it. */
+static PICTURE_RECT band_rect(const VIEW_DRAG *drag, int64_t x, int64_t y) {
+  return {std::min(drag->start_x, x), std::min(drag->start_y, y), std::max(drag->start_x, x) + 1,
+          std::max(drag->start_y, y) + 1};
+}
+
+/* The rectangle let go: what lies in it is selected, with what was before
+ * when shift began it. */
+static void end_band(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag) {
+  const PICTURE_RECT r = window->band;
+  drag->band = false;
+  window->band = PICTURE_RECT{};
+  std::vector<int32_t> chosen = drag->band_base;
+  for (size_t i = 0; i < scene->document.sources.size(); i++)
+    if (!rect_empty(r) && placed_in(scene->document.sources[i], r)) chosen.push_back(static_cast<int32_t>(i));
+  select_one(scene, -1);
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  for (int32_t i : chosen) toggle_selected(scene, i);
 }
 
 /* A click where the last one was: the next source under it, and which of
@@ -92,7 +170,7 @@ static void select_next_here(VIEW_SCENE *scene, VIEW_WINDOW *window, const VIEW_
   size_t k = 0;
   while (k < hits.size() && hits[k].source != scene->selected) k++;
   k = k + 1 < hits.size() ? k + 1 : 0;
-  scene->selected = hits[k].source;
+  select_one(scene, hits[k].source);
   say(window, std::to_string(k + 1) + " of " + std::to_string(hits.size()) + " here; " +
                   source_status(&scene->document, scene->selected));
 }
@@ -116,7 +194,7 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   const bool pressed = (now.buttons & LEFT_BUTTON) && !(was.buttons & LEFT_BUTTON),
              released = !(now.buttons & LEFT_BUTTON) && (was.buttons & LEFT_BUTTON);
   const int notches = now.z - was.z;
-  if (!pressed && !released && !drag->on && notches == 0) return;
+  if (!pressed && !released && !drag->on && !drag->band && notches == 0) return;
   int64_t x, y;
   pointer_on_picture(window, &x, &y);
   if (!editable(scene)) {
@@ -142,11 +220,16 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
       const double by = std::round(centre_distance(*source, drag->rows, x, y) - drag->from_distance);
       source->radius = static_cast<int32_t>(std::max(0.0, std::min<double>(INT32_MAX, drag->from_radius + by)));
     } else {
-      set_source_position(source, drag->from_x + (x - drag->start_x), drag->from_y + (y - drag->start_y));
+      for (const VIEW_DRAG::FROM &from : drag->group_from)
+        set_source_position(&scene->document.sources[static_cast<size_t>(from.source)], from.x + (x - drag->start_x),
+                            from.y + (y - drag->start_y));
     }
-    if (!scene_source_equal(before, *source)) {
-      request->redraw = true;
-    }
+    if (!scene_source_equal(before, *source) || drag->group_from.size() > 1) request->redraw = true;
+  }
+  if (drag->band) {
+    window->band = band_rect(drag, x, y);
+    request->redraw = true;
+    if (released) end_band(scene, window, drag);
   }
   if (released) {
     end_drag(scene, drag);
@@ -162,13 +245,16 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   }
   if (notches != 0 && scene->selected >= 0) {
     const int by = (now.shifts & KB_SHIFT_FLAG) ? 10 : 1;
+    const std::vector<int32_t> chosen = selection_of(scene);
     for (int i = 0; i < (notches > 0 ? notches : -notches); i++)
       edit_sources(
           scene,
-          [&](SOURCES *sources, int32_t *selected) {
-            SCENE_SOURCE &s = (*sources)[static_cast<size_t>(*selected)];
-            const int64_t radius = static_cast<int64_t>(s.radius) + (notches > 0 ? by : -by);
-            s.radius = static_cast<int32_t>(radius < 0 ? 0 : radius > INT32_MAX ? INT32_MAX : radius);
+          [&](SOURCES *sources, int32_t *) {
+            for (int32_t k : chosen) {
+              SCENE_SOURCE &s = (*sources)[static_cast<size_t>(k)];
+              const int64_t radius = static_cast<int64_t>(s.radius) + (notches > 0 ? by : -by);
+              s.radius = static_cast<int32_t>(radius < 0 ? 0 : radius > INT32_MAX ? INT32_MAX : radius);
+            }
           },
           false, GESTURE_RADIUS);
     request->redraw = true;

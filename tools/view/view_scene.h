@@ -6,7 +6,9 @@
 #ifndef VIEW_VIEW_SCENE_H
 #define VIEW_VIEW_SCENE_H
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "edit_history.h"
 #include "file_stamp.h"
@@ -20,6 +22,7 @@ struct VIEW_SCENE {
   SCENE_SIZE saved_size{SCENE_DEFAULT_WIDTH, SCENE_DEFAULT_HEIGHT}; /* and its size */
   EDIT_HISTORY history;
   int32_t selected = -1;        /* a source's index in file order, or -1 */
+  std::vector<int32_t> group;   /* the others selected with it, in file order */
   FILE_STAMP stamp{};           /* the file as it was when last read or written */
   std::string error;            /* why the last load failed; empty if it did not */
   bool changed_on_disk = false; /* by someone else, while there were unsaved changes */
@@ -43,10 +46,53 @@ inline bool unsaved(const VIEW_SCENE *scene) {
 }
 
 /* After any change to the sources (an edit, undo, redo, a reload), the
- * selection names a source that exists, or none. */
+ * selection names sources that exist, or none; the group, only with a
+ * selected source, and never it. */
 inline void keep_selection_valid(VIEW_SCENE *scene) {
-  if (scene->selected < -1 || scene->selected >= static_cast<int32_t>(scene->document.sources.size()))
-    scene->selected = -1;
+  const int32_t count = static_cast<int32_t>(scene->document.sources.size());
+  if (scene->selected < -1 || scene->selected >= count) scene->selected = -1;
+  std::vector<int32_t> kept;
+  for (int32_t i : scene->group)
+    if (scene->selected >= 0 && i >= 0 && i < count && i != scene->selected && (kept.empty() || kept.back() < i))
+      kept.push_back(i);
+  scene->group = kept;
+}
+
+/* Selects the one source (or, with -1, none). */
+inline void select_one(VIEW_SCENE *scene, int32_t source) {
+  scene->selected = source;
+  scene->group.clear();
+}
+
+/* Every selected source, in file order. */
+inline std::vector<int32_t> selection_of(const VIEW_SCENE *scene) {
+  std::vector<int32_t> all = scene->group;
+  if (scene->selected >= 0) all.insert(std::lower_bound(all.begin(), all.end(), scene->selected), scene->selected);
+  return all;
+}
+
+/* Whether the source is selected. */
+inline bool is_selected(const VIEW_SCENE *scene, int32_t source) {
+  return source >= 0 &&
+         (source == scene->selected || std::binary_search(scene->group.begin(), scene->group.end(), source));
+}
+
+/* Adds the source to the selection, as the one the status line shows, or
+ * takes it out. */
+inline void toggle_selected(VIEW_SCENE *scene, int32_t source) {
+  if (source < 0) return;
+  std::vector<int32_t> all = selection_of(scene);
+  const auto at = std::lower_bound(all.begin(), all.end(), source);
+  if (at != all.end() && *at == source) {
+    all.erase(at);
+    scene->selected = all.empty() ? -1 : all.back();
+  } else {
+    all.insert(at, source);
+    scene->selected = source;
+  }
+  scene->group.clear();
+  for (int32_t i : all)
+    if (i != scene->selected) scene->group.push_back(i);
 }
 
 /* Whether its sources may be edited: it loaded, and shows no error. */

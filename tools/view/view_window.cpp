@@ -169,12 +169,25 @@ static void draw_help(BITMAP *frame, int scale) {
                    makecol(255, 255, 255), scale);
 }
 
+/* The selecting rectangle, dark and light so it shows on any picture. */
+static void draw_band(BITMAP *over, const VIEW_WINDOW *window) {
+  const PICTURE_RECT &b = window->band;
+  const int x0 = static_cast<int>(std::max<int64_t>(b.left - window->left, -1));
+  const int y0 = static_cast<int>(std::max<int64_t>(b.top - window->top, -1));
+  const int x1 = static_cast<int>(std::min<int64_t>(b.right - 1 - window->left, over->w));
+  const int y1 = static_cast<int>(std::min<int64_t>(b.bottom - 1 - window->top, over->h));
+  rect(over, x0 - 1, y0 - 1, x1 + 1, y1 + 1, makecol(0, 0, 0));
+  rect(over, x0, y0, x1, y1, makecol(255, 255, 255));
+}
+
 /* What the strip says when no message is due: the selected source, or
  * the scene and how to go on. */
 static std::string scene_status(const VIEW_SCENE *scene, const VIEW_WINDOW *window) {
   if (!scene->has_good) return "";
   const SCENE_DOCUMENT &document = scene->document;
-  if (scene->selected >= 0) return source_status(&document, scene->selected);
+  if (scene->selected >= 0)
+    return (scene->group.empty() ? "" : std::to_string(scene->group.size() + 1) + " selected; ") +
+           source_status(&document, scene->selected);
   const size_t count = document.sources.size();
   std::string text = printable_name(file_name_of(scene->path)) + ": ";
   if (scene->is_new && count == 0)
@@ -201,7 +214,8 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (!over) over = frame;
   const bool every = window->marks == MARKS_ALL, marks = window->marks != MARKS_NONE;
   if (marks && scene->has_good && (every || scene->selected >= 0))
-    draw_handles(over, &scene->document, scene->selected, every, picture_view(window));
+    draw_handles(over, &scene->document, selection_of(scene), every, picture_view(window));
+  if (!rect_empty(window->band)) draw_band(over, window);
   if (!scene->error.empty()) draw_error_box(over, scene->error, scale);
   if (over != frame) destroy_bitmap(over);
   /* A message, which the user's own action brought, may take more lines

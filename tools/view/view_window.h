@@ -15,6 +15,7 @@
 
 #include "handles.h"
 #include "input_queue.h"
+#include "source_geometry.h"
 #include "view_scene.h"
 
 using Clock = std::chrono::steady_clock;
@@ -47,6 +48,7 @@ struct VIEW_WINDOW {
   std::string title;
   bool cut_short = false;    /* the last render met escape held down */
   MOUSE_STATE mouse{};       /* the mouse as of the last event handled */
+  PICTURE_RECT band;         /* a selecting rectangle being drawn, in the picture; or empty */
   bool mouse_resync = false; /* a box had the mouse: what it did there is not the picture's */
   /* A second press that a first one asked for: */
   bool quit_asked = false, overwrite_asked = false, reload_asked = false;
