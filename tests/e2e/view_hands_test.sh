@@ -46,6 +46,10 @@ xdotool mousemove --window "$WINDOW" 320 330 click 1 # the wider light
 sleep 0.6
 xdotool keydown shift mousemove --window "$WINDOW" 352 330 click 1 keyup shift # and the disc
 sleep 0.6
+# Both shown selected at once: two magenta rings, without a move.
+screenshot "$WORK/shot.png"
+rings=$(/usr/bin/convert "$WORK/shot.png" txt:- | grep -c "(255,0,255)" || true)
+[ "$rings" -gt 2000 ] || fail "$part: the selection is not shown ($rings magenta pixels)"
 mouse_drag 1 352 330 392 310
 expect_saved '20s/.*/x = 360/;21s/.*/y = 310/;28s/.*/x = 360/;29s/.*/y = 310/'
 keys ctrl+z

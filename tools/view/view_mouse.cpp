@@ -205,6 +205,7 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
     return;
   }
   window->quit_asked = window->overwrite_asked = window->reload_asked = false;
+  if (pressed || released) request->redraw = true; /* a selection made or changed */
   if (pressed) press(scene, window, drag, event, x, y);
   if (!(now.buttons & LEFT_BUTTON)) show_what_a_press_does(scene, window, x, y);
   if (drag->on && scene->selected < 0) drag->on = false;
