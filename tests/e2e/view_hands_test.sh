@@ -4,7 +4,8 @@
 # a press on its ring drags the radius alone; a second click where the
 # first was selects the next light there, which a drag then moves; shift
 # and a rectangle select both lights of the sun, which a drag and arrows
-# then move together, as one change.
+# then move together, as one change; with ctrl a drag snaps to the
+# picture's middle, and a ring to whole tens.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 scene=$(scene_copy sunset.toml)
@@ -61,6 +62,21 @@ keys Right Right Right
 expect_saved '20s/.*/x = 323/;28s/.*/x = 323/'
 keys ctrl+z # the run of arrows on both is one change
 expect_saved ''
+
+part="a ctrl+drag near the middle"
+keys Escape
+# ctrl goes down with the pointer over the window, as a hand holds it.
+xdotool mousemove --window "$WINDOW" 100 479 sleep 0.2 keydown ctrl
+mouse_drag 1 100 479 103 244 # the horizon, to 4 rows below the middle
+xdotool keyup ctrl
+expect_saved '14s/.*/y = 240/'
+keys ctrl+z
+
+part="a ctrl+drag of a ring"
+xdotool mousemove --window "$WINDOW" 390 330 sleep 0.2 keydown ctrl
+mouse_drag 1 390 330 413 330 # the sun's ring, 70 out, to 93 out
+xdotool keyup ctrl
+expect_saved '24s/.*/radius = 90/'
 press Escape
 press Escape
 expect_exit 0

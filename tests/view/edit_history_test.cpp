@@ -47,6 +47,14 @@ struct Change {
   std::function<void(SOURCES *)> make;
 };
 
+/* Each case's test is named by what it changes, spaces as underscores. */
+void PrintTo(const Change &c, std::ostream *out) {
+  std::string name = c.what;
+  for (char &ch : name)
+    if (ch == ' ') ch = '_';
+  *out << name;
+}
+
 class HistoryChange : public ::testing::TestWithParam<Change> {};
 
 TEST_P(HistoryChange, UndoesAndRedoesExactly) {

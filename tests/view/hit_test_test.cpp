@@ -37,6 +37,9 @@ struct Press {
   std::vector<SOURCE_HIT> hits;
 };
 
+/* Each case's test is named by its place. */
+void PrintTo(const Press &p, std::ostream *out) { *out << p.x << "_" << p.y; }
+
 std::string shown(const std::vector<SOURCE_HIT> &hits) {
   std::string text;
   for (const SOURCE_HIT &h : hits) text += std::to_string(h.source) + (h.part == HIT_RING ? "ring " : "move ");
@@ -76,6 +79,8 @@ struct Reach {
   int32_t source; /* in kSmall */
   PICTURE_RECT rect;
 };
+
+void PrintTo(const Reach &r, std::ostream *out) { *out << "source_" << r.source; }
 
 class ReachRect : public ::testing::TestWithParam<Reach> {};
 

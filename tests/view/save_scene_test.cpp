@@ -127,6 +127,14 @@ struct Protection {
   const char *said; /* the error or the note */
 };
 
+/* Each case's test is named by what it shows, spaces as underscores. */
+void PrintTo(const Protection &p, std::ostream *out) {
+  std::string name = p.what;
+  for (char &ch : name)
+    if (ch == ' ' || ch == '\'' || ch == ',') ch = '_';
+  *out << name;
+}
+
 class SaveAsUser : public ::testing::TestWithParam<Protection> {};
 
 TEST_P(SaveAsUser, KeepsTheFilesProtection) {
@@ -188,6 +196,9 @@ TEST(SourceBox, KeepsEveryByteOfALongCoefficientList) {
 struct Refusal {
   const char *key, *typed, *said;
 };
+
+/* Each case's test is named by its field. */
+void PrintTo(const Refusal &r, std::ostream *out) { *out << r.key; }
 
 class BoxRefusal : public ::testing::TestWithParam<Refusal> {};
 

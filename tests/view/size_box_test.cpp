@@ -15,6 +15,14 @@ struct SizeCase {
   int32_t w, h; /* which is this */
 };
 
+/* Each case's test is named by what is typed, spaces as underscores. */
+void PrintTo(const SizeCase &c, std::ostream *out) {
+  std::string name = std::string(c.width) + "x" + c.height;
+  for (char &ch : name)
+    if (ch == ' ') ch = '_';
+  *out << name;
+}
+
 class SizeBox : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(SizeBox, ChecksAsTheLoaderDoes) {

@@ -59,8 +59,9 @@ const char *const editor_help[] = {
     "height)",
     "click (a handle, a ring, or anywhere in a light) or tab / shift+tab: select; a second click at the same spot: "
     "the next source there; escape: select nothing",
-    "drag: move (from a ring: the radius); arrows: move by 1, with shift by 10 (a flat level: up / right raise its "
-    "level, down / left lower it)",
+    "drag: move (from a ring: the radius); with ctrl it snaps to the picture's edges, middle and thirds and to other "
+    "sources (a radius to tens), with shift it keeps to one axis",
+    "arrows: move by 1, with shift by 10 (a flat level: up / right raise its level, down / left lower it)",
     "wheel, + / -: radius by 1 (wheel with shift, keypad + / - with shift: by 10)",
     "s / shift+s: strength up / down by 0.1",
     "f / shift+f: falloff up / down by 0.25",

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "editor.h"
 #include "handles.h"
 #include "hit_test.h"
+#include "snap.h"
 #include "source_geometry.h"
 #include "view_input.h"
 #include "x11_window.h"
@@ -116,12 +118,34 @@ static void press(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   drag->rows = source.shape == SHAPE_CURVE ? curve_rows(source, window->picture_w) : std::vector<int32_t>();
   drag->from_radius = source.radius;
   drag->from_distance = centre_distance(source, drag->rows, x, y);
+  source_position(source, &drag->from_x, &drag->from_y);
   drag->group_from.clear();
   for (int32_t i : selection_of(scene)) {
     VIEW_DRAG::FROM from{i, 0, 0};
     source_position(scene->document.sources[static_cast<size_t>(i)], &from.x, &from.y);
     drag->group_from.push_back(from);
   }
+}
+
+/* The selected sources moved by (dx, dy) from where the press found
+ * them: with shift along the axis of the larger move only, with ctrl the
+ * pressed one's place snapped (and the rest moved as far). */
+static void move_group(VIEW_SCENE *scene, VIEW_WINDOW *window, const VIEW_DRAG *drag, int64_t dx, int64_t dy,
+                       int shifts) {
+  const bool lock = (shifts & KB_SHIFT_FLAG) != 0, snap = (shifts & KB_CTRL_FLAG) != 0;
+  if (lock) (std::llabs(dx) >= std::llabs(dy) ? dy : dx) = 0;
+  window->guide = SNAP_GUIDE();
+  if (snap) {
+    const int32_t shape = scene->document.sources[static_cast<size_t>(scene->selected)].shape;
+    const bool across = shape != SHAPE_HLINE && !(lock && dx == 0), down = shape != SHAPE_VLINE && !(lock && dy == 0);
+    int64_t x = drag->from_x + dx, y = drag->from_y + dy;
+    snap_place(&scene->document, window->picture_w, window->picture_h, selection_of(scene), across, down, &x, &y,
+               &window->guide);
+    dx = x - drag->from_x;
+    dy = y - drag->from_y;
+  }
+  for (const VIEW_DRAG::FROM &from : drag->group_from)
+    set_source_position(&scene->document.sources[static_cast<size_t>(from.source)], from.x + dx, from.y + dy);
 }
 
 /* Whether the source's place (a point's centre, a line's row or column, a
@@ -220,10 +244,9 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
     if (drag->resizing) {
       const double by = std::round(centre_distance(*source, drag->rows, x, y) - drag->from_distance);
       source->radius = static_cast<int32_t>(std::max(0.0, std::min<double>(INT32_MAX, drag->from_radius + by)));
+      if (now.shifts & KB_CTRL_FLAG) source->radius = snap_radius(source->radius);
     } else {
-      for (const VIEW_DRAG::FROM &from : drag->group_from)
-        set_source_position(&scene->document.sources[static_cast<size_t>(from.source)], from.x + (x - drag->start_x),
-                            from.y + (y - drag->start_y));
+      move_group(scene, window, drag, x - drag->start_x, y - drag->start_y, now.shifts);
     }
     if (!scene_source_equal(before, *source) || drag->group_from.size() > 1) request->redraw = true;
   }
@@ -233,6 +256,7 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
     if (released) end_band(scene, window, drag);
   }
   if (released) {
+    window->guide = SNAP_GUIDE();
     end_drag(scene, drag);
     if (drag->double_click && near_enough(x - drag->last_x, y - drag->last_y)) {
       drag->double_click = false;

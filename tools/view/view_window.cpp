@@ -180,6 +180,22 @@ static void draw_band(BITMAP *over, const VIEW_WINDOW *window) {
   rect(over, x0, y0, x1, y1, makecol(255, 255, 255));
 }
 
+/* The lines a drag snapped to, across the whole window. */
+static void draw_guide(BITMAP *over, const VIEW_WINDOW *window) {
+  const SNAP_GUIDE &g = window->guide;
+  const int dark = makecol(0, 0, 0), light = makecol(0, 255, 255);
+  if (g.vertical) {
+    const int x = static_cast<int>(std::max<int64_t>(-1, std::min<int64_t>(g.x - window->left, over->w)));
+    vline(over, x + 1, 0, over->h - 1, dark);
+    vline(over, x, 0, over->h - 1, light);
+  }
+  if (g.horizontal) {
+    const int y = static_cast<int>(std::max<int64_t>(-1, std::min<int64_t>(g.y - window->top, over->h)));
+    hline(over, 0, y + 1, over->w - 1, dark);
+    hline(over, 0, y, over->w - 1, light);
+  }
+}
+
 /* What the strip says when no message is due: the selected source, or
  * the scene and how to go on. */
 static std::string scene_status(const VIEW_SCENE *scene, const VIEW_WINDOW *window) {
@@ -216,6 +232,7 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (marks && scene->has_good && (every || scene->selected >= 0))
     draw_handles(over, &scene->document, selection_of(scene), every, picture_view(window));
   if (!rect_empty(window->band)) draw_band(over, window);
+  draw_guide(over, window);
   if (!scene->error.empty()) draw_error_box(over, scene->error, scale);
   if (over != frame) destroy_bitmap(over);
   /* A message, which the user's own action brought, may take more lines

@@ -15,6 +15,7 @@
 
 #include "handles.h"
 #include "input_queue.h"
+#include "snap.h"
 #include "source_geometry.h"
 #include "view_scene.h"
 
@@ -49,6 +50,7 @@ struct VIEW_WINDOW {
   bool cut_short = false;    /* the last render met escape held down */
   MOUSE_STATE mouse{};       /* the mouse as of the last event handled */
   PICTURE_RECT band;         /* a selecting rectangle being drawn, in the picture; or empty */
+  SNAP_GUIDE guide;          /* the lines a drag snapped to */
   bool mouse_resync = false; /* a box had the mouse: what it did there is not the picture's */
   /* A second press that a first one asked for: */
   bool quit_asked = false, overwrite_asked = false, reload_asked = false;
