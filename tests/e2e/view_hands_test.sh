@@ -5,7 +5,9 @@
 # first was selects the next light there, which a drag then moves; shift
 # and a rectangle select both lights of the sun, which a drag and arrows
 # then move together, as one change; with ctrl a drag snaps to the
-# picture's middle, and a ring to whole tens.
+# picture's middle, and a ring to whole tens; ctrl+c puts loadable text
+# on the desktop's clipboard, and ctrl+v pastes another program's, or
+# refuses it with the loader's message.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 scene=$(scene_copy sunset.toml)
@@ -77,6 +79,24 @@ xdotool mousemove --window "$WINDOW" 390 330 sleep 0.2 keydown ctrl
 mouse_drag 1 390 330 413 330 # the sun's ring, 70 out, to 93 out
 xdotool keyup ctrl
 expect_saved '24s/.*/radius = 90/'
+keys ctrl+z
+
+part="copy, and paste from another program"
+keys Escape
+mouse_drag 1 5 5 400 400 # both lights of the sun
+keys ctrl+c
+xclip -o -selection clipboard >"$WORK/copied.toml" || fail "$part: nothing on the clipboard"
+[ "$(grep -c '^\[\[source\]\]$' "$WORK/copied.toml")" = 2 ] || fail "$part: copied $(cat "$WORK/copied.toml")"
+"$RENDER" "$WORK/copied.toml" "$WORK/copied.png" || fail "$part: the copied text does not load"
+printf '[[source]]\nshape = "point"\nx = 10\ny = 20\ncolor = [1, 2, 3]\nradius = 30\n' | xclip -selection clipboard
+sleep 0.3
+keys ctrl+v ctrl+s
+[ "$(grep -c '^\[\[source\]\]$' "$scene")" = 5 ] && tail -n 6 "$scene" | grep -q '^x = 10$' &&
+  tail -n 6 "$scene" | grep -q '^radius = 30$' || fail "$part: pasted $(cat "$scene")"
+printf 'radius = [' | xclip -selection clipboard
+sleep 0.3
+keys ctrl+v
+grep -q 'nothing pasted: clipboard:1:' "$WORK/view.err" || fail "$part: a broken paste was not refused: $(cat "$WORK/view.err")"
 press Escape
 press Escape
 expect_exit 0

@@ -69,6 +69,8 @@ const char *const editor_help[] = {
     "a: add a point at the mouse; 1 to 5: a flat level, point, hline, vline, curve",
     "shift+click: add a source to the selection or take it out; a drag from nothing: select what lies in its "
     "rectangle; ctrl+a: select all; moves, keys and the wheel then act on every selected source",
+    "ctrl+c / ctrl+x: copy / cut the selected sources to the clipboard; ctrl+v: paste [[source]] text from it "
+    "(shift+ctrl+v: centred at the mouse)",
     "ctrl+d: duplicate",
     "delete: remove; page up / page down: earlier / later",
     "ctrl+z: undo; ctrl+y or ctrl+shift+z: redo",

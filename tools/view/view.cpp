@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "clipboard.h"
 #include "command_line.h"
 #include "editor.h"
 #include "gradient.h"
@@ -365,6 +366,7 @@ int main(int argc, char **argv) {
   }
 
   scenes.clear();
+  clipboard_close();
   destroy_bitmap(window.picture);
   destroy_bitmap(window.frame);
   remove_mouse();

@@ -6,9 +6,11 @@
 
 #include <cstdio>
 
+#include "clipboard.h"
 #include "command_line.h"
 #include "editor.h"
 #include "fields_box.h"
+#include "paste.h"
 #include "save_scene.h"
 #include "size_box.h"
 #include "source_box.h"
@@ -169,6 +171,70 @@ void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   edit_sources(scene, [&](SOURCES *sources, int32_t *) { (*sources)[static_cast<size_t>(n)] = now; });
 }
 
+/* ctrl+c, ctrl+x: the selected sources on the desktop's clipboard, as the
+ * [[source]] tables a save would write; a cut then removes them. */
+static void copy_selection(VIEW_SCENE *scene, VIEW_WINDOW *window, bool cut) {
+  keep_selection_valid(scene);
+  const std::vector<int32_t> chosen = selection_of(scene);
+  if (!scene->has_good || chosen.empty()) {
+    say(window, "select sources first (click, shift+click, a rectangle, or ctrl+a)");
+    return;
+  }
+  if (cut && !editable(scene)) {
+    say(window, NOT_EDITABLE);
+    return;
+  }
+  SOURCES picked;
+  for (int32_t i : chosen) picked.push_back(scene->document.sources[static_cast<size_t>(i)]);
+  std::string why = clipboard_put(sources_as_text(picked));
+  if (why.empty() && cut)
+    why = edit_sources(
+        scene,
+        [&](SOURCES *sources, int32_t *) {
+          for (size_t k = chosen.size(); k-- > 0;) sources->erase(sources->begin() + chosen[k]);
+        },
+        true);
+  if (!why.empty()) {
+    say(window, why);
+    return;
+  }
+  if (cut) select_one(scene, -1);
+  say(window, std::to_string(picked.size()) + (picked.size() == 1 ? " source " : " sources ") +
+                  (cut ? "cut" : "copied") + " to the clipboard");
+}
+
+/* ctrl+v: the clipboard's [[source]] tables, checked as a file's are,
+ * added after the scene's sources and selected; with shift, centred at
+ * the pointer. */
+static void paste_sources(VIEW_SCENE *scene, VIEW_WINDOW *window, bool at_pointer) {
+  if (!editable(scene)) {
+    say(window, NOT_EDITABLE);
+    return;
+  }
+  std::string text;
+  SOURCES pasted;
+  std::string why = clipboard_get(&text);
+  if (why.empty()) why = sources_from_text(text, &pasted);
+  if (why.empty() && at_pointer) {
+    int64_t x, y;
+    pointer_on_picture(window, &x, &y);
+    centre_sources_at(&pasted, x, y);
+  }
+  const size_t first = scene->document.sources.size();
+  if (why.empty())
+    why = edit_sources(
+        scene, [&](SOURCES *sources, int32_t *) { sources->insert(sources->end(), pasted.begin(), pasted.end()); },
+        true);
+  if (!why.empty()) {
+    fprintf(stderr, "gradient-view: nothing pasted: %s\n", why.c_str());
+    say(window, "nothing pasted: " + why);
+    return;
+  }
+  select_one(scene, -1);
+  for (size_t i = first; i < scene->document.sources.size(); i++) toggle_selected(scene, static_cast<int32_t>(i));
+  say(window, "pasted " + std::to_string(pasted.size()) + (pasted.size() == 1 ? " source" : " sources"));
+}
+
 void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scene, VIEW_WINDOW *window,
                 VIEW_REQUEST *request) {
   const int scancode = press.key >> 8;
@@ -202,6 +268,14 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
   }
   if (ctrl && scancode == KEY_S) {
     save(scene, window);
+    return;
+  }
+  if (ctrl && (scancode == KEY_C || scancode == KEY_X)) {
+    copy_selection(scene, window, scancode == KEY_X);
+    return;
+  }
+  if (ctrl && scancode == KEY_V) {
+    paste_sources(scene, window, shift);
     return;
   }
   if (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) {
