@@ -7,7 +7,8 @@
 # then move together, as one change; with ctrl a drag snaps to the
 # picture's middle, and a ring to whole tens; ctrl+c puts loadable text
 # on the desktop's clipboard, and ctrl+v pastes another program's, or
-# refuses it with the loader's message.
+# refuses it with the loader's message; i and a click take a pixel's
+# colour.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 scene=$(scene_copy sunset.toml)
@@ -79,6 +80,18 @@ xdotool mousemove --window "$WINDOW" 390 330 sleep 0.2 keydown ctrl
 mouse_drag 1 390 330 413 330 # the sun's ring, 70 out, to 93 out
 xdotool keyup ctrl
 expect_saved '24s/.*/radius = 90/'
+keys ctrl+z
+
+part="the eyedropper"
+keys Escape
+xdotool mousemove --window "$WINDOW" 352 330 click 1 # the sun's disc
+sleep 0.3
+keys i
+xdotool mousemove --window "$WINDOW" 20 20 click 1 # the violet sky
+sleep 0.3
+sky=$(/usr/bin/convert "$(rendered sunset "$EXAMPLES/sunset.toml")" -crop 1x1+20+20 -depth 8 txt:- |
+  sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1, \2, \3/p')
+expect_saved "23s/.*/color = [$sky]/"
 keys ctrl+z
 
 part="copy, and paste from another program"

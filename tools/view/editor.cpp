@@ -65,7 +65,7 @@ const char *const editor_help[] = {
     "wheel, + / -: radius by 1 (wheel with shift, keypad + / - with shift: by 10)",
     "s / shift+s: strength up / down by 0.1",
     "f / shift+f: falloff up / down by 0.25",
-    "b: add or subtract; c / shift+c: next / previous colour",
+    "b: add or subtract; c / shift+c: next / previous colour; i then a click: the colour of the picture's pixel there",
     "a: add a point at the mouse; 1 to 5: a flat level, point, hline, vline, curve",
     "shift+click: add a source to the selection or take it out; a drag from nothing: select what lies in its "
     "rectangle; ctrl+a: select all; moves, keys and the wheel then act on every selected source",

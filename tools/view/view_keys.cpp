@@ -251,6 +251,21 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
     window->help = false;
     return;
   }
+  if (window->eyedropper && scancode == KEY_ESC) {
+    window->eyedropper = false;
+    return;
+  }
+  if (scancode == KEY_I && !ctrl) {
+    if (!editable(scene)) {
+      say(window, NOT_EDITABLE);
+    } else if (scene->selected < 0) {
+      say(window, "select sources first, then i and a click takes a colour from the picture");
+    } else {
+      window->eyedropper = true;
+      say(window, "click a pixel of the picture to take its colour (escape: no)");
+    }
+    return;
+  }
   if (scancode == KEY_ESC) {
     if (scene->selected >= 0)
       select_one(scene, -1);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "editor.h"
@@ -47,6 +48,33 @@ void end_drag(VIEW_SCENE *scene, VIEW_DRAG *drag) {
 /* Whether the pointer is still where a press was, for a double click. */
 static bool near_enough(int64_t dx, int64_t dy) {
   return dx >= -DOUBLE_CLICK_REACH && dx <= DOUBLE_CLICK_REACH && dy >= -DOUBLE_CLICK_REACH && dy <= DOUBLE_CLICK_REACH;
+}
+
+/* The eyedropper's click at (x, y) of the window: the picture's pixel
+ * there, as drawn (no mark over it), becomes every selected source's
+ * colour, as one change. */
+static void take_colour(VIEW_SCENE *scene, VIEW_WINDOW *window, int x, int y) {
+  window->eyedropper = false;
+  BITMAP *picture = window->picture;
+  update_picture(scene, window); /* the sources as they are now, not as last shown */
+  if (x < 0 || y < 0 || x >= picture->w || y >= picture->h || window->picture_of != scene) {
+    say(window, "no colour taken: click on the picture");
+    return;
+  }
+  const int pixel = getpixel(picture, x, y);
+  const int r = getr32(pixel), g = getg32(pixel), b = getb32(pixel);
+  const std::vector<int32_t> chosen = selection_of(scene);
+  edit_sources(scene, [&](SOURCES *sources, int32_t *) {
+    for (int32_t i : chosen) {
+      SCENE_SOURCE &s = (*sources)[static_cast<size_t>(i)];
+      s.r = r;
+      s.g = g;
+      s.b = b;
+    }
+  });
+  char hex[8];
+  snprintf(hex, sizeof hex, "#%02x%02x%02x", r & 0xff, g & 0xff, b & 0xff);
+  say(window, std::string("colour ") + hex + " taken");
 }
 
 /* The selection with source as the one the status line shows. */
@@ -230,6 +258,10 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   }
   window->quit_asked = window->overwrite_asked = window->reload_asked = false;
   if (pressed || released) request->redraw = true; /* a selection made or changed */
+  if (pressed && window->eyedropper) {
+    take_colour(scene, window, now.x, now.y);
+    return;
+  }
   if (pressed) press(scene, window, drag, event, x, y);
   if (!(now.buttons & LEFT_BUTTON)) show_what_a_press_does(scene, window, x, y);
   if (drag->on && scene->selected < 0) drag->on = false;

@@ -106,11 +106,10 @@ static bool draw_changes(VIEW_WINDOW *window, GRADIENT_LIST *list, const PICTURE
                    static_cast<int>(bottom - top));
 }
 
-/* Renders the scene's sources, unless the picture shows them already.
- * When it shows them as they were a moment ago (a drag, a key), only the
+/* When the picture shows the sources as they were a moment ago (a drag, a key), only the
  * part where the changed sources reach, before or after, is drawn again:
  * outside it every pixel is the same to the bit. */
-static void render_scene(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
+void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (!scene->has_good) return;
   const bool panned = window->left != window->drawn_left || window->top != window->drawn_top;
   const bool current = window->picture_of == scene;
@@ -218,7 +217,7 @@ static std::string scene_status(const VIEW_SCENE *scene, const VIEW_WINDOW *wind
 }
 
 void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
-  render_scene(scene, window);
+  update_picture(scene, window);
   BITMAP *frame = window->frame, *picture = window->picture;
   const int scale = window->text_scale;
   if (scene->has_good)

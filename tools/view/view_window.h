@@ -51,6 +51,7 @@ struct VIEW_WINDOW {
   MOUSE_STATE mouse{};       /* the mouse as of the last event handled */
   PICTURE_RECT band;         /* a selecting rectangle being drawn, in the picture; or empty */
   SNAP_GUIDE guide;          /* the lines a drag snapped to */
+  bool eyedropper = false;   /* i: the next click takes the colour of the picture's pixel under it */
   bool mouse_resync = false; /* a box had the mouse: what it did there is not the picture's */
   /* A second press that a first one asked for: */
   bool quit_asked = false, overwrite_asked = false, reload_asked = false;
@@ -69,6 +70,10 @@ bool pan_to(VIEW_WINDOW *window, int64_t left, int64_t top);
 /* Where the pointer was at the last event handled, in the picture's
  * coordinates. */
 void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y);
+
+/* Renders the scene's sources into the picture, unless it shows them
+ * already. */
+void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window);
 
 /* The picture of the scene (drawn first unless it shows it already), or
  * black, with what goes over it; then all at once on the screen. With no
