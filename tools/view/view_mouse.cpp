@@ -1,6 +1,9 @@
 /*
- * The mouse: picking, dragging, the wheel, double clicks, and panning
- * with the middle button.
+ * The mouse, one event at a time: picking (a second click going on to the
+ * next source there), dragging a source or the selected group (snapped
+ * with ctrl, on one axis with shift), dragging a ring, the selecting
+ * rectangle, the wheel, double clicks, the eyedropper, and panning with
+ * the middle button.
  */
 #include <allegro.h>
 
@@ -246,9 +249,10 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   const bool pressed = (now.buttons & LEFT_BUTTON) && !(was.buttons & LEFT_BUTTON),
              released = !(now.buttons & LEFT_BUTTON) && (was.buttons & LEFT_BUTTON);
   const int notches = now.z - was.z;
-  if (!pressed && !released && !drag->on && !drag->band && notches == 0) return;
   int64_t x, y;
   pointer_on_picture(window, &x, &y);
+  if (!(now.buttons & LEFT_BUTTON) && editable(scene)) show_what_a_press_does(scene, window, x, y);
+  if (!pressed && !released && !drag->on && !drag->band && notches == 0) return;
   if (!editable(scene)) {
     if (pressed || notches) {
       say(window, NOT_EDITABLE);
@@ -263,7 +267,6 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
     return;
   }
   if (pressed) press(scene, window, drag, event, x, y);
-  if (!(now.buttons & LEFT_BUTTON)) show_what_a_press_does(scene, window, x, y);
   if (drag->on && scene->selected < 0) drag->on = false;
   /* A drag is never part of a double click. */
   if ((now.buttons & LEFT_BUTTON) && !near_enough(x - drag->last_x, y - drag->last_y)) {
