@@ -8,7 +8,7 @@
 # picture's middle, and a ring to whole tens; ctrl+c puts loadable text
 # on the desktop's clipboard, and ctrl+v pastes another program's, or
 # refuses it with the loader's message; i and a click take a pixel's
-# colour.
+# colour; the list of sources reorders them by a drag.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 scene=$(scene_copy sunset.toml)
@@ -110,6 +110,20 @@ printf 'radius = [' | xclip -selection clipboard
 sleep 0.3
 keys ctrl+v
 grep -q 'nothing pasted: clipboard:1:' "$WORK/view.err" || fail "$part: a broken paste was not refused: $(cat "$WORK/view.err")"
+
+part="the list of sources"
+cp "$scene" "$WORK/before-list.toml"
+keys Escape l
+# Rows of 14 pixels from the top of a panel at the right: the fourth
+# source (the wide glow) dragged onto the first row moves it first.
+xdotool mousemove --window "$WINDOW" 600 48 sleep 0.2 mousedown 1 sleep 0.2 mousemove --window "$WINDOW" 600 20 \
+  sleep 0.1 mousemove --window "$WINDOW" 600 5 sleep 0.2 mouseup 1
+sleep 0.3
+keys ctrl+s
+[ "$(grep -n 'radius = 260' "$scene" | cut -d: -f1)" -lt "$(grep -n 'level = 25' "$scene" | cut -d: -f1)" ] ||
+  fail "$part: the glow was not moved first: $(cat "$scene")"
+keys ctrl+z l ctrl+s
+cmp -s "$scene" "$WORK/before-list.toml" || fail "$part: undo did not put it back: $(cat "$scene")"
 press Escape
 press Escape
 expect_exit 0

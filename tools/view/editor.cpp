@@ -72,7 +72,7 @@ const char *const editor_help[] = {
     "ctrl+c / ctrl+x: copy / cut the selected sources to the clipboard; ctrl+v: paste [[source]] text from it "
     "(shift+ctrl+v: centred at the mouse)",
     "ctrl+d: duplicate",
-    "delete: remove; page up / page down: earlier / later",
+    "delete: remove; page up / page down: earlier / later; l: the list of sources (click selects, a drag reorders)",
     "ctrl+z: undo; ctrl+y or ctrl+shift+z: redo",
     "ctrl+s: save; ctrl+shift+s: save every scene; r: go back to the file (undoable), or read it again",
     "space, right / left, backspace (nothing selected): other scenes",

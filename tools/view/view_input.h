@@ -45,6 +45,9 @@ struct VIEW_DRAG {
    * lies in it, besides what was selected then (shift) or instead. */
   bool band = false;
   std::vector<int32_t> band_base;
+  /* A press on the list of sources: the source of its row, which a drag
+   * to another row moves there. */
+  int32_t list_from = -1;
   Clock::time_point last_press; /* to tell a double click: when and where the last press was, */
   int64_t last_x = 0, last_y = 0;
   int32_t last_pick = -1;    /* and what it picked (-1 once the pointer has moved away, a drag) */

@@ -306,6 +306,10 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
     request->reload = true;
     return;
   }
+  if (scancode == KEY_L && !ctrl) {
+    window->list = !window->list;
+    return;
+  }
   if (scancode == KEY_H && !ctrl) {
     window->marks = window->marks == MARKS_ALL ? MARKS_NONE : MARKS_ALL;
     return;

@@ -17,6 +17,7 @@
 #include "hit_test.h"
 #include "snap.h"
 #include "source_geometry.h"
+#include "source_list.h"
 #include "view_input.h"
 #include "x11_window.h"
 
@@ -230,6 +231,46 @@ static void select_next_here(VIEW_SCENE *scene, VIEW_WINDOW *window, const VIEW_
                   source_status(&scene->document, scene->selected));
 }
 
+/* The mouse over the list of sources: a press selects a row's source
+ * (with shift adds it or takes it out), a release on another row moves it
+ * there in the file's order (one change), a release off the list moves
+ * nothing, the wheel scrolls. */
+static void list_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const MOUSE_STATE &now, bool pressed,
+                       bool released, int notches, VIEW_REQUEST *request) {
+  const LIST_LAYOUT layout = list_layout(window->picture->w, window->picture->h, window->text_scale,
+                                         static_cast<int32_t>(scene->document.sources.size()));
+  const int32_t count = static_cast<int32_t>(scene->document.sources.size());
+  request->redraw = true;
+  if (notches != 0) window->list_first = std::max(0, std::min(window->list_first - 3 * notches, count - layout.rows));
+  const int32_t row = list_row_at(layout, window->list_first, count, now.y);
+  if (pressed && row >= 0) {
+    if (now.shifts & KB_SHIFT_FLAG)
+      toggle_selected(scene, row);
+    else if (is_selected(scene, row))
+      make_shown(scene, row);
+    else
+      select_one(scene, row);
+    drag->list_from = (now.shifts & KB_SHIFT_FLAG) ? -1 : row;
+  }
+  if (!released) return;
+  const int32_t from = drag->list_from, to = on_list(layout, now.x, now.y) ? row : -1; /* elsewhere: no move */
+  drag->list_from = -1;
+  if (from < 0 || to < 0 || to == from) return;
+  const std::string why = edit_sources(
+      scene,
+      [&](SOURCES *sources, int32_t *) {
+        const SCENE_SOURCE moved = (*sources)[static_cast<size_t>(from)];
+        sources->erase(sources->begin() + from);
+        sources->insert(sources->begin() + to, moved);
+      },
+      true);
+  if (!why.empty()) {
+    say(window, why);
+    return;
+  }
+  select_one(scene, to);
+}
+
 /* Before any press, the pointer's shape says what a press there would do:
  * move a source, drag its radius, or nothing. */
 static void show_what_a_press_does(const VIEW_SCENE *scene, VIEW_WINDOW *window, int64_t x, int64_t y) {
@@ -261,6 +302,13 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
     return;
   }
   window->quit_asked = window->overwrite_asked = window->reload_asked = false;
+  if (window->list && !drag->on && !drag->band &&
+      (drag->list_from >= 0 || on_list(list_layout(window->picture->w, window->picture->h, window->text_scale,
+                                                   static_cast<int32_t>(scene->document.sources.size())),
+                                       now.x, now.y))) {
+    list_mouse(scene, window, drag, now, pressed, released, notches, request);
+    return;
+  }
   if (pressed || released) request->redraw = true; /* a selection made or changed */
   if (pressed && window->eyedropper) {
     take_colour(scene, window, now.x, now.y);

@@ -16,6 +16,7 @@
 #include "editor.h"
 #include "error_box.h"
 #include "source_geometry.h"
+#include "source_list.h"
 #include "view_text.h"
 #include "x11_window.h"
 
@@ -232,6 +233,16 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
     draw_handles(over, &scene->document, selection_of(scene), every, picture_view(window));
   if (!rect_empty(window->band)) draw_band(over, window);
   draw_guide(over, window);
+  if (window->list && scene->has_good) {
+    const LIST_LAYOUT layout =
+        list_layout(picture->w, picture->h, scale, static_cast<int32_t>(scene->document.sources.size()));
+    /* A source selected elsewhere (a click, tab) is scrolled into view. */
+    if (scene->selected != window->list_followed) {
+      window->list_first = list_first_showing(layout, window->list_first, scene->selected);
+      window->list_followed = scene->selected;
+    }
+    draw_source_list(over, layout, &scene->document, selection_of(scene), window->list_first, scale);
+  }
   if (!scene->error.empty()) draw_error_box(over, scene->error, scale);
   if (over != frame) destroy_bitmap(over);
   /* A message, which the user's own action brought, may take more lines

@@ -47,12 +47,15 @@ struct VIEW_WINDOW {
   std::string message;                    /* in the status line until message_until */
   Clock::time_point message_until;
   std::string title;
-  bool cut_short = false;    /* the last render met escape held down */
-  MOUSE_STATE mouse{};       /* the mouse as of the last event handled */
-  PICTURE_RECT band;         /* a selecting rectangle being drawn, in the picture; or empty */
-  SNAP_GUIDE guide;          /* the lines a drag snapped to */
-  bool eyedropper = false;   /* i: the next click takes the colour of the picture's pixel under it */
-  bool mouse_resync = false; /* a box had the mouse: what it did there is not the picture's */
+  bool cut_short = false;     /* the last render met escape held down */
+  MOUSE_STATE mouse{};        /* the mouse as of the last event handled */
+  PICTURE_RECT band;          /* a selecting rectangle being drawn, in the picture; or empty */
+  SNAP_GUIDE guide;           /* the lines a drag snapped to */
+  bool eyedropper = false;    /* i: the next click takes the colour of the picture's pixel under it */
+  bool list = false;          /* l: the list of sources along the right edge */
+  int32_t list_first = 0;     /* the source on its top row */
+  int32_t list_followed = -1; /* the selected source it last scrolled to */
+  bool mouse_resync = false;  /* a box had the mouse: what it did there is not the picture's */
   /* A second press that a first one asked for: */
   bool quit_asked = false, overwrite_asked = false, reload_asked = false;
 };
