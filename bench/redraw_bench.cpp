@@ -25,6 +25,19 @@
 
 namespace {
 
+/* What the editor does after the picture is drawn: the picture into the
+ * frame, the handles over it, the status strip below, the frame out. */
+void show_frame(BITMAP *picture, BITMAP *frame, BITMAP *window, const SCENE_DOCUMENT *document, int32_t selected,
+                bool every) {
+  const int scale = text_scale(picture->w);
+  blit(picture, frame, 0, 0, 0, 0, picture->w, picture->h);
+  PICTURE_VIEW whole;
+  whole.picture_width = picture->w;
+  draw_handles(frame, document, {selected}, every, whole);
+  draw_status_strip(frame, picture->h, source_status(document, selected), scale, false);
+  blit(frame, window, 0, 0, 0, 0, frame->w, frame->h);
+}
+
 void BM_Redraw(benchmark::State &state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   std::ifstream file(std::string(EXAMPLE_SCENES) + "/sunset.toml");
@@ -47,12 +60,7 @@ void BM_Redraw(benchmark::State &state) {
     scene_document_list(&document, &list);
     gradient_render_threads(picture, &list, threads);
     gradient_list_clear(&list);
-    blit(picture, frame, 0, 0, 0, 0, w, h);
-    PICTURE_VIEW whole;
-    whole.picture_width = w;
-    draw_handles(frame, &document, {selected}, true, whole);
-    draw_status_strip(frame, h, source_status(&document, selected), scale, false);
-    blit(frame, window, 0, 0, 0, 0, w, h + strip);
+    show_frame(picture, frame, window, &document, selected, true);
   }
   destroy_bitmap(window);
   destroy_bitmap(frame);
@@ -113,12 +121,7 @@ void BM_DragStep(benchmark::State &state) {
     destroy_bitmap(part);
     gradient_list_clear(&list);
     drawn = document.sources;
-    blit(picture, frame, 0, 0, 0, 0, w, h);
-    PICTURE_VIEW whole;
-    whole.picture_width = w;
-    draw_handles(frame, &document, {selected}, false, whole);
-    draw_status_strip(frame, h, source_status(&document, selected), scale, false);
-    blit(frame, window, 0, 0, 0, 0, w, h + strip);
+    show_frame(picture, frame, window, &document, selected, false);
   }
   destroy_bitmap(window);
   destroy_bitmap(frame);
