@@ -157,10 +157,17 @@ static std::vector<std::string> wrapped_help(size_t columns) {
   return lines;
 }
 
-static void draw_help(BITMAP *frame, int scale) {
+/* The help over the picture part (height rows) of the frame. */
+static void draw_help(BITMAP *frame, int height, int scale) {
   const int x0 = HELP_MARGIN, y0 = HELP_MARGIN, x1 = frame->w - 1 - HELP_MARGIN, line = scaled_line_height(scale);
   const int columns = std::max(8, (x1 - x0 - 2 * HELP_PADDING) / scaled_text_width("M", scale));
-  const std::vector<std::string> lines = wrapped_help(static_cast<size_t>(columns));
+  std::vector<std::string> lines = wrapped_help(static_cast<size_t>(columns));
+  /* A window too low for it all: as much as fits, and where the rest is. */
+  const size_t room = static_cast<size_t>(std::max(1, (height - 2 * HELP_MARGIN - 2 * HELP_PADDING) / line));
+  if (lines.size() > room) {
+    lines.resize(room - 1);
+    lines.push_back(std::string("... more: gradient-view --help").substr(0, static_cast<size_t>(columns)));
+  }
   const int y1 = y0 + 2 * HELP_PADDING + static_cast<int>(lines.size()) * line;
   rectfill(frame, x0, y0, x1, y1, makecol(20, 20, 40));
   rect(frame, x0, y0, x1, y1, makecol(255, 255, 255));
@@ -253,7 +260,7 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
                     : marks ? scene_status(scene, window)
                             : "",
                     scale, message);
-  if (window->help) draw_help(frame, scale);
+  if (window->help) draw_help(frame, picture->h, scale);
   blit(frame, screen, 0, 0, 0, 0, frame->w, frame->h);
 }
 
