@@ -202,16 +202,18 @@ static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, int *shown, VIEW
   INPUT_EVENT event;
   while (!signal_received && !request.quit && input_queue_take(&event)) {
     VIEW_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
-    if (window->mouse_resync) {
-      /* Presses, releases and wheel notches given to a box stay there. */
-      window->mouse_resync = false;
-      window->mouse = input_mouse_now();
-      drag->on = false;
-    }
     if (event.is_key)
       handle_key(event.key, scenes, scene, window, &request);
     else
       handle_mouse(scene, window, drag, event, &request);
+    if (window->mouse_resync) {
+      /* Presses, releases and wheel notches given to a box stay there:
+       * the mouse as it is the moment the box closes is where the next
+       * event is measured from. */
+      window->mouse_resync = false;
+      window->mouse = input_mouse_now();
+      drag->on = false;
+    }
     if (request.step != 0 || request.reload) {
       go_to_scene(scenes, shown, request.step, request.reload, window, drag);
       request.step = 0;
