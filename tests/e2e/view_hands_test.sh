@@ -8,7 +8,8 @@
 # picture's middle, and a ring to whole tens; ctrl+c puts loadable text
 # on the desktop's clipboard, and ctrl+v pastes another program's, or
 # refuses it with the loader's message; i and a click take a pixel's
-# colour; the list of sources reorders them by a drag.
+# colour; the list of sources reorders them by a drag; the window, sent
+# only what changed, equals the picture.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 scene=$(scene_copy sunset.toml)
@@ -110,6 +111,14 @@ printf 'radius = [' | xclip -selection clipboard
 sleep 0.3
 keys ctrl+v
 grep -q 'nothing pasted: clipboard:1:' "$WORK/view.err" || fail "$part: a broken paste was not refused: $(cat "$WORK/view.err")"
+
+part="only what changed goes on the screen"
+# Nothing drawn over the picture (h twice), then moves: each frame sends
+# only the changed part, and the window must still equal the picture.
+sed '20s/.*/x = 323/;21s/.*/y = 331/' "$scene" >"$WORK/moved.toml" # the sun's disc
+keys Escape h h Tab Tab Tab Right Right Right Down
+wait_for_screen "$(rendered moved "$WORK/moved.toml")" "$part"
+keys h ctrl+z
 
 part="the list of sources"
 cp "$scene" "$WORK/before-list.toml"

@@ -25,6 +25,10 @@
 #define HELP_MARGIN 16
 #define HELP_PADDING 6
 
+/* How far a source's handles reach past its radius: the selected band's
+ * outer dark stroke and its doubled circles. */
+#define MARK_REACH 4
+
 int32_t render_threads(void) {
   unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? static_cast<int32_t>(cores) : 1;
@@ -125,10 +129,19 @@ void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   }
   if (current) {
     if (panned) draw_after_pan(window, &list);
-    if (!rect_empty(changed) && !draw_changes(window, &list, changed))
+    if (!rect_empty(changed) && !draw_changes(window, &list, changed)) {
       gradient_render_view(window->picture, &list, window->left, window->top, render_threads());
+      window->dirty_all = true;
+    }
+    /* The changed sources' marks reach a few pixels past their radius. */
+    if (!rect_empty(changed))
+      window->dirty = rect_union(
+          window->dirty, {changed.left - window->left - MARK_REACH, changed.top - window->top - MARK_REACH,
+                          changed.right - window->left + MARK_REACH, changed.bottom - window->top + MARK_REACH});
+    window->dirty_all = window->dirty_all || panned;
   } else {
     gradient_render_view(window->picture, &list, window->left, window->top, render_threads());
+    window->dirty_all = true;
   }
   window->drawn_left = window->left;
   window->drawn_top = window->top;
@@ -224,6 +237,47 @@ static std::string scene_status(const VIEW_SCENE *scene, const VIEW_WINDOW *wind
   return text;
 }
 
+/* Everything drawn over the picture but the changed sources' own marks,
+ * as text: while it stays the same, the frame differs from the last one
+ * only where the picture changed (and in the strip). */
+static std::string marks_now(const VIEW_SCENE *scene, const VIEW_WINDOW *window) {
+  std::string marks = std::to_string(window->marks) + (window->help ? " help" : "") + (window->list ? " list" : "") +
+                      (scene->has_good ? "" : " none") + " " + scene->error + "|" + window->message + "|" + scene->path;
+  for (int32_t i : selection_of(scene)) marks += " " + std::to_string(i);
+  const PICTURE_RECT &b = window->band;
+  if (!rect_empty(b))
+    marks += " band " + std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right) + "," +
+             std::to_string(b.bottom);
+  const SNAP_GUIDE &g = window->guide;
+  if (g.vertical) marks += " column " + std::to_string(g.x);
+  if (g.horizontal) marks += " row " + std::to_string(g.y);
+  return marks;
+}
+
+/* The frame on the screen: all of it, or, when the marks are as they were
+ * and the picture changed in one part, that part and the strip. The list
+ * of sources shows the changed sources' values anywhere, so with it shown
+ * all goes. */
+static void show_frame(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
+  BITMAP *frame = window->frame, *picture = window->picture;
+  const std::string marks = marks_now(scene, window);
+  if (window->dirty_all || window->list || marks != window->shown_marks) {
+    blit(frame, screen, 0, 0, 0, 0, frame->w, frame->h);
+  } else {
+    const PICTURE_RECT &d = window->dirty;
+    const int64_t left = std::max<int64_t>(d.left, 0), top = std::max<int64_t>(d.top, 0);
+    const int64_t right = std::min<int64_t>(d.right, picture->w), bottom = std::min<int64_t>(d.bottom, picture->h);
+    if (left < right && top < bottom)
+      blit(frame, screen, static_cast<int>(left), static_cast<int>(top), static_cast<int>(left), static_cast<int>(top),
+           static_cast<int>(right - left), static_cast<int>(bottom - top));
+    blit(frame, screen, 0, picture->h, 0, picture->h, frame->w, frame->h - picture->h);
+  }
+  flush_display();
+  window->shown_marks = marks;
+  window->dirty = PICTURE_RECT();
+  window->dirty_all = false;
+}
+
 void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   update_picture(scene, window);
   BITMAP *frame = window->frame, *picture = window->picture;
@@ -261,7 +315,7 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
                             : "",
                     scale, message);
   if (window->help) draw_help(frame, picture->h, scale);
-  blit(frame, screen, 0, 0, 0, 0, frame->w, frame->h);
+  show_frame(scene, window);
 }
 
 void set_title(const VIEW_SCENE *scene, VIEW_WINDOW *window) {

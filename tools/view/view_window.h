@@ -42,9 +42,16 @@ struct VIEW_WINDOW {
   int32_t drawn_left = 0, drawn_top = 0;  /* the same when the picture was drawn */
   const VIEW_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */
   SOURCES drawn_sources;                  /* picture_of's sources as the picture shows them */
-  VIEW_MARKS marks = MARKS_SELECTED;      /* what the editor draws over the picture: h */
-  bool help = false;                      /* the help screen, toggled by F1 */
-  std::string message;                    /* in the status line until message_until */
+  /* What changed in the picture since the frame last went on the screen
+   * (in the window's coordinates), or all of it; and what was drawn over
+   * it then. The screen gets only what changed while the marks are the
+   * same, and the strip. */
+  PICTURE_RECT dirty;
+  bool dirty_all = true;
+  std::string shown_marks;
+  VIEW_MARKS marks = MARKS_SELECTED; /* what the editor draws over the picture: h */
+  bool help = false;                 /* the help screen, toggled by F1 */
+  std::string message;               /* in the status line until message_until */
   Clock::time_point message_until;
   std::string title;
   bool cut_short = false;     /* the last render met escape held down */

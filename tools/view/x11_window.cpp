@@ -70,6 +70,13 @@ void set_pointer_shape(POINTER_SHAPE shape) {
   XUNLOCK();
 }
 
+void flush_display(void) {
+  if (!system_driver || system_driver->id != SYSTEM_XWINDOWS) return;
+  XLOCK();
+  if (_xwin.display) XFlush(_xwin.display);
+  XUNLOCK();
+}
+
 std::string display_problem(const char *display) {
   if (allegro_error[0]) return allegro_error;
   Display *connection = XOpenDisplay(display);

@@ -27,6 +27,10 @@ enum POINTER_SHAPE { POINTER_ARROW, POINTER_MOVE, POINTER_RESIZE };
  * Asks the X server only when the shape changes. */
 void set_pointer_shape(POINTER_SHAPE shape);
 
+/* Sends what was drawn on the screen to the X server now, rather than at
+ * the library's next look at its connection (up to 10 ms later). */
+void flush_display(void);
+
 /* Why the library could not start on display: its own error when it gave
  * one, else what a connection to the X server itself says. */
 std::string display_problem(const char *display);
