@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "case_name.h"
 #include "editor.h"
 #include "view_scene.h"
 
@@ -48,12 +49,7 @@ struct Change {
 };
 
 /* Each case's test is named by what it changes, spaces as underscores. */
-void PrintTo(const Change &c, std::ostream *out) {
-  std::string name = c.what;
-  for (char &ch : name)
-    if (ch == ' ') ch = '_';
-  *out << name;
-}
+void PrintTo(const Change &c, std::ostream *out) { *out << case_name(c.what); }
 
 class HistoryChange : public ::testing::TestWithParam<Change> {};
 

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "case_name.h"
 #include "source_box.h"
 
 namespace {
@@ -128,12 +129,7 @@ struct Protection {
 };
 
 /* Each case's test is named by what it shows, spaces as underscores. */
-void PrintTo(const Protection &p, std::ostream *out) {
-  std::string name = p.what;
-  for (char &ch : name)
-    if (ch == ' ' || ch == '\'' || ch == ',') ch = '_';
-  *out << name;
-}
+void PrintTo(const Protection &p, std::ostream *out) { *out << case_name(p.what); }
 
 class SaveAsUser : public ::testing::TestWithParam<Protection> {};
 

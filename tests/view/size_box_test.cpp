@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 namespace {
 
 struct SizeCase {
@@ -16,12 +18,7 @@ struct SizeCase {
 };
 
 /* Each case's test is named by what is typed, spaces as underscores. */
-void PrintTo(const SizeCase &c, std::ostream *out) {
-  std::string name = std::string(c.width) + "x" + c.height;
-  for (char &ch : name)
-    if (ch == ' ') ch = '_';
-  *out << name;
-}
+void PrintTo(const SizeCase &c, std::ostream *out) { *out << case_name(std::string(c.width) + "x" + c.height); }
 
 class SizeBox : public ::testing::TestWithParam<SizeCase> {};
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 namespace {
 
 struct Drag {
@@ -18,12 +20,7 @@ struct Drag {
 };
 
 /* Each case's test is named by what it shows, spaces as underscores. */
-void PrintTo(const Drag &d, std::ostream *out) {
-  std::string name = d.what;
-  for (char &ch : name)
-    if (ch == ' ' || ch == ':' || ch == '\'') ch = '_';
-  *out << name;
-}
+void PrintTo(const Drag &d, std::ostream *out) { *out << case_name(d.what); }
 
 class Snap : public ::testing::TestWithParam<Drag> {};
 

@@ -209,8 +209,11 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
     switch (scancode) {
       case KEY_A:
         /* Every source. */
-        select_one(scene, scene->document.sources.empty() ? -1 : 0);
-        for (int32_t i = 1; i < static_cast<int32_t>(scene->document.sources.size()); i++) scene->group.push_back(i);
+        {
+          std::vector<int32_t> all(scene->document.sources.size());
+          for (size_t i = 0; i < all.size(); i++) all[i] = static_cast<int32_t>(i);
+          select_these(scene, all, all.empty() ? -1 : 0);
+        }
         return true;
       case KEY_Z:
         if (!undo_or_redo(scene, shift(shifts))) *message = shift(shifts) ? "nothing to redo" : "nothing to undo";
@@ -241,10 +244,7 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
         if (!why.empty()) {
           *message = why;
         } else {
-          scene->selected = copy_of_selected;
-          scene->group.clear();
-          for (int32_t c : copies)
-            if (c != copy_of_selected) scene->group.push_back(c);
+          select_these(scene, copies, copy_of_selected);
         }
         return true;
       }

@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "clipboard.h"
 #include "command_line.h"
@@ -123,23 +124,42 @@ static void save_all(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
   say(window, message);
 }
 
+/* Shows a box (run) until every field is good or it is cancelled: a
+ * refused OK keeps all that was typed, marks the field and says why inside
+ * the box. check turns the fields' texts into the change, or says why not.
+ * Returns whether the values were accepted. */
+static bool box_until_good(
+    VIEW_WINDOW *window,
+    const std::function<bool(std::vector<std::string> *, const std::string &problem, int bad_field)> &run,
+    const std::function<std::string(const std::vector<std::string> &, int *bad_field)> &check) {
+  std::vector<std::string> values;
+  std::string problem;
+  int bad_field = -1;
+  for (;;) {
+    const bool accepted = run(&values, problem, bad_field);
+    window->mouse_resync = true;
+    if (!accepted) return false;
+    problem = check(values, &bad_field);
+    if (problem.empty()) return true;
+    fprintf(stderr, "gradient-view: the box's values were refused: %s\n", problem.c_str());
+  }
+}
+
 /* The size box: the scene's own width and height, which a save writes
  * when they were changed (or the file is new). The window keeps its size. */
 static void open_size_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
-  std::vector<std::string> values = size_box_values(scene->document.width, scene->document.height);
-  std::string problem;
-  int bad_field = -1;
   SCENE_SIZE size;
-  for (;;) {
-    const bool accepted = run_fields_box(printable_name(file_name_of(scene->path)) + ": the picture's size",
-                                         size_box_keys(), &values, problem, bad_field);
-    window->mouse_resync = true;
-    if (!accepted) return;
-    problem = size_from_box(values, &size.width, &size.height, &bad_field);
-    if (problem.empty()) break;
-    fprintf(stderr, "gradient-view: the box's values were refused: %s\n", problem.c_str());
-  }
-  edit_size(scene, size);
+  const bool accepted = box_until_good(
+      window,
+      [&](std::vector<std::string> *values, const std::string &problem, int bad_field) {
+        if (values->empty()) *values = size_box_values(scene->document.width, scene->document.height);
+        return run_fields_box(printable_name(file_name_of(scene->path)) + ": the picture's size", size_box_keys(),
+                              values, problem, bad_field);
+      },
+      [&](const std::vector<std::string> &values, int *bad_field) {
+        return size_from_box(values, &size.width, &size.height, bad_field);
+      });
+  if (accepted) edit_size(scene, size);
 }
 
 void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
@@ -153,21 +173,16 @@ void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
     return;
   }
   const SCENE_SOURCE was = scene->document.sources[static_cast<size_t>(n)];
-  /* Until every field is good or the box is cancelled: a refused OK keeps
-   * all that was typed, marks the field and says why inside the box. */
-  std::vector<std::string> values;
-  std::string problem;
-  int bad_field = -1;
   SCENE_SOURCE now;
-  for (;;) {
-    const bool accepted =
-        run_source_box(was, n, static_cast<int>(scene->document.sources.size()), &values, problem, bad_field);
-    window->mouse_resync = true;
-    if (!accepted) return;
-    problem = source_from_box(was, values, &now, &bad_field);
-    if (problem.empty()) break;
-    fprintf(stderr, "gradient-view: the box's values were refused: %s\n", problem.c_str());
-  }
+  const bool accepted = box_until_good(
+      window,
+      [&](std::vector<std::string> *values, const std::string &problem, int bad_field) {
+        return run_source_box(was, n, static_cast<int>(scene->document.sources.size()), values, problem, bad_field);
+      },
+      [&](const std::vector<std::string> &values, int *bad_field) {
+        return source_from_box(was, values, &now, bad_field);
+      });
+  if (!accepted) return;
   edit_sources(scene, [&](SOURCES *sources, int32_t *) { (*sources)[static_cast<size_t>(n)] = now; });
 }
 
@@ -230,8 +245,9 @@ static void paste_sources(VIEW_SCENE *scene, VIEW_WINDOW *window, bool at_pointe
     say(window, "nothing pasted: " + why);
     return;
   }
-  select_one(scene, -1);
-  for (size_t i = first; i < scene->document.sources.size(); i++) toggle_selected(scene, static_cast<int32_t>(i));
+  std::vector<int32_t> added;
+  for (size_t i = first; i < scene->document.sources.size(); i++) added.push_back(static_cast<int32_t>(i));
+  select_these(scene, added, added.back());
   say(window, "pasted " + std::to_string(pasted.size()) + (pasted.size() == 1 ? " source" : " sources"));
 }
 

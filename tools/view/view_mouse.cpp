@@ -81,14 +81,6 @@ static void take_colour(VIEW_SCENE *scene, VIEW_WINDOW *window, int x, int y) {
   say(window, std::string("colour ") + hex + " taken");
 }
 
-/* The selection with source as the one the status line shows. */
-static void make_shown(VIEW_SCENE *scene, int32_t source) {
-  if (is_selected(scene, source) && source != scene->selected) {
-    toggle_selected(scene, source); /* out, */
-    toggle_selected(scene, source); /* and back in, shown */
-  }
-}
-
 /* A drag from nothing: a rectangle that selects what lies in it. */
 static void start_band(VIEW_SCENE *scene, VIEW_DRAG *drag, bool adding, int64_t x, int64_t y) {
   drag->band = true;
@@ -133,7 +125,7 @@ static void press(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   if (!kept) k = 0;
   const int32_t picked = hits[k].source;
   if (is_selected(scene, picked))
-    make_shown(scene, picked);
+    show_selected(scene, picked);
   else
     select_one(scene, picked);
   /* A double click is known only at its second release: a press that
@@ -213,10 +205,9 @@ static void end_band(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag) {
   std::vector<int32_t> chosen = drag->band_base;
   for (size_t i = 0; i < scene->document.sources.size(); i++)
     if (!rect_empty(r) && placed_in(scene->document.sources[i], r)) chosen.push_back(static_cast<int32_t>(i));
-  select_one(scene, -1);
   std::sort(chosen.begin(), chosen.end());
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
-  for (int32_t i : chosen) toggle_selected(scene, i);
+  select_these(scene, chosen, chosen.empty() ? -1 : chosen.back());
 }
 
 /* A click where the last one was: the next source under it, and which of
@@ -247,7 +238,7 @@ static void list_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, 
     if (now.shifts & KB_SHIFT_FLAG)
       toggle_selected(scene, row);
     else if (is_selected(scene, row))
-      make_shown(scene, row);
+      show_selected(scene, row);
     else
       select_one(scene, row);
     drag->list_from = (now.shifts & KB_SHIFT_FLAG) ? -1 : row;

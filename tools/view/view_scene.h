@@ -77,6 +77,15 @@ inline bool is_selected(const VIEW_SCENE *scene, int32_t source) {
          (source == scene->selected || std::binary_search(scene->group.begin(), scene->group.end(), source));
 }
 
+/* Selects the sources of all (in file order), shown the one the status
+ * line shows, or none when it is -1. */
+inline void select_these(VIEW_SCENE *scene, const std::vector<int32_t> &all, int32_t shown) {
+  scene->selected = shown;
+  scene->group.clear();
+  for (int32_t i : all)
+    if (i != shown) scene->group.push_back(i);
+}
+
 /* Adds the source to the selection, as the one the status line shows, or
  * takes it out. */
 inline void toggle_selected(VIEW_SCENE *scene, int32_t source) {
@@ -85,14 +94,17 @@ inline void toggle_selected(VIEW_SCENE *scene, int32_t source) {
   const auto at = std::lower_bound(all.begin(), all.end(), source);
   if (at != all.end() && *at == source) {
     all.erase(at);
-    scene->selected = all.empty() ? -1 : all.back();
+    select_these(scene, all, all.empty() ? -1 : all.back());
   } else {
     all.insert(at, source);
-    scene->selected = source;
+    select_these(scene, all, source);
   }
-  scene->group.clear();
-  for (int32_t i : all)
-    if (i != scene->selected) scene->group.push_back(i);
+}
+
+/* Makes a selected source the one the status line shows, the selection
+ * the same. */
+inline void show_selected(VIEW_SCENE *scene, int32_t source) {
+  if (is_selected(scene, source)) select_these(scene, selection_of(scene), source);
 }
 
 /* Whether its sources may be edited: it loaded, and shows no error. */
