@@ -1,7 +1,6 @@
 /*
- * Handles: geometry from the document's values, at the picture's own
- * coordinates, one window pixel to one picture pixel, shifted by the part
- * of the picture the window shows. A curve's rows come from the engine's
+ * Handles: geometry from the document's values, in the picture's own
+ * coordinates, mapped onto the window by its view (zoom.h). A curve's rows come from the engine's
  * own sampling of the whole picture's columns, so its handle lies exactly
  * where it is drawn.
  */
@@ -49,10 +48,10 @@ void dot(BITMAP *target, int x, int y, int half, bool selected) {
 /* Coordinates clamped to what the library draws without overflow. */
 int on_screen(int64_t v) { return static_cast<int>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
-void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected, PICTURE_VIEW view) {
+void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected, const PICTURE_VIEW &view) {
   const int w = target->w, h = target->h;
-  const int64_t left = view.left, top = view.top;
-  const int x = on_screen(s.x - left), y = on_screen(s.y - top), r = on_screen(s.radius);
+  const int x = on_screen(window_x(view, s.x)), y = on_screen(window_y(view, s.y));
+  const int r = on_screen(window_length(view.level, s.radius));
   const std::vector<STROKE> strokes = strokes_of(selected);
   const int centre = selected ? 3 : 2, reach_dot = selected ? 1 : 0;
   switch (s.shape) {
@@ -67,27 +66,33 @@ void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected, PICTURE_VIEW
     case SHAPE_HLINE:
       for (const STROKE &stroke : strokes) hline(target, 0, y + stroke.offset, w - 1, stroke.colour);
       for (int c = 0; c < w; c += 8) {
-        dot(target, c, on_screen(s.y - top - s.radius), reach_dot, selected);
-        dot(target, c, on_screen(s.y - top + s.radius), reach_dot, selected);
+        dot(target, c, on_screen(window_y(view, int64_t{s.y} - s.radius)), reach_dot, selected);
+        dot(target, c, on_screen(window_y(view, int64_t{s.y} + s.radius)), reach_dot, selected);
       }
       break;
     case SHAPE_VLINE:
       for (const STROKE &stroke : strokes) vline(target, x + stroke.offset, 0, h - 1, stroke.colour);
       for (int row = 0; row < h; row += 8) {
-        dot(target, on_screen(s.x - left - s.radius), row, reach_dot, selected);
-        dot(target, on_screen(s.x - left + s.radius), row, reach_dot, selected);
+        dot(target, on_screen(window_x(view, int64_t{s.x} - s.radius)), row, reach_dot, selected);
+        dot(target, on_screen(window_x(view, int64_t{s.x} + s.radius)), row, reach_dot, selected);
       }
       break;
     case SHAPE_CURVE: {
       const std::vector<int32_t> rows = curve_rows(s, view.picture_width);
-      /* The window's columns, as far as the picture has them. */
-      const int64_t end = std::min<int64_t>(static_cast<int64_t>(rows.size()) - left, w);
+      /* The curve's row under each window column that shows the picture. */
+      auto row_at = [&](int c, int64_t *row) {
+        const int64_t column = picture_at(view.level, view.left + c);
+        if (column < 0 || column >= static_cast<int64_t>(rows.size())) return false;
+        *row = window_y(view, rows[static_cast<size_t>(column)]);
+        return true;
+      };
       for (const STROKE &stroke : strokes)
-        for (int64_t c = 1; c < end; c++)
-          line(target, static_cast<int>(c - 1),
-               on_screen(rows[static_cast<size_t>(left + c - 1)] - top) + stroke.offset, static_cast<int>(c),
-               on_screen(rows[static_cast<size_t>(left + c)] - top) + stroke.offset, stroke.colour);
-      dot(target, on_screen(s.x_offset - left), on_screen(s.y_offset - top), centre, selected);
+        for (int c = 1; c < w; c++) {
+          int64_t from, to;
+          if (row_at(c - 1, &from) && row_at(c, &to))
+            line(target, c - 1, on_screen(from) + stroke.offset, c, on_screen(to) + stroke.offset, stroke.colour);
+        }
+      dot(target, on_screen(window_x(view, s.x_offset)), on_screen(window_y(view, s.y_offset)), centre, selected);
       break;
     }
     default:
@@ -101,7 +106,7 @@ std::string number(float value) { return scene_float_text(value); }
 }  // namespace
 
 void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, const std::vector<int32_t> &selected, bool every,
-                  PICTURE_VIEW view) {
+                  const PICTURE_VIEW &view) {
   for (size_t i = 0; every && i < document->sources.size(); i++)
     if (!std::binary_search(selected.begin(), selected.end(), static_cast<int32_t>(i)))
       draw_one(target, document->sources[i], false, view);

@@ -10,15 +10,9 @@
 #include <vector>
 
 #include "scene_edit.h"
+#include "zoom.h"
 
 struct BITMAP;
-
-/* The part of a picture that a window shows: the picture's pixel at the
- * window's top-left, and the whole picture's width. */
-struct PICTURE_VIEW {
-  int32_t left = 0, top = 0;
-  int32_t picture_width = 0;
-};
 
 /* Marks the sources on target, which shows view of the picture (every
  * source, or only the selected ones): a point's centre and its radius as a
@@ -26,7 +20,7 @@ struct PICTURE_VIEW {
  * along its rows, its origin marked. The selected ones (indices in file
  * order) stand out. */
 void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, const std::vector<int32_t> &selected, bool every,
-                  PICTURE_VIEW view);
+                  const PICTURE_VIEW &view);
 
 /* The selected source in the file's own terms, for example "source 3 of 6:
  * point  x 320  y 330  radius 70  strength 1  falloff 8  color #ffe678  add". */

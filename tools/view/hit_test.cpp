@@ -28,7 +28,8 @@ bool before(const CANDIDATE &a, const CANDIDATE &b) {
 
 }  // namespace
 
-std::vector<SOURCE_HIT> hits_at(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y) {
+std::vector<SOURCE_HIT> hits_at(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y, double scale) {
+  const double pick = PICK_REACH * scale, ring_reach = RING_REACH * scale;
   std::vector<CANDIDATE> candidates;
   for (size_t i = 0; i < document->sources.size(); i++) {
     const SCENE_SOURCE &s = document->sources[i];
@@ -37,9 +38,9 @@ std::vector<SOURCE_HIT> hits_at(const SCENE_DOCUMENT *document, int32_t width, i
     if (d < 0) continue;
     const int32_t index = static_cast<int32_t>(i);
     const double ring = std::fabs(d - s.radius);
-    if (d <= PICK_REACH)
+    if (d <= pick)
       candidates.push_back({0, d, index, HIT_MOVE});
-    else if (s.radius > 0 && ring <= RING_REACH)
+    else if (s.radius > 0 && ring <= ring_reach)
       candidates.push_back({1, ring, index, HIT_RING});
     else if (d < s.radius)
       candidates.push_back({2, static_cast<double>(s.radius), index, HIT_MOVE});
@@ -50,7 +51,7 @@ std::vector<SOURCE_HIT> hits_at(const SCENE_DOCUMENT *document, int32_t width, i
   return hits;
 }
 
-int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y) {
-  const std::vector<SOURCE_HIT> hits = hits_at(document, width, x, y);
+int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y, double scale) {
+  const std::vector<SOURCE_HIT> hits = hits_at(document, width, x, y, scale);
   return hits.empty() ? -1 : hits[0].source;
 }

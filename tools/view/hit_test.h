@@ -12,7 +12,7 @@
 
 /* How near a press must be to a source's handle (a point's centre, a
  * line's row or column, a curve's rows), and to its ring (the radius from
- * that), in pixels. */
+ * that), in window pixels. */
 #define PICK_REACH 8
 #define RING_REACH 3
 
@@ -24,15 +24,16 @@ struct SOURCE_HIT {
   HIT_PART part;
 };
 
-/* Every source under (x, y) of a picture width pixels wide, in the order
- * a press takes them: those whose handle is within PICK_REACH (the nearest
- * first), then those whose ring is within RING_REACH (the nearest first),
+/* Every source under (x, y) of a picture width pixels wide, shown with
+ * scale picture pixels to a window pixel, in the order a press takes them:
+ * those whose handle is within PICK_REACH (the nearest first), then those
+ * whose ring is within RING_REACH (the nearest first),
  * then those whose reach holds the place (the smallest radius first); of
  * equals, the later in the file first, as it is drawn over the earlier.
  * Each source once, at its first. Flat levels have no place. */
-std::vector<SOURCE_HIT> hits_at(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y);
+std::vector<SOURCE_HIT> hits_at(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y, double scale);
 
 /* The first of hits_at, or -1. */
-int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y);
+int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y, double scale);
 
 #endif

@@ -17,8 +17,8 @@ void picture_lines(int64_t size, std::vector<int64_t> *targets) {
 }
 
 /* The nearest target within reach of *v, if any: *v moves onto it. */
-bool settle(const std::vector<int64_t> &targets, int64_t *v) {
-  int64_t best = 0, best_distance = SNAP_REACH + 1;
+bool settle(const std::vector<int64_t> &targets, int64_t reach, int64_t *v) {
+  int64_t best = 0, best_distance = reach + 1;
   for (int64_t t : targets) {
     const int64_t d = std::llabs(t - *v);
     if (d < best_distance) {
@@ -26,15 +26,16 @@ bool settle(const std::vector<int64_t> &targets, int64_t *v) {
       best_distance = d;
     }
   }
-  if (best_distance > SNAP_REACH) return false;
+  if (best_distance > reach) return false;
   *v = best;
   return true;
 }
 
 }  // namespace
 
-void snap_place(const SCENE_DOCUMENT *document, int32_t width, int32_t height, const std::vector<int32_t> &moving,
-                bool across, bool down, int64_t *x, int64_t *y, SNAP_GUIDE *guide) {
+void snap_place(const SCENE_DOCUMENT *document, int32_t width, int32_t height, double scale,
+                const std::vector<int32_t> &moving, bool across, bool down, int64_t *x, int64_t *y, SNAP_GUIDE *guide) {
+  const int64_t reach = static_cast<int64_t>(SNAP_REACH * scale);
   std::vector<int64_t> columns, rows;
   picture_lines(width, &columns);
   picture_lines(height, &rows);
@@ -49,11 +50,11 @@ void snap_place(const SCENE_DOCUMENT *document, int32_t width, int32_t height, c
     }
   }
   *guide = SNAP_GUIDE();
-  if (across && settle(columns, x)) {
+  if (across && settle(columns, reach, x)) {
     guide->vertical = true;
     guide->x = *x;
   }
-  if (down && settle(rows, y)) {
+  if (down && settle(rows, reach, y)) {
     guide->horizontal = true;
     guide->y = *y;
   }

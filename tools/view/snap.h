@@ -1,7 +1,7 @@
 /*
  * Snapping, while a drag holds ctrl: a place settles on the picture's
  * edges, centre and thirds, or on other sources' centres, rows and
- * columns, when it comes within SNAP_REACH pixels of one; a radius on a
+ * columns, when it comes within SNAP_REACH window pixels of one; a radius on a
  * whole ten.
  */
 #ifndef VIEW_SNAP_H
@@ -22,11 +22,12 @@ struct SNAP_GUIDE {
 };
 
 /* Moves *x (when across) and *y (when down), a dragged source's place,
- * onto the nearest target within SNAP_REACH on that axis, in a width x
- * height picture; the sources in moving (indices, in file order) are no
- * targets. Says which lines it snapped to in *guide. */
-void snap_place(const SCENE_DOCUMENT *document, int32_t width, int32_t height, const std::vector<int32_t> &moving,
-                bool across, bool down, int64_t *x, int64_t *y, SNAP_GUIDE *guide);
+ * onto the nearest target within SNAP_REACH window pixels on that axis,
+ * in a width x height picture shown with scale picture pixels to a window
+ * pixel; the sources in moving (indices, in file order) are no targets.
+ * Says which lines it snapped to in *guide. */
+void snap_place(const SCENE_DOCUMENT *document, int32_t width, int32_t height, double scale,
+                const std::vector<int32_t> &moving, bool across, bool down, int64_t *x, int64_t *y, SNAP_GUIDE *guide);
 
 /* A radius on the nearest whole ten. */
 int32_t snap_radius(int32_t radius);

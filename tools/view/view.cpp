@@ -79,8 +79,8 @@ static bool is_new_file(const std::string &path) {
 static void start_new_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   SCENE_DOCUMENT fresh;
   scene_document_load(&fresh, scene->path.c_str(), "", 0, nullptr);
-  fresh.width = window->picture_w;
-  fresh.height = window->picture_h;
+  fresh.width = window->view.picture_width;
+  fresh.height = window->view.picture_height;
   fresh.write_size = true;
   scene->document = std::move(fresh);
   scene->error.clear();
@@ -344,8 +344,8 @@ int main(int argc, char **argv) {
   /* After the library's start-up, which has handlers of its own. */
   quit_on_signals();
   VIEW_WINDOW window;
-  window.picture_w = picture_w;
-  window.picture_h = picture_h;
+  window.view.picture_width = picture_w;
+  window.view.picture_height = picture_h;
   window.size_option = args.size.width != 0;
   window.text_scale = scale;
   window.frame = create_bitmap_ex(32, width, height);

@@ -53,14 +53,14 @@ struct VIEW_DRAG {
   int32_t last_pick = -1;    /* and what it picked (-1 once the pointer has moved away, a drag) */
   bool double_click = false; /* the press down now is a double click's second, so far */
   /* A middle-button drag, which pans: where it began, on the window, and
-   * the window's place on the picture then. */
+   * the window's place on the zoomed picture then. */
   bool panning = false;
   int pan_x = 0, pan_y = 0;
-  int32_t pan_left = 0, pan_top = 0;
+  int64_t pan_left = 0, pan_top = 0;
 };
 
 #define DOUBLE_CLICK_MS 400
-#define DOUBLE_CLICK_REACH 4 /* pixels the second press may be from the first */
+#define DOUBLE_CLICK_REACH 4 /* window pixels the second press may be from the first */
 
 /* What the keys and the mouse ask of the loop, all at once: a burst of
  * presses made while a large picture was drawn costs one more drawing,

@@ -334,12 +334,21 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
     /* Like a map: ctrl+right shows what lies to the right. */
     const int64_t across = window->picture->w / 4, down = window->picture->h / 4;
     pan_to(window,
-           window->left + (scancode == KEY_LEFT    ? -across
-                           : scancode == KEY_RIGHT ? across
-                                                   : 0),
-           window->top + (scancode == KEY_UP     ? -down
-                          : scancode == KEY_DOWN ? down
-                                                 : 0));
+           window->view.left + (scancode == KEY_LEFT    ? -across
+                                : scancode == KEY_RIGHT ? across
+                                                        : 0),
+           window->view.top + (scancode == KEY_UP     ? -down
+                               : scancode == KEY_DOWN ? down
+                                                      : 0));
+    return;
+  }
+  /* 0: the whole picture; ctrl+1 (1 alone adds a flat level): 1:1. */
+  if ((scancode == KEY_0 || scancode == KEY_0_PAD) && !shift) {
+    view_fit(&window->view, window->picture->w, window->picture->h);
+    return;
+  }
+  if (ctrl && (scancode == KEY_1 || scancode == KEY_1_PAD)) {
+    view_actual_size(&window->view);
     return;
   }
   if (!editable(scene) && (scancode == KEY_TAB || is_edit_key(press.key, press.shifts, scene->selected >= 0))) {

@@ -2,8 +2,8 @@
  * The mouse, one event at a time: picking (a second click going on to the
  * next source there), dragging a source or the selected group (snapped
  * with ctrl, on one axis with shift), dragging a ring, the selecting
- * rectangle, the wheel, double clicks, the eyedropper, and panning with
- * the middle button.
+ * rectangle, the wheel (with ctrl, zoom), double clicks, the eyedropper,
+ * and panning with the middle button.
  */
 #include <allegro.h>
 
@@ -33,11 +33,10 @@ static void pan_by_mouse(VIEW_WINDOW *window, VIEW_DRAG *drag, const MOUSE_STATE
     drag->panning = true;
     drag->pan_x = now.x;
     drag->pan_y = now.y;
-    drag->pan_left = window->left;
-    drag->pan_top = window->top;
+    drag->pan_left = window->view.left;
+    drag->pan_top = window->view.top;
   }
-  if (drag->panning && pan_to(window, static_cast<int64_t>(drag->pan_left) - (now.x - drag->pan_x),
-                              static_cast<int64_t>(drag->pan_top) - (now.y - drag->pan_y)))
+  if (drag->panning && pan_to(window, drag->pan_left - (now.x - drag->pan_x), drag->pan_top - (now.y - drag->pan_y)))
     request->redraw = true;
 }
 
@@ -49,9 +48,11 @@ void end_drag(VIEW_SCENE *scene, VIEW_DRAG *drag) {
   edit_sources(scene, [&](SOURCES *sources, int32_t *) { *sources = moved; });
 }
 
-/* Whether the pointer is still where a press was, for a double click. */
-static bool near_enough(int64_t dx, int64_t dy) {
-  return dx >= -DOUBLE_CLICK_REACH && dx <= DOUBLE_CLICK_REACH && dy >= -DOUBLE_CLICK_REACH && dy <= DOUBLE_CLICK_REACH;
+/* Whether the pointer is still where a press was, for a double click:
+ * (dx, dy) picture pixels away. */
+static bool near_enough(const VIEW_WINDOW *window, int64_t dx, int64_t dy) {
+  const int64_t reach = static_cast<int64_t>(DOUBLE_CLICK_REACH * window_pixel(window));
+  return std::llabs(dx) <= reach && std::llabs(dy) <= reach;
 }
 
 /* The eyedropper's click at (x, y) of the window: the picture's pixel
@@ -61,7 +62,10 @@ static void take_colour(VIEW_SCENE *scene, VIEW_WINDOW *window, int x, int y) {
   window->eyedropper = false;
   BITMAP *picture = window->picture;
   update_picture(scene, window); /* the sources as they are now, not as last shown */
-  if (x < 0 || y < 0 || x >= picture->w || y >= picture->h || window->picture_of != scene) {
+  int64_t px, py;
+  view_to_picture(window->view, x, y, &px, &py);
+  const bool on_picture = px >= 0 && py >= 0 && px < window->view.picture_width && py < window->view.picture_height;
+  if (x < 0 || y < 0 || x >= picture->w || y >= picture->h || !on_picture || window->picture_of != scene) {
     say(window, "no colour taken: click on the picture");
     return;
   }
@@ -100,8 +104,10 @@ static void start_band(VIEW_SCENE *scene, VIEW_DRAG *drag, bool adding, int64_t 
 static void press(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const INPUT_EVENT &event, int64_t x,
                   int64_t y) {
   window->message.clear();
-  const std::vector<SOURCE_HIT> hits = hits_at(&scene->document, window->picture_w, x, y);
-  const bool same_spot = drag->last_press != Clock::time_point() && near_enough(x - drag->last_x, y - drag->last_y);
+  const std::vector<SOURCE_HIT> hits =
+      hits_at(&scene->document, window->view.picture_width, x, y, window_pixel(window));
+  const bool same_spot =
+      drag->last_press != Clock::time_point() && near_enough(window, x - drag->last_x, y - drag->last_y);
   const bool adding = (event.mouse.shifts & KB_SHIFT_FLAG) != 0;
   const bool soon = event.at - drag->last_press < std::chrono::milliseconds(DOUBLE_CLICK_MS);
   drag->last_press = event.at;
@@ -139,7 +145,7 @@ static void press(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   drag->start_y = y;
   drag->before = scene->document.sources;
   drag->resizing = hits[k].part == HIT_RING;
-  drag->rows = source.shape == SHAPE_CURVE ? curve_rows(source, window->picture_w) : std::vector<int32_t>();
+  drag->rows = source.shape == SHAPE_CURVE ? curve_rows(source, window->view.picture_width) : std::vector<int32_t>();
   drag->from_radius = source.radius;
   drag->from_distance = centre_distance(source, drag->rows, x, y);
   source_position(source, &drag->from_x, &drag->from_y);
@@ -163,8 +169,8 @@ static void move_group(VIEW_SCENE *scene, VIEW_WINDOW *window, const VIEW_DRAG *
     const int32_t shape = scene->document.sources[static_cast<size_t>(scene->selected)].shape;
     const bool across = shape != SHAPE_HLINE && !(lock && dx == 0), down = shape != SHAPE_VLINE && !(lock && dy == 0);
     int64_t x = drag->from_x + dx, y = drag->from_y + dy;
-    snap_place(&scene->document, window->picture_w, window->picture_h, selection_of(scene), across, down, &x, &y,
-               &window->guide);
+    snap_place(&scene->document, window->view.picture_width, window->view.picture_height, window_pixel(window),
+               selection_of(scene), across, down, &x, &y, &window->guide);
     dx = x - drag->from_x;
     dy = y - drag->from_y;
   }
@@ -265,7 +271,8 @@ static void list_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, 
 /* Before any press, the pointer's shape says what a press there would do:
  * move a source, drag its radius, or nothing. */
 static void show_what_a_press_does(const VIEW_SCENE *scene, VIEW_WINDOW *window, int64_t x, int64_t y) {
-  const std::vector<SOURCE_HIT> hits = hits_at(&scene->document, window->picture_w, x, y);
+  const std::vector<SOURCE_HIT> hits =
+      hits_at(&scene->document, window->view.picture_width, x, y, window_pixel(window));
   set_pointer_shape(hits.empty() ? POINTER_ARROW : hits[0].part == HIT_RING ? POINTER_RESIZE : POINTER_MOVE);
 }
 
@@ -280,7 +287,14 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   pan_by_mouse(window, drag, now, was.buttons, request);
   const bool pressed = (now.buttons & LEFT_BUTTON) && !(was.buttons & LEFT_BUTTON),
              released = !(now.buttons & LEFT_BUTTON) && (was.buttons & LEFT_BUTTON);
-  const int notches = now.z - was.z;
+  int notches = now.z - was.z;
+  /* ctrl+wheel zooms about the pointer, whatever the scene's state. */
+  if (notches != 0 && (now.shifts & KB_CTRL_FLAG)) {
+    if (view_zoom_about(&window->view, window->picture->w, window->picture->h, window->view.level + notches, now.x,
+                        now.y))
+      request->redraw = true;
+    notches = 0;
+  }
   int64_t x, y;
   pointer_on_picture(window, &x, &y);
   if (!(now.buttons & LEFT_BUTTON) && editable(scene)) show_what_a_press_does(scene, window, x, y);
@@ -308,7 +322,7 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   if (pressed) press(scene, window, drag, event, x, y);
   if (drag->on && scene->selected < 0) drag->on = false;
   /* A drag is never part of a double click. */
-  if ((now.buttons & LEFT_BUTTON) && !near_enough(x - drag->last_x, y - drag->last_y)) {
+  if ((now.buttons & LEFT_BUTTON) && !near_enough(window, x - drag->last_x, y - drag->last_y)) {
     drag->last_pick = -1;
     drag->double_click = false;
   }
@@ -332,7 +346,7 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   if (released) {
     window->guide = SNAP_GUIDE();
     end_drag(scene, drag);
-    if (drag->double_click && near_enough(x - drag->last_x, y - drag->last_y)) {
+    if (drag->double_click && near_enough(window, x - drag->last_x, y - drag->last_y)) {
       drag->double_click = false;
       drag->last_pick = -1;
       open_source_box(scene, window);

@@ -15,6 +15,7 @@
 #include "command_line.h"
 #include "editor.h"
 #include "error_box.h"
+#include "picture_part.h"
 #include "source_geometry.h"
 #include "source_list.h"
 #include "view_text.h"
@@ -26,8 +27,9 @@
 #define HELP_PADDING 6
 
 /* How far a source's handles reach past its radius: the selected band's
- * outer dark stroke and its doubled circles. */
-#define MARK_REACH 4
+ * outer dark stroke and its doubled circles, and a pixel more for a
+ * circle's centre rounded down when zoomed out. */
+#define MARK_REACH 5
 
 int32_t render_threads(void) {
   unsigned cores = std::thread::hardware_concurrency();
@@ -39,56 +41,53 @@ void say(VIEW_WINDOW *window, const std::string &message) {
   window->message_until = Clock::now() + std::chrono::seconds(MESSAGE_SECONDS);
 }
 
-/* Whether the window shows less than the whole picture. */
+/* Whether the window shows other than the whole picture at 1:1. */
 static bool shows_part(const VIEW_WINDOW *window) {
-  return window->picture->w < window->picture_w || window->picture->h < window->picture_h;
+  const PICTURE_VIEW &v = window->view;
+  return v.level != 0 || v.left != 0 || v.top != 0 || window->picture->w < v.picture_width ||
+         window->picture->h < v.picture_height;
 }
 
-static PICTURE_VIEW picture_view(const VIEW_WINDOW *window) {
-  PICTURE_VIEW view;
-  view.left = window->left;
-  view.top = window->top;
-  view.picture_width = window->picture_w;
-  return view;
+/* Whether some of the window lies outside the picture: the margin shows. */
+static bool margin_shows(const VIEW_WINDOW *window) {
+  const PICTURE_VIEW &v = window->view;
+  return v.left < 0 || v.top < 0 || v.left + window->picture->w > zoomed_edge(v.level, v.picture_width) ||
+         v.top + window->picture->h > zoomed_edge(v.level, v.picture_height);
 }
 
 bool pan_to(VIEW_WINDOW *window, int64_t left, int64_t top) {
-  const int64_t most_left = window->picture_w - window->picture->w, most_top = window->picture_h - window->picture->h;
-  left = std::max<int64_t>(0, std::min(left, most_left));
-  top = std::max<int64_t>(0, std::min(top, most_top));
-  if (left == window->left && top == window->top) return false;
-  window->left = static_cast<int32_t>(left);
-  window->top = static_cast<int32_t>(top);
-  return true;
+  return view_pan_to(&window->view, window->picture->w, window->picture->h, left, top);
 }
 
 void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y) {
-  *x = static_cast<int64_t>(window->mouse.x) + window->left;
-  *y = static_cast<int64_t>(window->mouse.y) + window->top;
+  view_to_picture(window->view, window->mouse.x, window->mouse.y, x, y);
 }
 
-/* Draws the window's part of the picture whose top-left is at (x, y) in
- * the window. Returns false without the memory for it. */
+double window_pixel(const VIEW_WINDOW *window) { return picture_per_window(window->view.level); }
+
+/* Draws the window's pixels from (x, y), width x height. Returns false
+ * without the memory for it. */
 static bool draw_part(VIEW_WINDOW *window, GRADIENT_LIST *list, int x, int y, int width, int height) {
-  if (width <= 0 || height <= 0) return true;
-  BITMAP *part = create_sub_bitmap(window->picture, x, y, width, height);
-  if (!part) return false;
-  gradient_render_view(part, list, window->left + x, window->top + y, render_threads());
-  destroy_bitmap(part);
-  return true;
+  return draw_view_part(window->picture, list, window->view, x, y, width, height, render_threads());
+}
+
+static void draw_whole(VIEW_WINDOW *window, GRADIENT_LIST *list) {
+  if (!draw_part(window, list, 0, 0, window->picture->w, window->picture->h))
+    say(window, "out of memory for the picture");
 }
 
 /* After a pan, what the picture shows moves with it, and only what came
- * into view is drawn: every part a view of the whole picture, so the
- * result is what drawing it all would give. */
+ * into view is drawn: every window pixel a function of where it lies in
+ * the zoomed picture, so the result is what drawing it all would give. */
 static void draw_after_pan(VIEW_WINDOW *window, GRADIENT_LIST *list) {
   BITMAP *picture = window->picture;
   const int w = picture->w, h = picture->h;
-  const int dx = window->left - window->drawn_left, dy = window->top - window->drawn_top;
-  if (std::abs(dx) >= w || std::abs(dy) >= h) {
-    gradient_render_view(picture, list, window->left, window->top, render_threads());
+  const int64_t dx64 = window->view.left - window->drawn_view.left, dy64 = window->view.top - window->drawn_view.top;
+  if (std::llabs(dx64) >= w || std::llabs(dy64) >= h) {
+    draw_whole(window, list);
     return;
   }
+  const int dx = static_cast<int>(dx64), dy = static_cast<int>(dy64);
   /* The frame is drawn over whole after this: scratch meanwhile. */
   blit(picture, window->frame, 0, 0, 0, 0, w, h);
   blit(window->frame, picture, std::max(dx, 0), std::max(dy, 0), std::max(-dx, 0), std::max(-dy, 0), w - std::abs(dx),
@@ -96,32 +95,46 @@ static void draw_after_pan(VIEW_WINDOW *window, GRADIENT_LIST *list) {
   /* The columns that came into view, then the rows, beside them. */
   if (!draw_part(window, list, dx > 0 ? w - dx : 0, 0, std::abs(dx), h) ||
       !draw_part(window, list, dx > 0 ? 0 : -dx, dy > 0 ? h - dy : 0, w - std::abs(dx), std::abs(dy)))
-    gradient_render_view(picture, list, window->left, window->top, render_threads());
+    draw_whole(window, list);
+}
+
+/* The window's pixels that show the picture's rectangle r: from the
+ * first that shows a pixel of it to the last. */
+static PICTURE_RECT window_rect(const PICTURE_VIEW &view, const PICTURE_RECT &r) {
+  return {zoomed_edge(view.level, r.left) - view.left, zoomed_edge(view.level, r.top) - view.top,
+          zoomed_edge(view.level, r.right) - view.left, zoomed_edge(view.level, r.bottom) - view.top};
 }
 
 /* Draws again the part of the window where the picture changed. Returns
  * false without the memory for it. */
 static bool draw_changes(VIEW_WINDOW *window, GRADIENT_LIST *list, const PICTURE_RECT &changed) {
-  const int64_t left = std::max<int64_t>(changed.left, window->left) - window->left;
-  const int64_t top = std::max<int64_t>(changed.top, window->top) - window->top;
-  const int64_t right = std::min<int64_t>(changed.right - window->left, window->picture->w);
-  const int64_t bottom = std::min<int64_t>(changed.bottom - window->top, window->picture->h);
+  const PICTURE_RECT r = window_rect(window->view, changed);
+  const int64_t left = std::max<int64_t>(r.left, 0), top = std::max<int64_t>(r.top, 0);
+  const int64_t right = std::min<int64_t>(r.right, window->picture->w);
+  const int64_t bottom = std::min<int64_t>(r.bottom, window->picture->h);
   if (left >= right || top >= bottom) return true;
   return draw_part(window, list, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                    static_cast<int>(bottom - top));
 }
 
-/* When the picture shows the sources as they were a moment ago (a drag, a key), only the
- * part where the changed sources reach, before or after, is drawn again:
- * outside it every pixel is the same to the bit. */
+static bool same_sources(const SOURCES &a, const SOURCES &b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), scene_source_equal);
+}
+
+/* When the picture shows the sources as they were a moment ago (a drag, a
+ * key), only the part where the changed sources reach, before or after, is
+ * drawn again: outside it every pixel is the same to the bit. */
 void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (!scene->has_good) return;
-  const bool panned = window->left != window->drawn_left || window->top != window->drawn_top;
-  const bool current = window->picture_of == scene;
+  const PICTURE_VIEW &view = window->view, &drawn = window->drawn_view;
+  const bool panned = view.left != drawn.left || view.top != drawn.top;
+  const bool current = window->picture_of == scene && view.level == drawn.level &&
+                       view.picture_width == drawn.picture_width && view.picture_height == drawn.picture_height;
   PICTURE_RECT changed;
   if (current)
-    changed = changed_rect(window->drawn_sources, scene->document.sources, window->picture_w, window->picture_h);
-  if (current && !panned && rect_empty(changed)) return;
+    changed = changed_rect(window->drawn_sources, scene->document.sources, view.picture_width, view.picture_height);
+  const bool moved = current && !same_sources(window->drawn_sources, scene->document.sources);
+  if (current && !panned && !moved) return;
   GRADIENT_LIST list;
   if (scene_document_list(&scene->document, &list) != 0) {
     say(window, "out of memory for the scene's sources");
@@ -130,21 +143,21 @@ void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (current) {
     if (panned) draw_after_pan(window, &list);
     if (!rect_empty(changed) && !draw_changes(window, &list, changed)) {
-      gradient_render_view(window->picture, &list, window->left, window->top, render_threads());
+      draw_whole(window, &list);
       window->dirty_all = true;
     }
-    /* The changed sources' marks reach a few pixels past their radius. */
+    /* The changed sources' marks reach a few pixels past their radius; in
+     * the margin, sources outside the picture show too. */
+    const PICTURE_RECT r = window_rect(view, changed);
     if (!rect_empty(changed))
       window->dirty = rect_union(
-          window->dirty, {changed.left - window->left - MARK_REACH, changed.top - window->top - MARK_REACH,
-                          changed.right - window->left + MARK_REACH, changed.bottom - window->top + MARK_REACH});
-    window->dirty_all = window->dirty_all || panned;
+          window->dirty, {r.left - MARK_REACH, r.top - MARK_REACH, r.right + MARK_REACH, r.bottom + MARK_REACH});
+    window->dirty_all = window->dirty_all || panned || (moved && margin_shows(window));
   } else {
-    gradient_render_view(window->picture, &list, window->left, window->top, render_threads());
+    draw_whole(window, &list);
     window->dirty_all = true;
   }
-  window->drawn_left = window->left;
-  window->drawn_top = window->top;
+  window->drawn_view = view;
   window->drawn_sources = scene->document.sources;
   gradient_list_clear(&list);
   /* Escape held down cuts a render's rows short: such a picture is drawn
@@ -191,11 +204,11 @@ static void draw_help(BITMAP *frame, int height, int scale) {
 
 /* The selecting rectangle, dark and light so it shows on any picture. */
 static void draw_band(BITMAP *over, const VIEW_WINDOW *window) {
-  const PICTURE_RECT &b = window->band;
-  const int x0 = static_cast<int>(std::max<int64_t>(b.left - window->left, -1));
-  const int y0 = static_cast<int>(std::max<int64_t>(b.top - window->top, -1));
-  const int x1 = static_cast<int>(std::min<int64_t>(b.right - 1 - window->left, over->w));
-  const int y1 = static_cast<int>(std::min<int64_t>(b.bottom - 1 - window->top, over->h));
+  const PICTURE_RECT b = window_rect(window->view, window->band);
+  const int x0 = static_cast<int>(std::max<int64_t>(b.left, -1));
+  const int y0 = static_cast<int>(std::max<int64_t>(b.top, -1));
+  const int x1 = static_cast<int>(std::min<int64_t>(b.right - 1, over->w));
+  const int y1 = static_cast<int>(std::min<int64_t>(b.bottom - 1, over->h));
   rect(over, x0 - 1, y0 - 1, x1 + 1, y1 + 1, makecol(0, 0, 0));
   rect(over, x0, y0, x1, y1, makecol(255, 255, 255));
 }
@@ -205,12 +218,12 @@ static void draw_guide(BITMAP *over, const VIEW_WINDOW *window) {
   const SNAP_GUIDE &g = window->guide;
   const int dark = makecol(0, 0, 0), light = makecol(0, 255, 255);
   if (g.vertical) {
-    const int x = static_cast<int>(std::max<int64_t>(-1, std::min<int64_t>(g.x - window->left, over->w)));
+    const int x = static_cast<int>(std::max<int64_t>(-1, std::min<int64_t>(window_x(window->view, g.x), over->w)));
     vline(over, x + 1, 0, over->h - 1, dark);
     vline(over, x, 0, over->h - 1, light);
   }
   if (g.horizontal) {
-    const int y = static_cast<int>(std::max<int64_t>(-1, std::min<int64_t>(g.y - window->top, over->h)));
+    const int y = static_cast<int>(std::max<int64_t>(-1, std::min<int64_t>(window_y(window->view, g.y), over->h)));
     hline(over, 0, y + 1, over->w - 1, dark);
     hline(over, 0, y, over->w - 1, light);
   }
@@ -230,8 +243,9 @@ static std::string scene_status(const VIEW_SCENE *scene, const VIEW_WINDOW *wind
     text += "new scene, 0 sources; a adds a point, 1-5 other shapes, F1 help";
   else
     text += std::to_string(count) + (count == 1 ? " source" : " sources") + "; click one, or tab; F1 help";
-  if (document.width != window->picture_w || document.height != window->picture_h)
-    text += "; shown at " + std::to_string(window->picture_w) + "x" + std::to_string(window->picture_h) +
+  const int32_t width = window->view.picture_width, height = window->view.picture_height;
+  if (document.width != width || document.height != height)
+    text += "; shown at " + std::to_string(width) + "x" + std::to_string(height) +
             (window->size_option ? " by --size" : "") + ", the scene's own size is " + std::to_string(document.width) +
             "x" + std::to_string(document.height);
   return text;
@@ -291,7 +305,7 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (!over) over = frame;
   const bool every = window->marks == MARKS_ALL, marks = window->marks != MARKS_NONE;
   if (marks && scene->has_good && (every || scene->selected >= 0))
-    draw_handles(over, &scene->document, selection_of(scene), every, picture_view(window));
+    draw_handles(over, &scene->document, selection_of(scene), every, window->view);
   if (!rect_empty(window->band)) draw_band(over, window);
   draw_guide(over, window);
   if (window->list && scene->has_good) {
@@ -320,11 +334,15 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
 
 void set_title(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   std::string title = (unsaved(scene) ? "* " : "") + file_name_of(scene->path);
-  if (shows_part(window))
-    title += " (" + std::to_string(window->left) + "," + std::to_string(window->top) + " to " +
-             std::to_string(window->left + window->picture->w - 1) + "," +
-             std::to_string(window->top + window->picture->h - 1) + " of " + std::to_string(window->picture_w) + "x" +
-             std::to_string(window->picture_h) + ")";
+  if (shows_part(window)) {
+    const PICTURE_VIEW &v = window->view;
+    int64_t x0, y0, x1, y1;
+    view_to_picture(v, 0, 0, &x0, &y0);
+    view_to_picture(v, window->picture->w - 1, window->picture->h - 1, &x1, &y1);
+    title += " (" + std::to_string(x0) + "," + std::to_string(y0) + " to " + std::to_string(x1) + "," +
+             std::to_string(y1) + " of " + std::to_string(v.picture_width) + "x" + std::to_string(v.picture_height) +
+             (v.level != 0 ? std::string(" at ") + zoom_name(v.level) : std::string()) + ")";
+  }
   title += " - gradient-view";
   if (title == window->title) return;
   window->title = title;

@@ -18,6 +18,7 @@
 #include "snap.h"
 #include "source_geometry.h"
 #include "view_scene.h"
+#include "zoom.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -31,15 +32,15 @@ enum VIEW_MARKS { MARKS_SELECTED, MARKS_ALL, MARKS_NONE };
 
 /* The window: one picture for whichever scene is shown, so memory depends
  * on the window's size, not on how many scenes there are. A picture larger
- * than the screen is shown a window's worth at a time, at 1:1. */
+ * than the screen is shown a window's worth at a time; zoomed out, whole,
+ * with a margin around it. */
 struct VIEW_WINDOW {
   BITMAP *frame = nullptr;                /* the whole window: the picture with marks over it, the strip below */
-  BITMAP *picture = nullptr;              /* the window's part of the picture of picture_of's sources */
+  BITMAP *picture = nullptr;              /* the window's view of the picture of picture_of's sources */
   int text_scale = 1;                     /* of the editor's text (view_text.h) */
-  int32_t picture_w = 0, picture_h = 0;   /* the whole picture */
+  PICTURE_VIEW view;                      /* the whole picture's size, and which part shows at what zoom */
   bool size_option = false;               /* its size came from --size */
-  int32_t left = 0, top = 0;              /* the picture's pixel at the window's top-left */
-  int32_t drawn_left = 0, drawn_top = 0;  /* the same when the picture was drawn */
+  PICTURE_VIEW drawn_view;                /* the same when the picture was drawn */
   const VIEW_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */
   SOURCES drawn_sources;                  /* picture_of's sources as the picture shows them */
   /* What changed in the picture since the frame last went on the screen
@@ -73,13 +74,17 @@ int32_t render_threads(void);
 /* Puts message in the status line for MESSAGE_SECONDS. */
 void say(VIEW_WINDOW *window, const std::string &message);
 
-/* Puts the window's top-left at the picture's pixel (left, top), as near
- * as the picture's edges allow. Returns whether the view moved. */
+/* Puts the window's top-left at the zoomed picture's pixel (left, top),
+ * as near as the view's range allows (zoom.h). Returns whether the view
+ * moved. */
 bool pan_to(VIEW_WINDOW *window, int64_t left, int64_t top);
 
 /* Where the pointer was at the last event handled, in the picture's
  * coordinates. */
 void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y);
+
+/* How many picture pixels a window pixel spans at the window's zoom. */
+double window_pixel(const VIEW_WINDOW *window);
 
 /* Renders the scene's sources into the picture, unless it shows them
  * already. */

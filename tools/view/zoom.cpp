@@ -1,0 +1,100 @@
+/*
+ * Zoom: whole-number arithmetic only, so that every window pixel maps onto
+ * one picture pixel the same way wherever it is computed (drawing,
+ * handles, the pointer).
+ */
+#include "zoom.h"
+
+#include <algorithm>
+
+namespace {
+
+int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
+
+/* The zoomed picture's size along an axis of size pixels. */
+int64_t zoomed_size(int32_t level, int64_t size) { return zoomed_edge(level, size); }
+
+/* The range of an axis's view offset: a window of size pixels may go past
+ * each end of a zoomed picture zoomed pixels long by half its size. */
+int64_t clamp_offset(int64_t offset, int64_t zoomed, int64_t size) {
+  const int64_t least = std::min<int64_t>(0, zoomed - size) - size / 2;
+  const int64_t most = std::max<int64_t>(0, zoomed - size) + size / 2;
+  return std::max(least, std::min(offset, most));
+}
+
+}  // namespace
+
+int64_t picture_at(int32_t level, int64_t z) { return level >= 0 ? floor_div(z, INT64_C(1) << level) : z << -level; }
+
+int64_t zoomed_edge(int32_t level, int64_t p) { return level >= 0 ? p << level : ceil_div(p, INT64_C(1) << -level); }
+
+static int64_t window_of(int32_t level, int64_t p) {
+  return level >= 0 ? (p << level) + ((INT64_C(1) << level) / 2) : floor_div(p, INT64_C(1) << -level);
+}
+
+int64_t window_x(const PICTURE_VIEW &view, int64_t p) { return window_of(view.level, p) - view.left; }
+int64_t window_y(const PICTURE_VIEW &view, int64_t p) { return window_of(view.level, p) - view.top; }
+
+int64_t window_length(int32_t level, int64_t length) {
+  return level >= 0 ? length << level : floor_div(length, INT64_C(1) << -level);
+}
+
+double picture_per_window(int32_t level) {
+  return level >= 0 ? 1.0 / static_cast<double>(INT64_C(1) << level) : static_cast<double>(INT64_C(1) << -level);
+}
+
+void view_to_picture(const PICTURE_VIEW &view, int64_t x, int64_t y, int64_t *px, int64_t *py) {
+  *px = picture_at(view.level, view.left + x);
+  *py = picture_at(view.level, view.top + y);
+}
+
+/* Puts the view at (left, top), as near as its range allows. */
+static void place(PICTURE_VIEW *view, int32_t width, int32_t height, int64_t left, int64_t top) {
+  view->left = clamp_offset(left, zoomed_size(view->level, view->picture_width), width);
+  view->top = clamp_offset(top, zoomed_size(view->level, view->picture_height), height);
+}
+
+bool view_pan_to(PICTURE_VIEW *view, int32_t width, int32_t height, int64_t left, int64_t top) {
+  const PICTURE_VIEW was = *view;
+  place(view, width, height, left, top);
+  return view->left != was.left || view->top != was.top;
+}
+
+/* Zoomed pixel z at level from, at level to: the first zoomed pixel that
+ * shows what z showed, so that the picture's pixel under the pointer
+ * stays under it, and a zoom in and out again comes back to the start. */
+static int64_t rezoomed(int64_t z, int32_t from, int32_t to) {
+  if (to >= from) return z * (INT64_C(1) << (to - from));
+  return floor_div(z, INT64_C(1) << (from - to));
+}
+
+bool view_zoom_about(PICTURE_VIEW *view, int32_t width, int32_t height, int32_t level, int64_t x, int64_t y) {
+  level = std::max(ZOOM_LEAST, std::min(level, ZOOM_MOST));
+  if (level == view->level) return false;
+  const int64_t left = rezoomed(view->left + x, view->level, level) - x;
+  const int64_t top = rezoomed(view->top + y, view->level, level) - y;
+  view->level = level;
+  place(view, width, height, left, top);
+  return true;
+}
+
+void view_fit(PICTURE_VIEW *view, int32_t width, int32_t height) {
+  int32_t level = ZOOM_MOST;
+  while (level > ZOOM_LEAST &&
+         (zoomed_size(level, view->picture_width) > width || zoomed_size(level, view->picture_height) > height))
+    level--;
+  view->level = level;
+  place(view, width, height, floor_div(zoomed_size(level, view->picture_width) - width, 2),
+        floor_div(zoomed_size(level, view->picture_height) - height, 2));
+}
+
+void view_actual_size(PICTURE_VIEW *view) {
+  view->level = 0;
+  view->left = view->top = 0;
+}
+
+const char *zoom_name(int32_t level) {
+  static const char *const names[] = {"6.25%", "12.5%", "25%", "50%", "100%", "200%", "400%", "800%", "1600%"};
+  return names[std::max(ZOOM_LEAST, std::min(level, ZOOM_MOST)) - ZOOM_LEAST];
+}

@@ -1,0 +1,69 @@
+/*
+ * Zoom: how the window's pixels map onto the picture's. The picture is
+ * shown 2^level times as large (below 0, smaller), each window pixel
+ * showing exactly one picture pixel, never a blend: zoomed in, a block of
+ * window pixels shows one picture pixel; zoomed out, a window pixel shows
+ * the picture pixel at its top-left corner. Around the picture lies a
+ * margin where sources outside it can still be seen and grabbed.
+ */
+#ifndef VIEW_ZOOM_H
+#define VIEW_ZOOM_H
+
+#include <cstdint>
+
+/* From 1/16 to 16 times. */
+#define ZOOM_LEAST (-4)
+#define ZOOM_MOST 4
+
+/* How a window shows the picture: window pixel (i, j) is pixel
+ * (left + i, top + j) of the picture drawn at its zoom level. */
+struct PICTURE_VIEW {
+  int32_t level = 0;
+  int64_t left = 0, top = 0;
+  int32_t picture_width = 0, picture_height = 0;
+};
+
+/* The picture's pixel (column or row) that zoomed pixel z shows. */
+int64_t picture_at(int32_t level, int64_t z);
+
+/* The first zoomed pixel that shows picture pixel p or one after it: the
+ * zoomed picture's pixels [zoomed_edge(a), zoomed_edge(b)) show exactly
+ * the picture's [a, b). */
+int64_t zoomed_edge(int32_t level, int64_t p);
+
+/* The window's column (or row) of picture pixel p: the middle of its
+ * block zoomed in, the window pixel it falls in zoomed out. */
+int64_t window_x(const PICTURE_VIEW &view, int64_t p);
+int64_t window_y(const PICTURE_VIEW &view, int64_t p);
+
+/* A length of the picture's pixels in window pixels (rounded down). */
+int64_t window_length(int32_t level, int64_t length);
+
+/* How many picture pixels a window pixel spans: reaches the user aims
+ * within are measured in window pixels. */
+double picture_per_window(int32_t level);
+
+/* The picture's pixel that window pixel (x, y) shows, whether or not it
+ * lies inside the picture. */
+void view_to_picture(const PICTURE_VIEW &view, int64_t x, int64_t y, int64_t *px, int64_t *py);
+
+/* Moves the view to (left, top) as near as its range allows: the window
+ * may go past each edge of the zoomed picture by half its own size. The
+ * window is width x height. Returns whether the view moved. */
+bool view_pan_to(PICTURE_VIEW *view, int32_t width, int32_t height, int64_t left, int64_t top);
+
+/* Zooms to level (within ZOOM_LEAST..ZOOM_MOST) keeping the picture's
+ * pixel under window pixel (x, y) under it. Returns whether it changed. */
+bool view_zoom_about(PICTURE_VIEW *view, int32_t width, int32_t height, int32_t level, int64_t x, int64_t y);
+
+/* The largest zoom at which the whole picture fits the window, the
+ * picture in the window's middle. */
+void view_fit(PICTURE_VIEW *view, int32_t width, int32_t height);
+
+/* 1:1, the picture's top-left pixel at the window's top-left. */
+void view_actual_size(PICTURE_VIEW *view);
+
+/* "25%", "100%", "1600%". */
+const char *zoom_name(int32_t level);
+
+#endif
