@@ -3,8 +3,10 @@
 # screen, the status strip below the picture's part, and shows the
 # picture's top-left part exactly; a middle-button
 # drag and ctrl+arrows pan like a map, each view exactly that part of
-# gradient-render's picture, the title naming it; edits land in the
-# picture's coordinates; a scene that fits keeps its own size and title.
+# gradient-render's picture, the title naming it, up to half a window
+# past the edges (a margin of grey squares there); 0 fits the picture,
+# ctrl+1 comes back to 1:1; edits land in the picture's coordinates; a
+# scene that fits keeps its own size and title.
 source "$(dirname "$0")/view_lib.sh"
 start_x # a 1024x768 screen
 
@@ -80,16 +82,48 @@ keys ctrl+Right
 expect_part 456 100
 keys ctrl+Down ctrl+Down
 expect_part 456 472
-keys ctrl+Up ctrl+Left ctrl+Left
-expect_part 0 286
-# No further than the picture's edges.
-keys ctrl+Left ctrl+Up ctrl+Up
+keys ctrl+Up ctrl+Left
+expect_part 200 286
+
+# expect_margin LEFT TOP: the window's top-left is (LEFT, TOP) of the
+# picture, outside it (the margin's grey squares there), the picture's
+# part beside it exact, and the title says so.
+expect_margin() {
+  local left=$1 top=$2
+  local title="big.toml ($left,$top to $((left + 1023)),$((top + 743)) of 3000x2000) - gradient-view"
+  local x=$((left < 0 ? -left : 0)) y=$((top < 0 ? -top : 0))
+  local w=$((left < 0 ? 1024 + left : 3000 - left)) h=$((top < 0 ? 744 + top : 2000 - top))
+  wait_for_title "$title"
+  screenshot "$WORK/shown.png"
+  /usr/bin/convert "$WORK/shown.png" -crop "${w}x$h+$x+$y" +repage "$WORK/shown_part.png"
+  /usr/bin/convert "$whole" -crop "${w}x$h+$((left < 0 ? 0 : left))+$((top < 0 ? 0 : top))" +repage "$WORK/part.png"
+  [ "$(differing_pixels "$WORK/shown_part.png" "$WORK/part.png")" = 0 ] || fail "the picture's part beside the margin at $left,$top"
+  local corner
+  corner=$(pixel_of "$WORK/shown.png" $((left < 0 ? 0 : 1023)) $((top < 0 ? 0 : 743)))
+  case $corner in 52,52,56 | 68,68,72) ;; *) fail "the margin at $left,$top is $corner, not grey" ;; esac
+}
+wait_for_title() {
+  for _ in $(seq 50); do
+    [ "$(window_title)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "title '$(window_title)', expected '$1'"
+}
+# Past the picture's edges by half the window, and no further.
+keys ctrl+Left ctrl+Left ctrl+Left ctrl+Up ctrl+Up ctrl+Up ctrl+Up
+expect_margin -512 -372
+keys ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down
+expect_margin 2488 1628
+
+# 0 fits the whole picture, a quarter of its size, in the window's middle.
+keys 0
+wait_for_title "big.toml (-548,-488 to 3544,2484 of 3000x2000 at 25%) - gradient-view"
+keys ctrl+1
 expect_part 0 0
-keys ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down
-expect_part 1976 1256
+keys ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Right ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down ctrl+Down
 
 # A point added at the pointer lands at the picture's pixel under it.
-keys ctrl+Left ctrl+Up
+keys ctrl+Left ctrl+Left ctrl+Left ctrl+Up ctrl+Up ctrl+Up
 expect_part 1720 1070
 xdotool mousemove --window "$WINDOW" 100 50
 sleep 0.2
@@ -109,7 +143,10 @@ find_window
 xwininfo -id "$WINDOW" | grep -q "Width: 640" || fail "a small scene's window width"
 [ "$(window_title)" = "sunset.toml - gradient-view" ] || fail "title '$(window_title)'"
 keys ctrl+Right ctrl+Down
-wait_for_screen "$(rendered sunset "$EXAMPLES/sunset.toml")" "the whole of a scene that fits"
+wait_for_title "sunset.toml (160,120 to 799,599 of 640x480) - gradient-view"
+keys ctrl+1
+wait_for_screen "$(rendered sunset "$EXAMPLES/sunset.toml")" "the whole of a scene that fits, back at 1:1"
+[ "$(window_title)" = "sunset.toml - gradient-view" ] || fail "title '$(window_title)' at 1:1"
 press Escape
 expect_exit 0
 echo "PASS"
