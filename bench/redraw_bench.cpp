@@ -8,6 +8,7 @@
  * editor takes it now, only the rectangle the moved light reaches before
  * and after drawn again (changed_only:1), against the whole picture
  * (changed_only:0); a point of radius 300 among 50 lights.
+ * BM_ZoomedWindow: a window's pixels drawn whole at each zoom level.
  */
 #include <allegro.h>
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 
 #include "gradient.h"
 #include "handles.h"
+#include "picture_part.h"
 #include "scene_edit.h"
 #include "source_geometry.h"
 #include "view_text.h"
@@ -129,5 +131,25 @@ void BM_DragStep(benchmark::State &state) {
   destroy_bitmap(picture);
 }
 BENCHMARK(BM_DragStep)->ArgName("changed_only")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/* A 1280x720 window's pixels at a zoom level, the fifty lights' picture
+ * in its middle (at 1:2 it shows whole), the margin around it. */
+void BM_ZoomedWindow(benchmark::State &state) {
+  const int w = 1280, h = 720;
+  SCENE_DOCUMENT document = fifty_lights();
+  BITMAP *window = create_bitmap_ex(32, w, h);
+  const int32_t threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  PICTURE_VIEW view;
+  view.picture_width = 1920;
+  view.picture_height = 1080;
+  view_fit(&view, w, h);
+  view_zoom_about(&view, w, h, static_cast<int32_t>(state.range(0)), w / 2, h / 2);
+  GRADIENT_LIST list;
+  scene_document_list(&document, &list);
+  for (auto _ : state) draw_view_part(window, &list, view, 0, 0, w, h, threads);
+  gradient_list_clear(&list);
+  destroy_bitmap(window);
+}
+BENCHMARK(BM_ZoomedWindow)->ArgName("level")->DenseRange(-4, 4, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

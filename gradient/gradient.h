@@ -110,7 +110,9 @@ GRADIENT_API void gradient_render_threads(BITMAP *bitmap, GRADIENT_LIST *list, i
  * be negative: bitmap pixel (i, j) gets what gradient_render gives pixel
  * (left + i, top + j) of a bitmap large enough to hold it. Curves are
  * sampled at the picture's columns, into tables of the call's own; their
- * records are not touched. threads as gradient_render_threads. */
+ * records are not touched. threads as gradient_render_threads, but the
+ * list is only read: views of one list may be drawn from several threads
+ * at once, each into a bitmap of its own. */
 GRADIENT_API void gradient_render_view(BITMAP *bitmap, GRADIENT_LIST *list, int32_t left, int32_t top, int32_t threads);
 
 #endif

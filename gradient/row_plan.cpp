@@ -71,6 +71,17 @@ ROW_KIND kind_of(const GRADIENT_SOURCE *source, int32_t width, const PICTURE_ORI
   }
 }
 
+/* Whether the plan holds the source: not a bounded point whose reach
+ * misses every row of the call, which each row would leave alone (see
+ * point_factors), so that a call of a few rows, as a view of a strip is,
+ * makes no tables for the points far above or below it. */
+bool in_plan(const GRADIENT_SOURCE *source, int32_t width, int32_t height, const PICTURE_ORIGIN *origin) {
+  if (!contributes(source)) return false;
+  if (kind_of(source, width, origin) != ROW_POINT || source->radius > REACH_LIMIT) return true;
+  const int64_t first_row = origin->top, last_row = origin->top + height - 1;
+  return int64_t{source->y} + source->radius >= first_row && int64_t{source->y} - source->radius <= last_row;
+}
+
 /* The cache's entries: every n whose root can still round to the radius
  * (n < (radius + 1)^2) for a point, every distance up to the radius for a
  * curve; 0 when no pow is needed or that would pass FACTOR_CACHE_LIMIT. */
@@ -404,7 +415,8 @@ ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, int32_t heig
   const size_t w = static_cast<size_t>(width);
   int32_t count = 0;
   const GRADIENT_SOURCE *source = list->head;
-  for (int32_t i = 0; i < list->count && source; i++, source = source->next) count += contributes(source);
+  for (int32_t i = 0; i < list->count && source; i++, source = source->next)
+    count += in_plan(source, width, height, origin);
 
   /* The plan with its source records, and room to sort them. */
   size_t records_bytes = 0, order_bytes = 0;
@@ -422,7 +434,7 @@ ROW_PLAN *row_plan_create(const GRADIENT_LIST *list, int32_t width, int32_t heig
   ROW_SOURCE *sources = reinterpret_cast<ROW_SOURCE *>(plan + 1);
   source = list->head;
   for (int32_t i = 0, n = 0; i < list->count && source; i++, source = source->next)
-    if (contributes(source)) describe_source(&sources[n++], source, width, height, origin);
+    if (in_plan(source, width, height, origin)) describe_source(&sources[n++], source, width, height, origin);
 
   size_t tables = 0;
   for (int32_t i = 0; i < count; i++) {

@@ -325,6 +325,32 @@ TEST_P(EveryPath, ViewsOfRandomListsAnywhere) {
   });
 }
 
+/* A view a row or a few high, as a zoomed-out window draws them: the
+ * points whose reach misses its rows are left out of the call's plan,
+ * and those just within reach kept. */
+TEST_P(EveryPath, StripsOfRandomLists) {
+  for_each_random_list(200, [](GRADIENT_LIST *list, int w, int h, RandomList &random, const std::string &what) {
+    expect_view_same_as_reference(list, w, random.between(1, 3), random.between(-w, w), random.between(-h, 2 * h),
+                                  what);
+  });
+}
+
+/* A row a point reaches at its very edge: its factor there is 0 times an
+ * infinite strength, NaN, which blackens the pixel whatever else lights
+ * it; the point is kept for that row. */
+TEST_P(EveryPath, AStripOnTheLastRowsAPointReaches) {
+  OwnedList list;
+  add_source(&list, SHAPE_FLAT, BLEND_ADD, 100, 0, {50, 50, 50}, 100); /* level 100: the whole colour */
+  add_source(&list, SHAPE_POINT, BLEND_ADD, 10, 10, {100, 0, 0}, 5, INFINITY);
+  for (int32_t top : {15, 5}) {
+    BitmapPtr strip = make_bitmap(20, 1, {7, 77, 177});
+    gradient_render_view(strip.get(), &list, 0, top, path_threads);
+    EXPECT_EQ((Rgb{0, 0, 0}), pixel_at(strip.get(), 10, 0)) << "row " << top;
+    EXPECT_EQ((Rgb{50, 50, 50}), pixel_at(strip.get(), 9, 0)) << "row " << top;
+    expect_view_same_as_reference(&list, 20, 1, 0, top, "row " + std::to_string(top));
+  }
+}
+
 /* Lights far larger than the view, of every falloff: past the factor
  * caches, each pixel's factor comes from the kernels' own power, or from
  * pow where they cannot be sure (fast_power.h). */

@@ -76,7 +76,9 @@ const char *const editor_help[] = {
     "ctrl+z: undo; ctrl+y or ctrl+shift+z: redo",
     "ctrl+s: save; ctrl+shift+s: save every scene; r: go back to the file (undoable), or read it again",
     "space, right / left, backspace (nothing selected): other scenes",
-    "middle drag or ctrl+arrows: pan a picture larger than the window",
+    "middle drag or ctrl+arrows: pan, up to half a window past the picture's edges",
+    "ctrl+wheel: zoom about the mouse (1/16 to 16 times); 0: the whole picture; ctrl+1: 1:1 (each window pixel is "
+    "exactly a picture pixel; sources outside the picture show in the margin around it)",
     "escape (nothing selected) or close box: quit",
     nullptr};
 

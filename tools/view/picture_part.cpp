@@ -2,8 +2,8 @@
  * The window's pixels at any zoom. At 1:1 the engine draws the part in
  * place. Zoomed in, it draws the few picture pixels the part shows, and
  * each is copied into its block. Zoomed out, it draws each shown row of
- * the picture across the part's columns, and every 2^-level-th pixel is
- * taken. Pixels are copied whole, never blended, so every window pixel is
+ * the picture across the part's columns, the rows shared among threads,
+ * and every 2^-level-th pixel is taken. Pixels are copied whole, never blended, so every window pixel is
  * one the engine drew.
  */
 #include "picture_part.h"
@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,16 +73,18 @@ bool draw_enlarged(BITMAP *target, GRADIENT_LIST *list, const PICTURE_VIEW &view
   return true;
 }
 
-/* Zoomed out: each row the part shows, drawn across the picture's columns
- * from its first shown to its last, every n-th taken. */
-bool draw_reduced(BITMAP *target, GRADIENT_LIST *list, const PICTURE_VIEW &view, int x, int y, int w, int h) {
+/* Zoomed out: rows first, first + step, ... of the part, each drawn
+ * across the picture's columns from its first shown to its last, every
+ * n-th taken. Returns false without the memory for its row. */
+bool draw_reduced_rows(BITMAP *target, GRADIENT_LIST *list, const PICTURE_VIEW &view, int x, int y, int w, int h,
+                       int first, int step) {
   const int64_t n = INT64_C(1) << -view.level;
-  const int64_t first = picture_at(view.level, view.left + x);
+  const int64_t column = picture_at(view.level, view.left + x);
   BITMAP *row = create_bitmap_ex(bitmap_color_depth(target), static_cast<int>((w - 1) * n + 1), 1);
   if (!row) return false;
   const size_t bytes = static_cast<size_t>(bytes_per_pixel(target));
-  for (int j = 0; j < h; j++) {
-    gradient_render_view(row, list, static_cast<int32_t>(first),
+  for (int j = first; j < h; j += step) {
+    gradient_render_view(row, list, static_cast<int32_t>(column),
                          static_cast<int32_t>(picture_at(view.level, view.top + y + j)), 1);
     unsigned char *to = target->line[y + j] + static_cast<size_t>(x) * bytes;
     for (int i = 0; i < w; i++)
@@ -87,6 +92,29 @@ bool draw_reduced(BITMAP *target, GRADIENT_LIST *list, const PICTURE_VIEW &view,
   }
   destroy_bitmap(row);
   return true;
+}
+
+/* The rows shared among threads, each taking every threads-th: a view
+ * only reads the list. */
+bool draw_reduced(BITMAP *target, GRADIENT_LIST *list, const PICTURE_VIEW &view, int x, int y, int w, int h,
+                  int32_t threads) {
+  threads = std::max(1, std::min(threads, h));
+  std::vector<std::thread> helpers;
+  std::vector<char> drawn(static_cast<size_t>(threads), 1);
+  int started = 1;
+  try {
+    for (; started < threads; started++)
+      helpers.emplace_back([=, &drawn] {
+        drawn[static_cast<size_t>(started)] = draw_reduced_rows(target, list, view, x, y, w, h, started, threads);
+      });
+  } catch (const std::exception &) {
+    /* The rows of threads that could not be started are drawn here. */
+  }
+  for (int first = started; first < threads; first++)
+    drawn[static_cast<size_t>(first)] = draw_reduced_rows(target, list, view, x, y, w, h, first, threads);
+  drawn[0] = draw_reduced_rows(target, list, view, x, y, w, h, 0, threads);
+  for (std::thread &helper : helpers) helper.join();
+  return std::all_of(drawn.begin(), drawn.end(), [](char ok) { return ok != 0; });
 }
 
 }  // namespace
@@ -114,7 +142,7 @@ bool draw_view_part(BITMAP *target, GRADIENT_LIST *list, const PICTURE_VIEW &vie
   }
   if (!any) return true;
   if (view.level > 0) return draw_enlarged(target, list, view, ix, iy, iw, ih, threads);
-  if (view.level < 0) return draw_reduced(target, list, view, ix, iy, iw, ih);
+  if (view.level < 0) return draw_reduced(target, list, view, ix, iy, iw, ih, threads);
   BITMAP *part = create_sub_bitmap(target, ix, iy, iw, ih);
   if (!part) return false;
   gradient_render_view(part, list, static_cast<int32_t>(view.left + ix), static_cast<int32_t>(view.top + iy), threads);

@@ -7,7 +7,7 @@
  * Space or right arrow: next scene; left arrow or backspace: previous; r:
  * reload; escape, the window's close box, SIGINT, SIGTERM or SIGHUP: quit.
  * A picture larger than the screen is shown in a window that fits it, and
- * panned with a middle-button drag or ctrl+arrows.
+ * panned with a middle-button drag or ctrl+arrows; ctrl+wheel zooms.
  * A scene that does not load keeps its last good picture (black if it
  * never had one) under a box with the error, which also goes to standard
  * error once per load. The edit keys are in editor.cpp's help.

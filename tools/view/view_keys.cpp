@@ -345,10 +345,12 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
   /* 0: the whole picture; ctrl+1 (1 alone adds a flat level): 1:1. */
   if ((scancode == KEY_0 || scancode == KEY_0_PAD) && !shift) {
     view_fit(&window->view, window->picture->w, window->picture->h);
+    say_zoom(window);
     return;
   }
   if (ctrl && (scancode == KEY_1 || scancode == KEY_1_PAD)) {
     view_actual_size(&window->view);
+    say_zoom(window);
     return;
   }
   if (!editable(scene) && (scancode == KEY_TAB || is_edit_key(press.key, press.shifts, scene->selected >= 0))) {

@@ -291,8 +291,10 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   /* ctrl+wheel zooms about the pointer, whatever the scene's state. */
   if (notches != 0 && (now.shifts & KB_CTRL_FLAG)) {
     if (view_zoom_about(&window->view, window->picture->w, window->picture->h, window->view.level + notches, now.x,
-                        now.y))
+                        now.y)) {
+      say_zoom(window);
       request->redraw = true;
+    }
     notches = 0;
   }
   int64_t x, y;

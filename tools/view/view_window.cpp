@@ -65,6 +65,10 @@ void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y) {
 
 double window_pixel(const VIEW_WINDOW *window) { return picture_per_window(window->view.level); }
 
+void say_zoom(VIEW_WINDOW *window) {
+  say(window, std::string("zoom ") + zoom_name(window->view.level) + "; 0 shows the whole picture, ctrl+1 1:1");
+}
+
 /* Draws the window's pixels from (x, y), width x height. Returns false
  * without the memory for it. */
 static bool draw_part(VIEW_WINDOW *window, GRADIENT_LIST *list, int x, int y, int width, int height) {

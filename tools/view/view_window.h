@@ -86,6 +86,9 @@ void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y);
 /* How many picture pixels a window pixel spans at the window's zoom. */
 double window_pixel(const VIEW_WINDOW *window);
 
+/* Says the zoom the window shows, and how to see all or come back. */
+void say_zoom(VIEW_WINDOW *window);
+
 /* Renders the scene's sources into the picture, unless it shows them
  * already. */
 void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window);
