@@ -8,7 +8,8 @@
 # picture's middle, and a ring to whole tens; ctrl+c puts loadable text
 # on the desktop's clipboard, and ctrl+v pastes another program's, or
 # refuses it with the loader's message; i and a click take a pixel's
-# colour; the list of sources reorders them by a drag; the window, sent
+# colour, and so do a click in the colour picker's area and hex typed
+# there; the list of sources reorders them by a drag; the window, sent
 # only what changed, equals the picture.
 source "$(dirname "$0")/view_lib.sh"
 start_x
@@ -94,6 +95,32 @@ sky=$(/usr/bin/convert "$(rendered sunset "$EXAMPLES/sunset.toml")" -crop 1x1+20
   sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1, \2, \3/p')
 expect_saved "23s/.*/color = [$sky]/"
 keys ctrl+z
+
+part="the colour picker"
+# click X Y: a press and release slow enough for the library's dialogs,
+# which look at the buttons now and then.
+click() { xdotool mousemove --window "$WINDOW" "$1" "$2" sleep 0.2 mousedown 1 sleep 0.2 mouseup 1 sleep 0.5; }
+keys Escape
+xdotool mousemove --window "$WINDOW" 352 330 click 1 # the sun's disc
+sleep 0.3
+keys Return
+click 490 272 # the colour field's pick button
+# A pixel of the picker's area, as the engine drew it, is what a click
+# there takes.
+screenshot "$WORK/picker.png"
+picked=$(pixel_of "$WORK/picker.png" 250 250 | sed 's/,/, /g')
+click 250 250
+keys Return # in the picker's hex field: OK
+click 383 329 # the box's OK
+expect_saved "23s/.*/color = [$picked]/"
+[ "$picked" != "255, 230, 120" ] || fail "$part: the picked colour is the old one"
+# Typed as hex in the picker.
+keys Return
+click 490 272
+keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace numbersign 3 3 6 6 9 9 Return
+click 383 329
+expect_saved "23s/.*/color = [51, 102, 153]/"
+keys ctrl+z ctrl+z
 
 part="copy, and paste from another program"
 keys Escape

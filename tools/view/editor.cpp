@@ -55,8 +55,8 @@ bool shift(int shifts) { return (shifts & KB_SHIFT_FLAG) != 0; }
 
 const char *const editor_help[] = {
     "h: every source's handles, then nothing over the picture; F1: this help (F1 or escape closes it)",
-    "enter or a double click: a box of every key of the selected source (nothing selected: the scene's width and "
-    "height)",
+    "enter or a double click: a box of every key of the selected source, its colour field with a pick button that "
+    "opens a colour picker (nothing selected: the scene's width and height)",
     "click (a handle, a ring, or anywhere in a light) or tab / shift+tab: select; a second click at the same spot: "
     "the next source there; escape: select nothing",
     "drag: move (from a ring: the radius); with ctrl it snaps to the picture's edges, middle and thirds and to other "

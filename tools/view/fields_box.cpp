@@ -9,8 +9,10 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "colour_picker.h"
 #include "error_box.h"
 #include "input_queue.h"
 
@@ -28,12 +30,44 @@ const int BOX_WIDTH = 400, BOX_PADDING = 8, BOX_FIRST_ROW = 28, BOX_ROW = 16;
 const int BOX_TOP = 48, BOX_BOTTOM = 28; /* above the first row's space, below the last */
 const int TEXT_HEIGHT = 8, FIELD_HEIGHT = 14, LABEL_WIDTH = 150, LABEL_DROP = 4;
 const int BUTTON_WIDTH = 80, BUTTON_HEIGHT = 16;
+const int PICK_WIDTH = 48; /* the colour field's button, at its right */
 const int ESCAPE_CHARACTER = 27;
+
+/* The colour field's button: a swatch of the colour the field holds and
+ * "pick"; a click opens the colour picker, whose OK writes the colour
+ * into the field as #rrggbb. dp is the field's object. */
+int pick_proc(int msg, DIALOG *d, int) {
+  DIALOG *field = static_cast<DIALOG *>(d->dp);
+  if (msg == MSG_DRAW) {
+    BITMAP *target = gui_get_screen();
+    int r = 0, g = 0, b = 0;
+    const bool shown = colour_from_text(static_cast<const char *>(field->dp), &r, &g, &b);
+    rectfill(target, d->x, d->y, d->x + d->w - 1, d->y + d->h - 1, d->bg);
+    rect(target, d->x, d->y, d->x + d->w - 1, d->y + d->h - 1, d->fg);
+    if (shown) rectfill(target, d->x + 2, d->y + 2, d->x + d->h - 3, d->y + d->h - 3, makecol(r, g, b));
+    gui_textout_ex(target, "pick", d->x + d->h, d->y + (d->h - text_height(font)) / 2, d->fg, -1, 0);
+    return D_O_K;
+  }
+  if (msg == MSG_WANTFOCUS) return D_WANTFOCUS;
+  /* A click, or enter or space while it has the focus. */
+  if (msg != MSG_CLICK && msg != MSG_KEY) return D_O_K;
+  while (gui_mouse_b()) rest(1);
+  int r = 0, g = 0, b = 0;
+  colour_from_text(static_cast<const char *>(field->dp), &r, &g, &b); /* else from black */
+  if (run_colour_picker(&r, &g, &b)) {
+    const std::string text = colour_text(r, g, b);
+    if (text.size() <= static_cast<size_t>(field->d1)) {
+      memcpy(field->dp, text.c_str(), text.size() + 1);
+      field->d2 = static_cast<int>(text.size());
+    }
+  }
+  return D_REDRAW;
+}
 
 }  // namespace
 
 bool run_fields_box(const std::string &title, const std::vector<std::string> &keys, std::vector<std::string> *values,
-                    const std::string &problem, int bad_field) {
+                    const std::string &problem, int bad_field, int colour_field) {
   std::vector<std::string> start = *values;
   start.resize(keys.size());
   std::vector<std::vector<char>> fields(keys.size());
@@ -51,7 +85,6 @@ bool run_fields_box(const std::string &title, const std::vector<std::string> &ke
   dialog.push_back({d_shadow_box_proc, x0, y0, BOX_WIDTH, height, fg, bg, 0, 0, 0, 0, nullptr, nullptr, nullptr});
   dialog.push_back({d_text_proc, x0 + BOX_PADDING, y0 + BOX_PADDING, BOX_WIDTH - 2 * BOX_PADDING, TEXT_HEIGHT, fg, bg,
                     0, 0, 0, 0, &title_text[0], nullptr, nullptr});
-  const int first_field = static_cast<int>(dialog.size()) + 1;
   for (size_t i = 0; i < keys.size(); i++) {
     const size_t characters = start[i].size() + FIELD_ROOM;
     fields[i].assign((characters + 1) * CHARACTER_BYTES, '\0');
@@ -60,10 +93,15 @@ bool run_fields_box(const std::string &title, const std::vector<std::string> &ke
     dialog.push_back({d_text_proc, x0 + BOX_PADDING, y + LABEL_DROP, LABEL_WIDTH, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0,
                       const_cast<char *>(keys[i].c_str()), nullptr, nullptr});
     /* D_EXIT: Enter in a field closes the box as OK does. */
-    const int field_x = x0 + BOX_PADDING + LABEL_WIDTH + 2;
-    dialog.push_back({d_edit_proc, field_x, y, x0 + BOX_WIDTH - BOX_PADDING - field_x, FIELD_HEIGHT, fg,
+    const int field_x = x0 + BOX_PADDING + LABEL_WIDTH + 2, field_end = x0 + BOX_WIDTH - BOX_PADDING;
+    const bool colour = static_cast<int>(i) == colour_field;
+    dialog.push_back({d_edit_proc, field_x, y, field_end - field_x - (colour ? PICK_WIDTH + 4 : 0), FIELD_HEIGHT, fg,
                       static_cast<int>(i) == bad_field ? bad_bg : field_bg, 0, D_EXIT, static_cast<int>(characters),
                       static_cast<int>(start[i].size()), fields[i].data(), nullptr, nullptr});
+    /* Its field's object is known once the vector stops growing. */
+    if (colour)
+      dialog.push_back({pick_proc, field_end - PICK_WIDTH, y, PICK_WIDTH, FIELD_HEIGHT, fg, bg, 0, 0, 0, 0, nullptr,
+                        nullptr, nullptr});
   }
   /* Why the last OK was refused, under the fields. */
   for (size_t i = 0; i < problem_lines.size(); i++) {
@@ -72,7 +110,6 @@ bool run_fields_box(const std::string &title, const std::vector<std::string> &ke
                       0, 0, &problem_lines[i][0], nullptr, nullptr});
   }
   const int buttons_y = y0 + height - BUTTON_HEIGHT - BOX_PADDING, ok = static_cast<int>(dialog.size());
-  const int last_field = first_field + 2 * (static_cast<int>(keys.size()) - 1);
   static char ok_text[] = "OK", cancel_text[] = "Cancel";
   const int cancel_x = x0 + BOX_WIDTH - BOX_PADDING - BUTTON_WIDTH, ok_x = cancel_x - BOX_PADDING - BUTTON_WIDTH;
   dialog.push_back({d_button_proc, ok_x, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, 0, D_EXIT, 0, 0, ok_text,
@@ -81,15 +118,22 @@ bool run_fields_box(const std::string &title, const std::vector<std::string> &ke
   dialog.push_back({d_button_proc, cancel_x, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, ESCAPE_CHARACTER, D_EXIT,
                     0, 0, cancel_text, nullptr, nullptr});
   dialog.push_back({nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr});
+  /* The objects of the fields, each after its label. */
+  std::vector<int> field_objects;
+  for (size_t k = 0; dialog[k].proc; k++)
+    if (dialog[k].proc == d_edit_proc) field_objects.push_back(static_cast<int>(k));
+  for (size_t k = 1; dialog[k].proc; k++)
+    if (dialog[k].proc == pick_proc) dialog[k].dp = &dialog[k - 1];
 
   /* The dialog reads the library's own key buffer. */
   input_queue_pause(true);
   clear_keybuf();
-  const int focus = keys.empty() ? -1 : bad_field >= 0 ? first_field + 2 * bad_field : first_field;
+  const int focus = keys.empty() ? -1 : field_objects[static_cast<size_t>(bad_field >= 0 ? bad_field : 0)];
   const int chosen = do_dialog(dialog.data(), focus);
   input_queue_pause(false);
   /* OK, or Enter in a field (which closes the dialog on that field). */
-  const bool accepted = chosen == ok || (chosen >= first_field && chosen <= last_field);
+  const bool accepted =
+      chosen == ok || std::find(field_objects.begin(), field_objects.end(), chosen) != field_objects.end();
   if (!accepted) return false;
   values->clear();
   for (size_t i = 0; i < keys.size(); i++) values->push_back(fields[i].data());

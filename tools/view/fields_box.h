@@ -12,8 +12,10 @@
  * *values (each with room for hundreds of characters more), problem under
  * them, and the field bad_field (or -1) marked and focused. Waits for OK,
  * or Enter in a field, or Cancel (escape). Returns true with *values the
- * fields' texts on OK; false, *values as they were, on Cancel. */
+ * fields' texts on OK; false, *values as they were, on Cancel. The field
+ * colour_field (or -1) has a button beside it that opens the colour
+ * picker (colour_picker.h). */
 bool run_fields_box(const std::string &title, const std::vector<std::string> &keys, std::vector<std::string> *values,
-                    const std::string &problem = "", int bad_field = -1);
+                    const std::string &problem = "", int bad_field = -1, int colour_field = -1);
 
 #endif

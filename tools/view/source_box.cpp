@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -132,8 +133,10 @@ std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::stri
 
 bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vector<std::string> *values,
                     const std::string &problem, int bad_field) {
-  if (values->size() != source_box_keys(source.shape).size()) *values = source_box_values(source);
+  const std::vector<std::string> keys = source_box_keys(source.shape);
+  if (values->size() != keys.size()) *values = source_box_values(source);
+  const auto colour = std::find(keys.begin(), keys.end(), "color");
   return run_fields_box(
       "source " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " + scene_shape_name(source.shape),
-      source_box_keys(source.shape), values, problem, bad_field);
+      keys, values, problem, bad_field, colour == keys.end() ? -1 : static_cast<int>(colour - keys.begin()));
 }

@@ -1,0 +1,287 @@
+/*
+ * The colour picker: library dialog objects of its own (the area, the hue
+ * bar, the swatches, the hex field that follows what is typed) around two
+ * bitmaps the engine draws. The colour picked is the pixel clicked, read
+ * back from the engine's bitmap: what is seen is what is taken.
+ */
+#include "colour_picker.h"
+
+#include <allegro.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+/* The layout, in pixels: the area above the hue bar at the left, the
+ * swatches and the hex field at the right, the buttons at the bottom. */
+const int AREA_WIDTH = 241, AREA_HEIGHT = 161, BAR_HEIGHT = 16, GAP = 8, TITLE_HEIGHT = 24;
+const int SIDE_WIDTH = 72, SWATCH_HEIGHT = 32, TEXT_HEIGHT = 8, FIELD_HEIGHT = 14;
+const int BUTTON_WIDTH = 80, BUTTON_HEIGHT = 16;
+const int PICKER_WIDTH = GAP + AREA_WIDTH + GAP + SIDE_WIDTH + GAP;
+const int PICKER_HEIGHT = TITLE_HEIGHT + AREA_HEIGHT + GAP + BAR_HEIGHT + GAP + BUTTON_HEIGHT + GAP;
+const int HEX_CHARACTERS = 16;
+const int ESCAPE_CHARACTER = 27;
+
+/* The six hues of the bar, then red again to close it. */
+const int HUES[7][3] = {{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255},
+                        {0, 0, 255}, {255, 0, 255}, {255, 0, 0}};
+
+}  // namespace
+
+int colour_picker_hue_list(GRADIENT_LIST *list, int width) {
+  const int step = (width - 1) / 6;
+  for (int k = 0; k < 7; k++)
+    if (gradient_list_add(list, SHAPE_VLINE, BLEND_ADD, 1.0f, 1.0f, k * step, 0, HUES[k][0], HUES[k][1], HUES[k][2],
+                          step, nullptr) != 0)
+      return -1;
+  return 0;
+}
+
+int colour_picker_area_list(GRADIENT_LIST *list, int r, int g, int b, int width, int height) {
+  /* Across: white fading out as the hue comes in, their weights summing
+   * to one in every column; down: the same amount taken from every channel. */
+  if (gradient_list_add(list, SHAPE_VLINE, BLEND_ADD, 1.0f, 1.0f, 0, 0, 255, 255, 255, width - 1, nullptr) != 0 ||
+      gradient_list_add(list, SHAPE_VLINE, BLEND_ADD, 1.0f, 1.0f, width - 1, 0, r, g, b, width - 1, nullptr) != 0 ||
+      gradient_list_add(list, SHAPE_HLINE, BLEND_SUBTRACT, 1.0f, 1.0f, 0, height - 1, 255, 255, 255, height - 1,
+                        nullptr) != 0)
+    return -1;
+  return 0;
+}
+
+std::string colour_text(int r, int g, int b) {
+  char text[8];
+  snprintf(text, sizeof text, "#%02x%02x%02x", r & 0xff, g & 0xff, b & 0xff);
+  return text;
+}
+
+bool colour_from_text(const std::string &text, int *r, int *g, int *b) {
+  unsigned red, green, blue;
+  int end = 0;
+  if (text.size() == 7 && text[0] == '#' && text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos &&
+      sscanf(text.c_str(), "#%2x%2x%2x%n", &red, &green, &blue, &end) == 3 && end == 7) {
+    *r = static_cast<int>(red);
+    *g = static_cast<int>(green);
+    *b = static_cast<int>(blue);
+    return true;
+  }
+  int values[3];
+  if (sscanf(text.c_str(), " [ %d , %d , %d ] %n", &values[0], &values[1], &values[2], &end) == 3 &&
+      static_cast<size_t>(end) == text.size() &&
+      std::all_of(values, values + 3, [](int v) { return v >= 0 && v <= 255; })) {
+    *r = values[0];
+    *g = values[1];
+    *b = values[2];
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+/* What the picker's objects share. */
+struct PICKER {
+  BITMAP *area = nullptr, *bar = nullptr;
+  int old_colour[3] = {0, 0, 0}, colour[3] = {0, 0, 0};
+  int area_x = 0, area_y = 0; /* the pixel of the area last picked */
+  int bar_x = 0;              /* and of the hue bar */
+  std::vector<char> hex;
+  DIALOG *area_object = nullptr, *new_swatch = nullptr, *hex_field = nullptr;
+};
+
+/* The engine's picture of a list into bitmap. */
+void draw_list(BITMAP *bitmap, GRADIENT_LIST *list, int status) {
+  if (status == 0)
+    gradient_render(bitmap, list);
+  else
+    clear_to_color(bitmap, makecol(0, 0, 0));
+  gradient_list_clear(list);
+}
+
+void draw_area(PICKER *picker, const int hue[3]) {
+  GRADIENT_LIST list;
+  gradient_list_init(&list);
+  draw_list(picker->area, &list, colour_picker_area_list(&list, hue[0], hue[1], hue[2], AREA_WIDTH, AREA_HEIGHT));
+}
+
+void set_colour(PICKER *picker, int pixel) {
+  picker->colour[0] = getr32(pixel);
+  picker->colour[1] = getg32(pixel);
+  picker->colour[2] = getb32(pixel);
+  const std::string text = colour_text(picker->colour[0], picker->colour[1], picker->colour[2]);
+  memcpy(picker->hex.data(), text.c_str(), text.size() + 1);
+  picker->hex_field->d2 = static_cast<int>(text.size());
+}
+
+/* Where the marks start for a colour: its hue on the bar, and the place
+ * in that hue's area whose lightest and darkest channels are the
+ * colour's (the area's rows take 255 t from every channel, its columns
+ * mix white and the hue in s to 1 - s). */
+void start_marks(PICKER *picker, const int rgb[3]) {
+  const int most = *std::max_element(rgb, rgb + 3), least = *std::min_element(rgb, rgb + 3);
+  const int step = (AREA_WIDTH - 1) / 6;
+  double hue = 0; /* in sixths of the circle */
+  if (most > least) {
+    const double span = most - least;
+    if (most == rgb[0])
+      hue = (rgb[1] - rgb[2]) / span;
+    else if (most == rgb[1])
+      hue = 2 + (rgb[2] - rgb[0]) / span;
+    else
+      hue = 4 + (rgb[0] - rgb[1]) / span;
+    if (hue < 0) hue += 6;
+  }
+  picker->bar_x = std::min(AREA_WIDTH - 1, static_cast<int>(hue * step + 0.5));
+  picker->area_x = (most - least) * (AREA_WIDTH - 1) / 255;
+  picker->area_y = (255 - most) * (AREA_HEIGHT - 1) / 255;
+}
+
+/* A mark at (x, y), light on dark. */
+void mark(BITMAP *target, int x, int y) {
+  circle(target, x, y, 4, makecol(0, 0, 0));
+  circle(target, x, y, 3, makecol(255, 255, 255));
+}
+
+/* The area or the bar: the engine's bitmap and a mark; a press, and a drag
+ * while it lasts, picks the pixel under the pointer. */
+int picture_proc(int msg, DIALOG *d, int, bool is_bar) {
+  auto *picker = static_cast<PICKER *>(d->dp);
+  BITMAP *bitmap = is_bar ? picker->bar : picker->area;
+  if (msg == MSG_DRAW) {
+    BITMAP *target = gui_get_screen();
+    set_clip_rect(target, d->x, d->y, d->x + d->w - 1, d->y + d->h - 1);
+    blit(bitmap, target, 0, 0, d->x, d->y, d->w, d->h);
+    if (is_bar)
+      mark(target, d->x + picker->bar_x, d->y + d->h / 2);
+    else
+      mark(target, d->x + picker->area_x, d->y + picker->area_y);
+    set_clip_rect(target, 0, 0, target->w - 1, target->h - 1);
+    return D_O_K;
+  }
+  if (msg != MSG_CLICK) return D_O_K;
+  int last_x = -1, last_y = -1;
+  while (gui_mouse_b()) {
+    const int x = std::max(0, std::min(gui_mouse_x() - d->x, d->w - 1));
+    const int y = std::max(0, std::min(gui_mouse_y() - d->y, d->h - 1));
+    if (x != last_x || y != last_y) {
+      if (is_bar) {
+        picker->bar_x = x;
+        const int hue = getpixel(picker->bar, x, d->h / 2);
+        const int rgb[3] = {getr32(hue), getg32(hue), getb32(hue)};
+        draw_area(picker, rgb);
+        object_message(picker->area_object, MSG_DRAW, 0);
+      } else {
+        picker->area_x = x;
+        picker->area_y = y;
+      }
+      set_colour(picker, getpixel(picker->area, picker->area_x, picker->area_y));
+      object_message(d, MSG_DRAW, 0);
+      object_message(picker->new_swatch, MSG_DRAW, 0);
+      object_message(picker->hex_field, MSG_DRAW, 0);
+      last_x = x;
+      last_y = y;
+    }
+    rest(1);
+  }
+  return D_O_K;
+}
+
+int area_proc(int msg, DIALOG *d, int c) { return picture_proc(msg, d, c, false); }
+int bar_proc(int msg, DIALOG *d, int c) { return picture_proc(msg, d, c, true); }
+
+/* A swatch of the colour dp points at (three ints). */
+int swatch_proc(int msg, DIALOG *d, int) {
+  if (msg != MSG_DRAW) return D_O_K;
+  const int *rgb = static_cast<const int *>(d->dp);
+  rectfill(gui_get_screen(), d->x, d->y, d->x + d->w - 1, d->y + d->h - 1, makecol(rgb[0], rgb[1], rgb[2]));
+  rect(gui_get_screen(), d->x, d->y, d->x + d->w - 1, d->y + d->h - 1, d->fg);
+  return D_O_K;
+}
+
+/* The hex field: text typed that makes a colour becomes the new one. */
+PICKER *typing_picker = nullptr;
+int hex_proc(int msg, DIALOG *d, int c) {
+  const int result = d_edit_proc(msg, d, c);
+  int r, g, b;
+  if ((msg == MSG_CHAR || msg == MSG_UCHAR) && typing_picker &&
+      colour_from_text(static_cast<const char *>(d->dp), &r, &g, &b)) {
+    typing_picker->colour[0] = r;
+    typing_picker->colour[1] = g;
+    typing_picker->colour[2] = b;
+    object_message(typing_picker->new_swatch, MSG_DRAW, 0);
+  }
+  return result;
+}
+
+}  // namespace
+
+bool run_colour_picker(int *r, int *g, int *b) {
+  PICKER picker;
+  picker.area = create_bitmap_ex(32, AREA_WIDTH, AREA_HEIGHT);
+  picker.bar = create_bitmap_ex(32, AREA_WIDTH, BAR_HEIGHT);
+  if (!picker.area || !picker.bar) {
+    if (picker.area) destroy_bitmap(picker.area);
+    if (picker.bar) destroy_bitmap(picker.bar);
+    return false;
+  }
+  const int start[3] = {*r, *g, *b};
+  std::copy(start, start + 3, picker.old_colour);
+  std::copy(start, start + 3, picker.colour);
+  GRADIENT_LIST list;
+  gradient_list_init(&list);
+  draw_list(picker.bar, &list, colour_picker_hue_list(&list, AREA_WIDTH));
+  start_marks(&picker, start);
+  const int hue = getpixel(picker.bar, picker.bar_x, BAR_HEIGHT / 2);
+  const int hue_rgb[3] = {getr32(hue), getg32(hue), getb32(hue)};
+  draw_area(&picker, hue_rgb);
+  picker.hex.assign(HEX_CHARACTERS * 4 + 1, '\0');
+  const std::string text = colour_text(*r, *g, *b);
+  memcpy(picker.hex.data(), text.c_str(), text.size());
+
+  const int x0 = std::max(0, (SCREEN_W - PICKER_WIDTH) / 2), y0 = std::max(0, (SCREEN_H - PICKER_HEIGHT) / 2);
+  const int fg = makecol(255, 255, 255), bg = makecol(30, 30, 50);
+  const int side_x = x0 + GAP + AREA_WIDTH + GAP, area_y = y0 + TITLE_HEIGHT;
+  const int bar_y = area_y + AREA_HEIGHT + GAP, buttons_y = y0 + PICKER_HEIGHT - GAP - BUTTON_HEIGHT;
+  static char title[] = "colour: pick in the area or hue bar", old_text[] = "old", new_text[] = "new";
+  static char ok_text[] = "OK", cancel_text[] = "Cancel";
+  std::vector<DIALOG> dialog = {
+      {d_shadow_box_proc, x0, y0, PICKER_WIDTH, PICKER_HEIGHT, fg, bg, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+      {d_text_proc, x0 + GAP, y0 + GAP, PICKER_WIDTH - 2 * GAP, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0, title, nullptr,
+       nullptr},
+      {area_proc, x0 + GAP, area_y, AREA_WIDTH, AREA_HEIGHT, fg, bg, 0, 0, 0, 0, &picker, nullptr, nullptr},
+      {bar_proc, x0 + GAP, bar_y, AREA_WIDTH, BAR_HEIGHT, fg, bg, 0, 0, 0, 0, &picker, nullptr, nullptr},
+      {d_text_proc, side_x, area_y, SIDE_WIDTH, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0, old_text, nullptr, nullptr},
+      {swatch_proc, side_x, area_y + GAP + 4, SIDE_WIDTH, SWATCH_HEIGHT, fg, bg, 0, 0, 0, 0, picker.old_colour, nullptr,
+       nullptr},
+      {d_text_proc, side_x, area_y + 2 * SWATCH_HEIGHT, SIDE_WIDTH, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0, new_text, nullptr,
+       nullptr},
+      {swatch_proc, side_x, area_y + 2 * SWATCH_HEIGHT + GAP + 4, SIDE_WIDTH, SWATCH_HEIGHT, fg, bg, 0, 0, 0, 0,
+       picker.colour, nullptr, nullptr},
+      /* D_EXIT: Enter in the field is OK. */
+      {hex_proc, side_x, area_y + 4 * SWATCH_HEIGHT, SIDE_WIDTH, FIELD_HEIGHT, fg, makecol(0, 0, 0), 0, D_EXIT,
+       HEX_CHARACTERS, static_cast<int>(text.size()), picker.hex.data(), nullptr, nullptr},
+      {d_button_proc, x0 + PICKER_WIDTH - 2 * (GAP + BUTTON_WIDTH), buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, 0,
+       D_EXIT, 0, 0, ok_text, nullptr, nullptr},
+      {d_button_proc, x0 + PICKER_WIDTH - GAP - BUTTON_WIDTH, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg,
+       ESCAPE_CHARACTER, D_EXIT, 0, 0, cancel_text, nullptr, nullptr},
+      {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr}};
+  const int area = 2, new_swatch = 7, hex = 8, ok = 9;
+  picker.area_object = &dialog[area];
+  picker.new_swatch = &dialog[new_swatch];
+  picker.hex_field = &dialog[hex];
+  typing_picker = &picker;
+  clear_keybuf();
+  const int chosen = popup_dialog(dialog.data(), hex);
+  typing_picker = nullptr;
+  destroy_bitmap(picker.area);
+  destroy_bitmap(picker.bar);
+  /* OK or Enter in the hex field: the new swatch's colour, the last one
+   * picked or typed whole. */
+  if (chosen != ok && chosen != hex) return false;
+  *r = picker.colour[0];
+  *g = picker.colour[1];
+  *b = picker.colour[2];
+  return true;
+}
