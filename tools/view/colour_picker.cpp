@@ -200,17 +200,17 @@ int swatch_proc(int msg, DIALOG *d, int) {
   return D_O_K;
 }
 
-/* The hex field: text typed that makes a colour becomes the new one. */
-PICKER *typing_picker = nullptr;
+/* The hex field (dp its text, dp2 the picker): text typed that makes a
+ * colour becomes the new one. */
 int hex_proc(int msg, DIALOG *d, int c) {
   const int result = d_edit_proc(msg, d, c);
+  auto *picker = static_cast<PICKER *>(d->dp2);
   int r, g, b;
-  if ((msg == MSG_CHAR || msg == MSG_UCHAR) && typing_picker &&
-      colour_from_text(static_cast<const char *>(d->dp), &r, &g, &b)) {
-    typing_picker->colour[0] = r;
-    typing_picker->colour[1] = g;
-    typing_picker->colour[2] = b;
-    object_message(typing_picker->new_swatch, MSG_DRAW, 0);
+  if ((msg == MSG_CHAR || msg == MSG_UCHAR) && colour_from_text(static_cast<const char *>(d->dp), &r, &g, &b)) {
+    picker->colour[0] = r;
+    picker->colour[1] = g;
+    picker->colour[2] = b;
+    object_message(picker->new_swatch, MSG_DRAW, 0);
   }
   return result;
 }
@@ -261,7 +261,7 @@ bool run_colour_picker(int *r, int *g, int *b) {
        picker.colour, nullptr, nullptr},
       /* D_EXIT: Enter in the field is OK. */
       {hex_proc, side_x, area_y + 4 * SWATCH_HEIGHT, SIDE_WIDTH, FIELD_HEIGHT, fg, makecol(0, 0, 0), 0, D_EXIT,
-       HEX_CHARACTERS, static_cast<int>(text.size()), picker.hex.data(), nullptr, nullptr},
+       HEX_CHARACTERS, static_cast<int>(text.size()), picker.hex.data(), &picker, nullptr},
       {d_button_proc, x0 + PICKER_WIDTH - 2 * (GAP + BUTTON_WIDTH), buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, 0,
        D_EXIT, 0, 0, ok_text, nullptr, nullptr},
       {d_button_proc, x0 + PICKER_WIDTH - GAP - BUTTON_WIDTH, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg,
@@ -271,10 +271,8 @@ bool run_colour_picker(int *r, int *g, int *b) {
   picker.area_object = &dialog[area];
   picker.new_swatch = &dialog[new_swatch];
   picker.hex_field = &dialog[hex];
-  typing_picker = &picker;
   clear_keybuf();
   const int chosen = popup_dialog(dialog.data(), hex);
-  typing_picker = nullptr;
   destroy_bitmap(picker.area);
   destroy_bitmap(picker.bar);
   /* OK or Enter in the hex field: the new swatch's colour, the last one

@@ -3,8 +3,8 @@
  * place. Zoomed in, it draws the few picture pixels the part shows, and
  * each is copied into its block. Zoomed out, it draws each shown row of
  * the picture across the part's columns, the rows shared among threads,
- * and every 2^-level-th pixel is taken. Pixels are copied whole, never blended, so every window pixel is
- * one the engine drew.
+ * and every 2^-level-th pixel is taken. Pixels are copied whole, never
+ * blended, so every window pixel is one the engine drew.
  */
 #include "picture_part.h"
 
