@@ -14,6 +14,7 @@
 #include <string>
 
 #include "case_name.h"
+#include "colour_text.h"
 #include "headless.h"
 
 namespace {

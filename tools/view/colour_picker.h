@@ -2,12 +2,11 @@
  * The colour picker, opened from the colour field of a box: a hue bar and
  * an area of that hue from white to full colour across and to black down,
  * both drawn by the engine from sources of its own, the old and new colour
- * side by side, and the new one as hex text to read or type.
+ * side by side, and the new one as hex text (colour_text.h) to read or
+ * type.
  */
 #ifndef VIEW_COLOUR_PICKER_H
 #define VIEW_COLOUR_PICKER_H
-
-#include <string>
 
 #include "gradient.h"
 
@@ -19,10 +18,6 @@ int colour_picker_hue_list(GRADIENT_LIST *list, int width);
 /* The area of one hue (r, g, b), width x height: white at the left, the
  * hue at the right, each row darker by the same amount down to black. */
 int colour_picker_area_list(GRADIENT_LIST *list, int r, int g, int b, int width, int height);
-
-/* "#rrggbb"; and back from that or "[r, g, b]" (false for anything else). */
-std::string colour_text(int r, int g, int b);
-bool colour_from_text(const std::string &text, int *r, int *g, int *b);
 
 /* Shows the picker over the screen, starting from (*r, *g, *b); waits for
  * OK (the new colour in *r, *g, *b, true) or Cancel (false). The caller

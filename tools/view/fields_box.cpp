@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "colour_picker.h"
+#include "colour_text.h"
 #include "error_box.h"
 #include "input_queue.h"
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "colour_text.h"
 #include "scene_edit.h"
 #include "source_geometry.h"
 
@@ -130,9 +131,7 @@ std::string source_status(const SCENE_DOCUMENT *document, int32_t selected) {
     text += "  level " + std::to_string(s.level);
   else
     text += "  radius " + std::to_string(s.radius);
-  char colour[8];
-  snprintf(colour, sizeof colour, "#%02x%02x%02x", s.r & 0xff, s.g & 0xff, s.b & 0xff);
-  text += "  strength " + number(s.strength) + "  falloff " + number(s.falloff) + "  color " + colour + "  " +
-          (s.blend == BLEND_ADD ? "add" : "subtract");
+  text += "  strength " + number(s.strength) + "  falloff " + number(s.falloff) + "  color " +
+          colour_text(s.r, s.g, s.b) + "  " + (s.blend == BLEND_ADD ? "add" : "subtract");
   return text;
 }

@@ -18,8 +18,8 @@
 
 namespace {
 
-/* The margin's squares: this many window pixels a side, two greys. */
-const int CHECK_SIZE = 8;
+/* The margin's squares: 2^CHECK_SHIFT window pixels a side, two greys. */
+const int CHECK_SHIFT = 3, CHECK_SIZE = 1 << CHECK_SHIFT;
 
 /* Fills target's pixels from (x0, y0) to before (x1, y1) with the margin's
  * squares. */
@@ -27,13 +27,11 @@ void fill_checks(BITMAP *target, const PICTURE_VIEW &view, int x0, int y0, int x
   const int dark = makecol(52, 52, 56), light = makecol(68, 68, 72);
   for (int y = y0; y < y1;) {
     const int64_t zy = view.top + y;
-    const int rows =
-        static_cast<int>(std::min<int64_t>(y1 - y, CHECK_SIZE - ((zy % CHECK_SIZE) + CHECK_SIZE) % CHECK_SIZE));
+    const int rows = static_cast<int>(std::min<int64_t>(y1 - y, CHECK_SIZE - (zy & (CHECK_SIZE - 1))));
     for (int x = x0; x < x1;) {
       const int64_t zx = view.left + x;
-      const int columns =
-          static_cast<int>(std::min<int64_t>(x1 - x, CHECK_SIZE - ((zx % CHECK_SIZE) + CHECK_SIZE) % CHECK_SIZE));
-      const bool odd = (((zx >> 3) ^ (zy >> 3)) & 1) != 0;
+      const int columns = static_cast<int>(std::min<int64_t>(x1 - x, CHECK_SIZE - (zx & (CHECK_SIZE - 1))));
+      const bool odd = (((zx >> CHECK_SHIFT) ^ (zy >> CHECK_SHIFT)) & 1) != 0;
       rectfill(target, x, y, x + columns - 1, y + rows - 1, odd ? light : dark);
       x += columns;
     }

@@ -7,10 +7,10 @@
 #include <allegro.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "colour_text.h"
 #include "fields_box.h"
 
 namespace {
@@ -37,8 +37,6 @@ std::vector<std::string> source_box_keys(int32_t shape) { return scene_source_ke
 
 std::vector<std::string> source_box_values(const SCENE_SOURCE &s) {
   std::vector<std::string> values;
-  char colour[8];
-  snprintf(colour, sizeof colour, "#%02x%02x%02x", s.r & 0xff, s.g & 0xff, s.b & 0xff);
   for (const std::string &name : source_box_keys(s.shape)) {
     if (name == "blend") values.push_back(s.blend == BLEND_ADD ? "add" : "subtract");
     if (name == "strength") values.push_back(scene_float_text(s.strength));
@@ -46,7 +44,7 @@ std::vector<std::string> source_box_values(const SCENE_SOURCE &s) {
     if (name == "x") values.push_back(std::to_string(s.x));
     if (name == "y") values.push_back(std::to_string(s.y));
     if (name == "level") values.push_back(std::to_string(s.level));
-    if (name == "color") values.push_back(colour);
+    if (name == "color") values.push_back(colour_text(s.r, s.g, s.b));
     if (name == "radius") values.push_back(std::to_string(s.radius));
     if (name == "curve.coefficients") values.push_back(coefficients_text(s.coefficients));
     if (name == "curve.scale") values.push_back(std::to_string(s.scale));

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
+#include "colour_text.h"
 #include "editor.h"
 #include "handles.h"
 #include "hit_test.h"
@@ -80,9 +80,7 @@ static void take_colour(VIEW_SCENE *scene, VIEW_WINDOW *window, int x, int y) {
       s.b = b;
     }
   });
-  char hex[8];
-  snprintf(hex, sizeof hex, "#%02x%02x%02x", r & 0xff, g & 0xff, b & 0xff);
-  say(window, std::string("colour ") + hex + " taken");
+  say(window, "colour " + colour_text(r, g, b) + " taken");
 }
 
 /* A drag from nothing: a rectangle that selects what lies in it. */

@@ -132,8 +132,7 @@ void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (!scene->has_good) return;
   const PICTURE_VIEW &view = window->view, &drawn = window->drawn_view;
   const bool panned = view.left != drawn.left || view.top != drawn.top;
-  const bool current = window->picture_of == scene && view.level == drawn.level &&
-                       view.picture_width == drawn.picture_width && view.picture_height == drawn.picture_height;
+  const bool current = window->picture_of == scene && view.level == drawn.level;
   PICTURE_RECT changed;
   if (current)
     changed = changed_rect(window->drawn_sources, scene->document.sources, view.picture_width, view.picture_height);

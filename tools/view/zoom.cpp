@@ -1,7 +1,9 @@
 /*
  * Zoom: whole-number arithmetic only, so that every window pixel maps onto
  * one picture pixel the same way wherever it is computed (drawing,
- * handles, the pointer).
+ * handles, the pointer). Every factor is a power of two: a division is a
+ * shift, which the compilers this builds with make arithmetic, rounding
+ * toward minus infinity for negative coordinates too.
  */
 #include "zoom.h"
 
@@ -9,8 +11,9 @@
 
 namespace {
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
+/* a / 2^k, rounded down; rounded up. */
+int64_t floor_shift(int64_t a, int32_t k) { return a >> k; }
+int64_t ceil_shift(int64_t a, int32_t k) { return -(-a >> k); }
 
 /* The zoomed picture's size along an axis of size pixels. */
 int64_t zoomed_size(int32_t level, int64_t size) { return zoomed_edge(level, size); }
@@ -25,19 +28,19 @@ int64_t clamp_offset(int64_t offset, int64_t zoomed, int64_t size) {
 
 }  // namespace
 
-int64_t picture_at(int32_t level, int64_t z) { return level >= 0 ? floor_div(z, INT64_C(1) << level) : z << -level; }
+int64_t picture_at(int32_t level, int64_t z) { return level >= 0 ? floor_shift(z, level) : z << -level; }
 
-int64_t zoomed_edge(int32_t level, int64_t p) { return level >= 0 ? p << level : ceil_div(p, INT64_C(1) << -level); }
+int64_t zoomed_edge(int32_t level, int64_t p) { return level >= 0 ? p << level : ceil_shift(p, -level); }
 
 static int64_t window_of(int32_t level, int64_t p) {
-  return level >= 0 ? (p << level) + ((INT64_C(1) << level) / 2) : floor_div(p, INT64_C(1) << -level);
+  return level >= 0 ? (p << level) + ((INT64_C(1) << level) / 2) : floor_shift(p, -level);
 }
 
 int64_t window_x(const PICTURE_VIEW &view, int64_t p) { return window_of(view.level, p) - view.left; }
 int64_t window_y(const PICTURE_VIEW &view, int64_t p) { return window_of(view.level, p) - view.top; }
 
 int64_t window_length(int32_t level, int64_t length) {
-  return level >= 0 ? length << level : floor_div(length, INT64_C(1) << -level);
+  return level >= 0 ? length << level : floor_shift(length, -level);
 }
 
 double picture_per_window(int32_t level) {
@@ -65,8 +68,7 @@ bool view_pan_to(PICTURE_VIEW *view, int32_t width, int32_t height, int64_t left
  * shows what z showed, so that the picture's pixel under the pointer
  * stays under it, and a zoom in and out again comes back to the start. */
 static int64_t rezoomed(int64_t z, int32_t from, int32_t to) {
-  if (to >= from) return z * (INT64_C(1) << (to - from));
-  return floor_div(z, INT64_C(1) << (from - to));
+  return to >= from ? z << (to - from) : floor_shift(z, from - to);
 }
 
 bool view_zoom_about(PICTURE_VIEW *view, int32_t width, int32_t height, int32_t level, int64_t x, int64_t y) {
@@ -85,8 +87,8 @@ void view_fit(PICTURE_VIEW *view, int32_t width, int32_t height) {
          (zoomed_size(level, view->picture_width) > width || zoomed_size(level, view->picture_height) > height))
     level--;
   view->level = level;
-  place(view, width, height, floor_div(zoomed_size(level, view->picture_width) - width, 2),
-        floor_div(zoomed_size(level, view->picture_height) - height, 2));
+  place(view, width, height, floor_shift(zoomed_size(level, view->picture_width) - width, 1),
+        floor_shift(zoomed_size(level, view->picture_height) - height, 1));
 }
 
 void view_actual_size(PICTURE_VIEW *view) {

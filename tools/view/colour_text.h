@@ -1,0 +1,14 @@
+/*
+ * A colour as the editor writes it for the user (#rrggbb), and read back
+ * from what a user may type in a colour field (#rrggbb or [r, g, b]).
+ */
+#ifndef VIEW_COLOUR_TEXT_H
+#define VIEW_COLOUR_TEXT_H
+
+#include <string>
+
+/* "#rrggbb"; and back from that or "[r, g, b]" (false for anything else). */
+std::string colour_text(int r, int g, int b);
+bool colour_from_text(const std::string &text, int *r, int *g, int *b);
+
+#endif
