@@ -4,7 +4,8 @@
  * first example's sources at full HD; the cost against the number of
  * sources and against the picture's size; several threads on a large
  * picture; big lights that need pow, on each unit; views of them at window
- * sizes; curve preparation on its own.
+ * sizes; each colour depth, and each pixel format of a caller's buffer;
+ * curve preparation on its own.
  *
  * Run with scripts/bench. Figures are per picture; per_pixel divides by the
  * number of pixels. BM_Sources/0, an empty list, is the floor: packing and
@@ -188,6 +189,82 @@ BENCHMARK(BM_View)
     ->Args({1920, 1080, 2})
     ->Args({2560, 1440, 2})
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+/* A 6 x 7 x 6 cube of colours, as 8-bit games often use, with level
+ * moving every entry a little (so that palettes differ). */
+void colour_cube(PALETTE palette, int level) {
+  for (int i = 0; i < 256; i++) {
+    const int r = i % 6, g = i / 6 % 7, b = i / 42 % 6;
+    palette[i].r = static_cast<unsigned char>((r * 63 / 5 + level) % 64);
+    palette[i].g = static_cast<unsigned char>(g * 63 / 6);
+    palette[i].b = static_cast<unsigned char>(b * 63 / 5);
+    palette[i].filler = 0;
+  }
+}
+
+/* Five sources at 640x480 written straight into a memory bitmap of each
+ * colour depth; at 8 bits with a steady palette (0), through an rgb_map
+ * (1), and with the palette changed before every render (2), where each
+ * picture finds its colours anew. */
+void BM_ColourDepth(benchmark::State &state) {
+  const int depth = static_cast<int>(state.range(0)), eight_bit = static_cast<int>(state.range(1));
+  set_color_depth(depth);
+  GRADIENT_LIST list;
+  gradient_list_init(&list);
+  add_mixed_sources(&list, 5);
+  BITMAP *bitmap = create_bitmap_ex(depth, 640, 480);
+  PALETTE palettes[2];
+  colour_cube(palettes[0], 0);
+  colour_cube(palettes[1], 1);
+  RGB_MAP table;
+  if (depth == 8) select_palette(palettes[0]);
+  if (eight_bit == 1) {
+    create_rgb_table(&table, palettes[0], nullptr);
+    rgb_map = &table;
+  }
+  int renders = 0;
+  for (auto _ : state) {
+    if (eight_bit == 2) select_palette(palettes[++renders % 2]);
+    gradient_render(bitmap, &list);
+  }
+  rgb_map = nullptr;
+  if (depth == 8) unselect_palette();
+  destroy_bitmap(bitmap);
+  gradient_list_clear(&list);
+  set_color_depth(32);
+  count_pixels(state, 640, 480);
+}
+BENCHMARK(BM_ColourDepth)
+    ->ArgNames({"depth", "eight_bit"})
+    ->Args({32, 0})
+    ->Args({24, 0})
+    ->Args({16, 0})
+    ->Args({15, 0})
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->Args({8, 2})
+    ->Unit(benchmark::kMillisecond);
+
+/* The same five sources into a buffer of each pixel format. */
+void BM_Buffer(benchmark::State &state) {
+  const auto format = static_cast<int32_t>(state.range(0));
+  const int32_t stride = format == GRADIENT_PIXEL_RGB ? 3 * 640 : 4 * 640;
+  GRADIENT_LIST list;
+  gradient_list_init(&list);
+  add_mixed_sources(&list, 5);
+  void *pixels = malloc(static_cast<size_t>(stride) * 480);
+  for (auto _ : state) gradient_render_buffer(pixels, stride, 640, 480, format, &list, 0, 0, 1);
+  free(pixels);
+  gradient_list_clear(&list);
+  count_pixels(state, 640, 480);
+}
+BENCHMARK(BM_Buffer)
+    ->ArgName("format")
+    ->Arg(GRADIENT_PIXEL_RGBA)
+    ->Arg(GRADIENT_PIXEL_BGRA)
+    ->Arg(GRADIENT_PIXEL_ARGB)
+    ->Arg(GRADIENT_PIXEL_RGB)
     ->Unit(benchmark::kMillisecond);
 
 void BM_CurvePreparation(benchmark::State &state) {

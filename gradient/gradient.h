@@ -1,18 +1,27 @@
 /*
  * The gradient engine: the records that describe a picture (sources, their
  * list, the sampled polynomial curves that curve sources follow) and the
- * renderer that turns a list into pixels of an Allegro bitmap.
+ * renderer that turns a list into pixels of an Allegro bitmap or of any
+ * buffer in memory.
  *
- * Plain records and free functions in the manner of Allegro's own C API.
- * Records are allocated with malloc and released with free. Functions that
- * can fail return 0 on success and -1 on failure.
+ * A C interface (C99 or C++) in the manner of Allegro's own: plain records
+ * and free functions. Records are allocated with malloc and released with
+ * free. Functions that can fail return 0 on success and -1 on failure.
  */
 #ifndef GRADIENT_GRADIENT_H
 #define GRADIENT_GRADIENT_H
 
-#include <cstdint>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 struct BITMAP;
+
+typedef struct GRADIENT_CURVE GRADIENT_CURVE;
+typedef struct GRADIENT_SOURCE GRADIENT_SOURCE;
+typedef struct GRADIENT_LIST GRADIENT_LIST;
 
 /* What the shared library exports: these functions and nothing else. */
 #define GRADIENT_API __attribute__((visibility("default")))
@@ -99,12 +108,12 @@ GRADIENT_API int gradient_cancel_on_escape(void *data);
  * resampling the list's curves to the bitmap's width when needed, unless
  * the cancel function cuts rows short. */
 GRADIENT_API float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *source);
-GRADIENT_API void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list);
+GRADIENT_API void gradient_render(struct BITMAP *bitmap, GRADIENT_LIST *list);
 
 /* The same picture drawn by up to threads threads (the calling one among
  * them), each taking every threads-th row. The list and the bitmap must not
  * be used elsewhere meanwhile. */
-GRADIENT_API void gradient_render_threads(BITMAP *bitmap, GRADIENT_LIST *list, int32_t threads);
+GRADIENT_API void gradient_render_threads(struct BITMAP *bitmap, GRADIENT_LIST *list, int32_t threads);
 
 /* The part of the picture whose top-left pixel is (left, top), either may
  * be negative: bitmap pixel (i, j) gets what gradient_render gives pixel
@@ -113,6 +122,38 @@ GRADIENT_API void gradient_render_threads(BITMAP *bitmap, GRADIENT_LIST *list, i
  * records are not touched. threads as gradient_render_threads, but the
  * list is only read: views of one list may be drawn from several threads
  * at once, each into a bitmap of its own. */
-GRADIENT_API void gradient_render_view(BITMAP *bitmap, GRADIENT_LIST *list, int32_t left, int32_t top, int32_t threads);
+GRADIENT_API void gradient_render_view(struct BITMAP *bitmap, GRADIENT_LIST *list, int32_t left, int32_t top,
+                                       int32_t threads);
+
+/* Pixel formats of gradient_render_buffer, named by the order of each
+ * pixel's bytes in memory. The alpha byte, A, is always 255 (opaque). */
+#define GRADIENT_PIXEL_RGBA 0 /* RGBA8888 as bytes: Pillow's "RGBA", numpy's height x width x 4 */
+#define GRADIENT_PIXEL_BGRA 1 /* 0xAARRGGBB as a little-endian word */
+#define GRADIENT_PIXEL_ARGB 2 /* 0xAARRGGBB as a big-endian word */
+#define GRADIENT_PIXEL_RGB 3  /* three bytes: Pillow's "RGB", numpy's height x width x 3 */
+
+/* 0xAARRGGBB, or 0xXXRRGGBB, in the machine's own byte order: SDL's
+ * ARGB8888 and XRGB8888, a 32-bit Allegro bitmap's usual packing. */
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+#define GRADIENT_PIXEL_ARGB8888 GRADIENT_PIXEL_ARGB
+#else
+#define GRADIENT_PIXEL_ARGB8888 GRADIENT_PIXEL_BGRA
+#endif
+
+/* The part of the picture whose top-left pixel is (left, top) drawn into
+ * the caller's memory, as gradient_render_view draws it into a bitmap:
+ * pixel (i, j), at pixels + j * stride bytes + i pixels, gets the channels
+ * gradient_render gives the picture's pixel (left + i, top + j). (0, 0)
+ * draws the picture of width x height whole. The list is only read, with
+ * threads as gradient_render_view; the cancel function cuts rows short as
+ * there. Allegro need not be started. Returns -1, having drawn nothing, for
+ * no pixels or no list, a width or height below 1, an unknown format, or a
+ * stride smaller than a row's bytes. */
+GRADIENT_API int32_t gradient_render_buffer(void *pixels, int32_t stride, int32_t width, int32_t height, int32_t format,
+                                            const GRADIENT_LIST *list, int32_t left, int32_t top, int32_t threads);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -1,9 +1,8 @@
 /*
  * The renderer: for every pixel, each source's distance, range test and
  * falloff factor, the channel sums in single precision, one makecol and one
- * putpixel. Rows top to bottom, columns left to right; once the cancel
- * function says so (by default, while the escape key is down) the rest of
- * each row is skipped.
+ * putpixel (into a caller's buffer, the pixel format's bytes). Rows top to bottom, columns left to right; once the
+ * cancel function says so (by default, while the escape key is down) the rest of each row is skipped.
  *
  * This file holds the entry point, the distance of each shape, the curves'
  * preparation and the plain pixel-by-pixel path.
@@ -18,6 +17,7 @@
 
 #include "factor.h"
 #include "gradient.h"
+#include "pixel_target.h"
 #include "render_paths.h"
 #include "saturate.h"
 
@@ -59,7 +59,9 @@ static void prepare_curves(GRADIENT_LIST *list, int32_t width) {
   }
 }
 
-static int pixel_colour(const GRADIENT_LIST *list, int64_t column, int64_t row, const PICTURE_ORIGIN *origin) {
+/* The picture's pixel (column, row), written to the target's (x, y). */
+static void render_pixel(const PIXEL_TARGET *target, const GRADIENT_LIST *list, int64_t column, int64_t row,
+                         const PICTURE_ORIGIN *origin, int32_t x, int32_t y) {
   float r = 0.0f, g = 0.0f, b = 0.0f;
   const GRADIENT_SOURCE *source = list->head;
   for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
@@ -72,14 +74,14 @@ static int pixel_colour(const GRADIENT_LIST *list, int64_t column, int64_t row, 
     g = add_scaled(g, sign * source->g, factor);
     b = add_scaled(b, sign * source->b, factor);
   }
-  return makecol(channel_value(r), channel_value(g), channel_value(b));
+  target_put_pixel(target, x, y, channel_value(r), channel_value(g), channel_value(b));
 }
 
-void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t first_row,
-                      int32_t end_row, int32_t row_step, const ROW_CANCEL &cancel) {
+void render_by_pixels(const PIXEL_TARGET *target, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin,
+                      int32_t first_row, int32_t end_row, int32_t row_step, const ROW_CANCEL &cancel) {
   for (int32_t row = first_row; row < end_row; row += row_step) {
-    for (int32_t column = 0; column < bitmap->w; column++) {
-      putpixel(bitmap, column, row, pixel_colour(list, origin->left + column, origin->top + row, origin));
+    for (int32_t column = 0; column < target->width; column++) {
+      render_pixel(target, list, origin->left + column, origin->top + row, origin, column, row);
       if (row_cut(cancel)) break;
     }
   }
@@ -104,34 +106,41 @@ ROW_CANCEL row_cancel_now(void) {
 
 /* Rows first_row, first_row + row_step, ... to the bottom: the fast path,
  * or pixel by pixel when its memory cannot be had. */
-static void render_rows(BITMAP *bitmap, const GRADIENT_LIST *list, const ROW_PLAN *plan, const PICTURE_ORIGIN *origin,
-                        int32_t first_row, int32_t row_step, ROW_CANCEL cancel) {
-  if (!plan || render_by_rows(bitmap, plan, first_row, bitmap->h, row_step, cancel) != 0)
-    render_by_pixels(bitmap, list, origin, first_row, bitmap->h, row_step, cancel);
+static void render_rows(const PIXEL_TARGET *target, const GRADIENT_LIST *list, const ROW_PLAN *plan,
+                        const PICTURE_ORIGIN *origin, int32_t first_row, int32_t row_step, ROW_CANCEL cancel) {
+  if (!plan || render_by_rows(target, plan, first_row, target->height, row_step, cancel) != 0)
+    render_by_pixels(target, list, origin, first_row, target->height, row_step, cancel);
 }
 
 /* Each thread takes every threads-th row: neighbouring rows cost about the
  * same, so the threads finish together. Rows are independent, the escape
  * key's effect included, and no two threads write the same row. */
-static void render_threads(BITMAP *bitmap, GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t threads) {
-  if (threads > bitmap->h) threads = bitmap->h;
+static void render_threads(const PIXEL_TARGET *target, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin,
+                           int32_t threads) {
+  if (threads > target->height) threads = target->height;
   if (threads < 1) threads = 1;
-  ROW_PLAN *plan = row_plan_create(list, bitmap->w, bitmap->h, origin);
+  ROW_PLAN *plan = row_plan_create(list, target->width, target->height, origin);
   const ROW_CANCEL cancel = row_cancel_now();
   std::vector<std::thread> helpers;
   int32_t started = 1;
   try {
     helpers.reserve(static_cast<size_t>(threads - 1));
     for (; started < threads; started++)
-      helpers.emplace_back(render_rows, bitmap, list, plan, origin, started, threads, cancel);
+      helpers.emplace_back(render_rows, target, list, plan, origin, started, threads, cancel);
   } catch (const std::exception &) {
     /* The rows of threads that could not be started are drawn here. */
   }
   for (int32_t first = started; first < threads; first++)
-    render_rows(bitmap, list, plan, origin, first, threads, cancel);
-  render_rows(bitmap, list, plan, origin, 0, threads, cancel);
+    render_rows(target, list, plan, origin, first, threads, cancel);
+  render_rows(target, list, plan, origin, 0, threads, cancel);
   for (std::thread &helper : helpers) helper.join();
   row_plan_destroy(plan);
+}
+
+static void render_bitmap(BITMAP *bitmap, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t threads) {
+  PIXEL_TARGET target;
+  pixel_target_for_bitmap(&target, bitmap);
+  render_threads(&target, list, origin, threads);
 }
 
 void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list) { gradient_render_threads(bitmap, list, 1); }
@@ -140,11 +149,22 @@ void gradient_render_threads(BITMAP *bitmap, GRADIENT_LIST *list, int32_t thread
   if (!bitmap || !list) return;
   prepare_curves(list, bitmap->w);
   const PICTURE_ORIGIN origin = {0, 0, false};
-  render_threads(bitmap, list, &origin, threads);
+  render_bitmap(bitmap, list, &origin, threads);
 }
 
 void gradient_render_view(BITMAP *bitmap, GRADIENT_LIST *list, int32_t left, int32_t top, int32_t threads) {
   if (!bitmap || !list) return;
   const PICTURE_ORIGIN origin = {left, top, true};
-  render_threads(bitmap, list, &origin, threads);
+  render_bitmap(bitmap, list, &origin, threads);
+}
+
+int32_t gradient_render_buffer(void *pixels, int32_t stride, int32_t width, int32_t height, int32_t format,
+                               const GRADIENT_LIST *list, int32_t left, int32_t top, int32_t threads) {
+  PIXEL_TARGET target;
+  if (!pixels || !list || width < 1 || height < 1 ||
+      pixel_target_for_buffer(&target, pixels, stride, width, height, format) != 0)
+    return -1;
+  const PICTURE_ORIGIN origin = {left, top, true};
+  render_threads(&target, list, &origin, threads);
+  return 0;
 }

@@ -81,12 +81,13 @@ void row_plan_destroy(ROW_PLAN *plan);
 size_t row_plan_cache_bytes(const ROW_PLAN *plan);
 size_t row_plan_table_bytes(const ROW_PLAN *plan);
 
-/* Draw rows first_row, first_row + row_step, ... below end_row of a bitmap
- * as wide as the plan. render_by_rows returns -1, having drawn nothing,
+/* Draw rows first_row, first_row + row_step, ... below end_row of a target
+ * (pixel_target.h) as wide as the plan. render_by_rows returns -1, having drawn nothing,
  * when its own scratch rows cannot be had. */
-int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int32_t end_row, int32_t row_step,
-                   const ROW_CANCEL &cancel);
-void render_by_pixels(BITMAP *bitmap, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t first_row,
-                      int32_t end_row, int32_t row_step, const ROW_CANCEL &cancel);
+struct PIXEL_TARGET;
+int render_by_rows(const PIXEL_TARGET *target, const ROW_PLAN *plan, int32_t first_row, int32_t end_row,
+                   int32_t row_step, const ROW_CANCEL &cancel);
+void render_by_pixels(const PIXEL_TARGET *target, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin,
+                      int32_t first_row, int32_t end_row, int32_t row_step, const ROW_CANCEL &cancel);
 
 #endif

@@ -40,7 +40,7 @@
  *   cannot be sure, says so, and then the kernel computes it as factor_at
  *   does. Such sources need no cache.
  * - Writing the packed colour straight into the bitmap's row is what
- *   makecol and putpixel would do, under the conditions of direct_write.h.
+ *   makecol and putpixel would do, under the conditions of pixel_target.h.
  */
 #include <allegro.h>
 
@@ -49,9 +49,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "direct_write.h"
 #include "fast_power.h"
 #include "gradient.h"
+#include "pixel_target.h"
 #include "render_paths.h"
 #include "row_kernels.h"
 #include "row_plan.h"
@@ -75,8 +75,7 @@ struct ROW_STATE {
   float *column_factor; /* a vertical line's factors, when it has no table */
   int32_t *curve_rows;  /* a curve's rows, when it has no table */
   const ROW_KERNELS *kernels;
-  PIXEL_PACKING packing;
-  bool direct;
+  const PIXEL_TARGET *target;
   ROW_CANCEL cancel;
 };
 
@@ -326,23 +325,20 @@ int32_t start_sums(const ROW_STATE *state, int64_t row) {
   return i;
 }
 
-/* ---- Writing a row: straight into memory, or through makecol and
- * putpixel. Either way the cancel function is asked after every pixel. */
+/* ---- Writing a row: packed and stored, or through makecol and putpixel.
+ * Either way the cancel function is asked after every pixel. */
 
-void write_row(BITMAP *bitmap, const ROW_STATE *state, int32_t row) {
+void write_row(const ROW_STATE *state, int32_t row) {
+  const PIXEL_TARGET *target = state->target;
   const int32_t width = state->width;
-  if (state->direct) {
-    state->kernels->pack(state->pixels, state->r, state->g, state->b, state->packing.r_shift, state->packing.g_shift,
-                         state->packing.b_shift, width);
-    auto *line = reinterpret_cast<uint32_t *>(bitmap->line[row]);
-    for (int32_t c = 0; c < width; c++) {
-      line[c] = state->pixels[c];
-      if (row_cut(state->cancel)) return;
-    }
+  if (writes_directly(target)) {
+    state->kernels->pack(state->pixels, state->r, state->g, state->b, target->r_shift, target->g_shift, target->b_shift,
+                         width);
+    target_store_row(target, row, state->pixels, state->cancel);
     return;
   }
   for (int32_t c = 0; c < width; c++) {
-    putpixel(bitmap, c, row,
+    putpixel(target->bitmap, c, row,
              makecol(channel_value(state->r[c]), channel_value(state->g[c]), channel_value(state->b[c])));
     if (row_cut(state->cancel)) return;
   }
@@ -350,8 +346,8 @@ void write_row(BITMAP *bitmap, const ROW_STATE *state, int32_t row) {
 
 }  // namespace
 
-int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int32_t end_row, int32_t row_step,
-                   const ROW_CANCEL &cancel) {
+int render_by_rows(const PIXEL_TARGET *target, const ROW_PLAN *plan, int32_t first_row, int32_t end_row,
+                   int32_t row_step, const ROW_CANCEL &cancel) {
   const int32_t width = plan->width;
   if (first_row >= end_row) return 0;
   /* The row's three sums, one source's factors, the fallback tables and
@@ -380,13 +376,13 @@ int render_by_rows(BITMAP *bitmap, const ROW_PLAN *plan, int32_t first_row, int3
   state.left = plan->origin.left;
   state.top = plan->origin.top;
   state.kernels = row_kernels();
-  state.direct = can_write_directly(bitmap, &state.packing) != 0;
+  state.target = target;
   state.cancel = cancel;
 
   for (int32_t row = first_row; row < end_row; row += row_step) {
     for (int32_t i = start_sums(&state, state.top + row); i < state.count; i++)
       add_source(&state, &state.sources[i], state.top + row);
-    write_row(bitmap, &state, row);
+    write_row(&state, row);
   }
   free(scratch);
   return 0;

@@ -5,7 +5,7 @@
  * key still cuts rows short on the direct path, held from the start or
  * pressed in the middle of a row.
  */
-#include "direct_write.h"
+#include "pixel_target.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
@@ -40,16 +40,19 @@ int differing(BITMAP *a, BITMAP *b) {
 }
 
 bool writes_directly(BITMAP *bitmap) {
-  PIXEL_PACKING packing;
-  return can_write_directly(bitmap, &packing) != 0;
+  PIXEL_TARGET target;
+  pixel_target_for_bitmap(&target, bitmap);
+  return writes_directly(&target);
 }
 
 TEST(DirectWrite, APlainMemoryBitmapIsWrittenDirectly) {
   BitmapPtr bitmap = make_bitmap(4, 4);
-  PIXEL_PACKING packing;
-  ASSERT_TRUE(can_write_directly(bitmap.get(), &packing));
-  EXPECT_EQ(makecol(255, 0, 0), 255 << packing.r_shift);
-  EXPECT_EQ(makecol(0, 0, 255), 255 << packing.b_shift);
+  PIXEL_TARGET target;
+  pixel_target_for_bitmap(&target, bitmap.get());
+  ASSERT_EQ(WRITE_WORDS32, target.write);
+  EXPECT_EQ(makecol(255, 0, 0), 255 << target.r_shift);
+  EXPECT_EQ(makecol(0, 0, 255), 255 << target.b_shift);
+  EXPECT_EQ(0u, target.fixed_bits);
 }
 
 /* Sets a condition up on the bitmap, and back down afterwards. */
@@ -120,19 +123,17 @@ TEST(DirectWrite, ASubBitmapOfAMemoryBitmapIsWrittenDirectlyWithinItself) {
   EXPECT_EQ(0, differing(expected_parent.get(), actual_parent.get()));
 }
 
-TEST(DirectWrite, ABitmapOfAnotherDepthGoesThroughPutpixel) {
+/* makecol packs for the current depth, whatever the bitmap's. */
+TEST(DirectWrite, ABitmapOfADepthOtherThanTheCurrentGoesThroughPutpixel) {
   OwnedList list;
   add_first_example(&list);
-  set_color_depth(16);
   BitmapPtr expected(create_bitmap_ex(16, 160, 120));
   BitmapPtr actual(create_bitmap_ex(16, 160, 120));
   clear_to_color(expected.get(), 0);
   clear_to_color(actual.get(), 0);
   reference_render(expected.get(), &list);
-  const bool direct = writes_directly(actual.get());
+  EXPECT_FALSE(writes_directly(actual.get()));
   gradient_render(actual.get(), &list);
-  set_color_depth(32);
-  EXPECT_FALSE(direct);
   EXPECT_EQ(0, differing(expected.get(), actual.get()));
 }
 
