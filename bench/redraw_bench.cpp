@@ -21,7 +21,7 @@
 #include "gradient.h"
 #include "handles.h"
 #include "picture_part.h"
-#include "scene_edit.h"
+#include "scene_document.h"
 #include "source_geometry.h"
 #include "view_text.h"
 

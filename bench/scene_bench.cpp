@@ -9,7 +9,7 @@
 #include <string>
 
 #include "scene.h"
-#include "scene_edit.h"
+#include "scene_document.h"
 
 namespace {
 

@@ -1,561 +1,274 @@
 /*
- * Scene documents: the loader checks the text and gives the values; toml++
- * gives where each value's text lies (line and column, counted in
- * characters), which becomes byte offsets here. Writing the file back is
- * then a list of replacements of those bytes, plus insertions for keys the
- * file left out, plus whole [[source]] tables moved, dropped or appended.
+ * The C interface of documents (scene_edit.h) over the C++ one
+ * (scene_document.h). A value is set by writing the source as a one-source
+ * [[source]] table with that value in place and loading it: the loader's
+ * own checks, and its own messages.
  */
 #include "scene_edit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <map>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "number_text.h"
 #include "scene_common.h"
+#include "scene_document.h"
 #include "scene_messages.h"
-#include "scene_read.h"
-#include "toml_parser.h"
+#include "scene_schema.h"
 
 namespace {
 
-/* A value's text: bytes [begin, end) of the file. */
-struct SPAN {
-  size_t begin = 0, end = 0;
-};
-
-/* How a table is written, which says how a key it lacks is added. */
-enum TABLE_FORM {
-  FORM_HEADER, /* [[source]] or [source.curve]: a line after its last key */
-  FORM_INLINE, /* { ... }: ", key = value" after its last value */
-  FORM_DOTTED, /* curve.scale = ... among the source's keys: a "curve.key = value" line */
-};
-
-struct TABLE_LAYOUT {
-  TABLE_FORM form = FORM_HEADER;
-  size_t last_end = 0; /* the end of its last value's text */
-};
-
-struct SOURCE_LAYOUT {
-  size_t block_begin = 0, block_end = 0; /* the [[source]] table's lines, to the next one's */
-  std::map<std::string, SPAN> values;    /* by key: "x", "curve.scale", "color.0"... */
-  bool color_array = false;
-  bool color_upper = false; /* a hex colour in capitals */
-  TABLE_LAYOUT table, curve;
-};
-
-}  // namespace
-
-struct SCENE_LAYOUT {
-  std::vector<SOURCE_LAYOUT> sources;
-  bool inline_array = false; /* source = [{...}, ...] */
-  size_t first_block = 0;    /* where the first [[source]] begins, or the end */
-  /* "source = []": no table can follow it, so the first source added
-   * takes its place (these bytes, and their line if nothing else is on it). */
-  bool empty_array = false;
-  SPAN empty_array_text;
-  std::string eol = "\n"; /* the file's line ending */
-  size_t text_start = 0;  /* after a byte order mark */
-  /* The picture's size as loaded, and where the file gives it, if it does. */
-  int32_t width = SCENE_DEFAULT_WIDTH, height = SCENE_DEFAULT_HEIGHT;
-  bool has_width = false, has_height = false;
-  SPAN width_text, height_text;
-};
-
-namespace {
-
-/* Byte offsets of toml++'s places: lines from 1, columns from 1 in
- * characters (UTF-8 sequences) as its reader counts them, which leaves out
- * a byte order mark at the start. A scene may be one long line, so the
- * byte of every CHECKPOINT-th character is kept: any place is then found
- * in a few steps, and a file's places in time linear in its size. */
-class Places {
- public:
-  explicit Places(const std::string &text) : text_(text) {
-    static const char bom[] = "\xEF\xBB\xBF";
-    const size_t first = text.compare(0, 3, bom) == 0 ? 3 : 0;
-    line_chars_.push_back(0);
-    line_bytes_.push_back(first);
-    for (size_t i = first; i < text.size(); i++) {
-      if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-      if (chars_ % CHECKPOINT == 0) checkpoints_.push_back(i);
-      chars_++;
-      if (text[i] == '\n') {
-        line_chars_.push_back(chars_);
-        line_bytes_.push_back(i + 1);
-      }
-    }
-  }
-  size_t offset(const toml::source_position &place) const {
-    if (place.line == 0 || place.line > line_chars_.size()) return text_.size();
-    const size_t index = line_chars_[place.line - 1] + (place.column > 0 ? place.column - 1 : 0);
-    if (index >= chars_) return text_.size();
-    size_t at = checkpoints_[index / CHECKPOINT];
-    for (size_t step = 0; step < index % CHECKPOINT; step++) {
-      at++;
-      while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) at++;
-    }
-    return at;
-  }
-  SPAN span(const toml::node &node) const { return {offset(node.source().begin), offset(node.source().end)}; }
-  /* Where the text begins: after a byte order mark. */
-  size_t text_start() const { return line_bytes_[0]; }
-  /* Where the place's line begins. */
-  size_t line_start(const toml::source_position &place) const {
-    if (place.line == 0 || place.line > line_bytes_.size()) return text_.size();
-    return line_bytes_[place.line - 1];
-  }
-
- private:
-  static const size_t CHECKPOINT = 64;
-  const std::string &text_;
-  std::vector<size_t> line_chars_;  /* the index of each line's first character */
-  std::vector<size_t> line_bytes_;  /* and its byte */
-  std::vector<size_t> checkpoints_; /* the byte of every CHECKPOINT-th character */
-  size_t chars_ = 0;
-};
-
-void note_value(SOURCE_LAYOUT *layout, TABLE_LAYOUT *table, const std::string &key, SPAN span) {
-  layout->values[key] = span;
-  table->last_end = std::max(table->last_end, span.end);
-}
-
-void read_curve_layout(const toml::table &curve, const std::string &text, const Places &places, SOURCE_LAYOUT *layout) {
-  const SPAN where = places.span(curve);
-  layout->curve.form = curve.is_inline() ? FORM_INLINE : text[where.begin] == '[' ? FORM_HEADER : FORM_DOTTED;
-  for (const auto &[key, value] : curve) {
-    const SPAN span = places.span(value);
-    /* A key added to the curve goes after its last key. A dotted curve
-     * key is one of the source's own lines too, so the source's new keys
-     * go after it as well. */
-    note_value(layout, &layout->curve, "curve." + std::string(key.str()), span);
-    if (layout->curve.form == FORM_DOTTED) layout->table.last_end = std::max(layout->table.last_end, span.end);
-  }
-}
-
-SOURCE_LAYOUT read_source_layout(const toml::table &table, const std::string &text, const Places &places) {
-  SOURCE_LAYOUT layout;
-  layout.table.form = table.is_inline() ? FORM_INLINE : FORM_HEADER;
-  layout.block_begin = places.line_start(table.source().begin);
-  for (const auto &[key, value] : table) {
-    const std::string name(key.str());
-    if (name == "curve") {
-      read_curve_layout(*value.as_table(), text, places, &layout);
-      continue;
-    }
-    note_value(&layout, &layout.table, name, places.span(value));
-    if (name == "color") {
-      if (const auto *channels = value.as_array()) {
-        layout.color_array = true;
-        for (size_t i = 0; i < 3; i++) layout.values["color." + std::to_string(i)] = places.span((*channels)[i]);
-      } else {
-        const std::string &hex = value.as_string()->get();
-        layout.color_upper = std::any_of(hex.begin(), hex.end(), [](char c) { return c >= 'A' && c <= 'F'; });
-      }
-    }
-  }
-  return layout;
-}
-
-std::shared_ptr<SCENE_LAYOUT> read_layout(const toml::table &document, const std::string &text) {
-  Places places(text);
-  auto layout = std::make_shared<SCENE_LAYOUT>();
-  const size_t first_eol = text.find('\n');
-  if (first_eol != std::string::npos && first_eol > 0 && text[first_eol - 1] == '\r') layout->eol = "\r\n";
-  layout->first_block = text.size();
-  layout->text_start = places.text_start();
-  if (const toml::node *width = document.get("width")) {
-    layout->has_width = true;
-    layout->width_text = places.span(*width);
-  }
-  if (const toml::node *height = document.get("height")) {
-    layout->has_height = true;
-    layout->height_text = places.span(*height);
-  }
-  if (const auto *sources = document["source"].as_array()) {
-    for (const toml::node &node : *sources)
-      layout->sources.push_back(read_source_layout(*node.as_table(), text, places));
-    layout->inline_array = !sources->empty() && sources->front().as_table()->is_inline();
-    if (sources->empty()) {
-      for (const auto &[key, value] : document)
-        if (key.str() == "source") {
-          layout->empty_array = true;
-          layout->empty_array_text = {places.offset(key.source().begin), places.offset(value.source().end)};
-        }
-    }
-  }
-  if (!layout->inline_array) {
-    for (size_t i = 0; i < layout->sources.size(); i++)
-      layout->sources[i].block_end = i + 1 < layout->sources.size() ? layout->sources[i + 1].block_begin : text.size();
-    if (!layout->sources.empty()) layout->first_block = layout->sources[0].block_begin;
-  }
-  return layout;
-}
-
-/* ---- Values as text. */
-
-bool same_bits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
-
-/* A float token: a whole number gets ".0", so that it stays a float. */
-std::string as_float_token(std::string text) {
-  if (text.find_first_of(".eEin") == std::string::npos) text += ".0";
-  return text;
-}
-
-/* The original token's integer base, from its prefix: 16, 8, 2 or 10. */
-int base_of(const std::string &token) {
-  size_t at = token[0] == '+' || token[0] == '-' ? 1 : 0;
-  if (token.compare(at, 2, "0x") == 0) return 16;
-  if (token.compare(at, 2, "0o") == 0) return 8;
-  if (token.compare(at, 2, "0b") == 0) return 2;
-  return 10;
-}
-
-std::string integer_text(int64_t value, const std::string &old_token) {
-  const int base = old_token.empty() ? 10 : base_of(old_token);
-  if (base == 10 || value < 0) return std::to_string(value);
-  std::string digits;
-  for (uint64_t v = static_cast<uint64_t>(value); digits.empty() || v > 0; v /= static_cast<uint64_t>(base))
-    digits.insert(digits.begin(), "0123456789abcdef"[v % static_cast<uint64_t>(base)]);
-  if (base == 16 && std::any_of(old_token.begin() + 2, old_token.end(), [](char c) { return c >= 'A' && c <= 'F'; }))
-    std::transform(digits.begin(), digits.end(), digits.begin(), [](char c) { return c >= 'a' ? c - 32 : c; });
-  return std::string(base == 16 ? "0x" : base == 8 ? "0o" : "0b") + digits;
-}
-
-bool is_integer_token(const std::string &token) {
-  return base_of(token) != 10 || token.find_first_of(".eEin") == std::string::npos;
-}
-
-/* A number read into a float: kept an integer where the file had one and
- * the value is whole (but not -0, which only a float can say). */
-std::string number_text(float value, const std::string &old_token) {
-  if (!old_token.empty() && is_integer_token(old_token) && std::floor(value) == value &&
-      std::fabs(value) < 9007199254740992.0f && !(value == 0 && std::signbit(value)))
-    return integer_text(static_cast<int64_t>(value), old_token);
-  return as_float_token(scene_float_text(value));
-}
-
-std::string quoted(const std::string &word, const std::string &old_token) {
-  const char quote = !old_token.empty() && old_token[0] == '\'' ? '\'' : '"';
-  return quote + word + quote;
-}
-
-std::string hex_colour(const SCENE_SOURCE &s, bool upper) {
-  char text[8];
-  snprintf(text, sizeof text, upper ? "#%02X%02X%02X" : "#%02x%02x%02x", s.r, s.g, s.b);
-  return text;
-}
-
-std::string coefficients_text(const std::vector<double> &coefficients) {
+std::string coefficients_value(const std::vector<double> &coefficients) {
   std::string text = "[";
-  for (size_t i = 0; i < coefficients.size(); i++)
-    text += (i ? ", " : "") + as_float_token(scene_double_text(coefficients[i]));
+  for (size_t i = 0; i < coefficients.size(); i++) text += (i ? ", " : "") + scene_double_text(coefficients[i]);
   return text + "]";
 }
 
-/* ---- The changes to one source's text. */
+/* Whether the shape reads the key: "shape" and the keys of its table. */
+bool has_key(int32_t shape, const std::string &key) { return key == "shape" || scene_shape_reads(shape, key); }
 
-struct EDIT {
-  size_t begin, end; /* replaced bytes; begin == end inserts */
-  std::string text;
-};
+/* The key's value in the source, as TOML. */
+std::string value_text(const SCENE_SOURCE &s, const std::string &key) {
+  if (key == "shape") return std::string("\"") + scene_shape_name(s.shape) + "\"";
+  if (key == "blend") return s.blend == BLEND_ADD ? "\"add\"" : "\"subtract\"";
+  if (key == "strength") return scene_float_text(s.strength);
+  if (key == "falloff") return scene_float_text(s.falloff);
+  if (key == "x") return std::to_string(s.x);
+  if (key == "y") return std::to_string(s.y);
+  if (key == "level") return std::to_string(s.level);
+  if (key == "color") return "[" + std::to_string(s.r) + ", " + std::to_string(s.g) + ", " + std::to_string(s.b) + "]";
+  if (key == "radius") return std::to_string(s.radius);
+  if (key == "curve.coefficients")
+    return coefficients_value(s.coefficients.empty() ? std::vector<double>{0.0} : s.coefficients);
+  if (key == "curve.scale") return std::to_string(s.scale);
+  if (key == "curve.x_offset") return std::to_string(s.x_offset);
+  return std::to_string(s.y_offset); /* curve.y_offset */
+}
 
-class SourceEdits {
- public:
-  SourceEdits(const std::string &text, const SOURCE_LAYOUT &layout, const std::string &eol)
-      : text_(text), layout_(layout), eol_(eol) {}
+/* The shape a "shape" value names, or the source's own. */
+int32_t shape_named(const std::string &value, int32_t shape) {
+  for (size_t i = 0; i < scene_shape_names.size(); i++) {
+    const std::string name(scene_shape_names[i]);
+    if (value == "\"" + name + "\"" || value == "'" + name + "'") return static_cast<int32_t>(i);
+  }
+  return shape;
+}
 
-  std::vector<EDIT> edits;
-
-  /* Key `key` now has the text `value` (from old_token's form), or is
-   * added if the file has none and the value is not the default. */
-  void set(const std::string &key, bool changed, const std::function<std::string(const std::string &)> &value,
-           bool is_default) {
-    auto found = layout_.values.find(key);
-    if (found != layout_.values.end()) {
-      if (!changed) return;
-      const SPAN span = found->second;
-      edits.push_back({span.begin, span.end, value(text_.substr(span.begin, span.end - span.begin))});
-      return;
-    }
-    if (is_default) return;
-    const bool in_curve = key.compare(0, 6, "curve.") == 0;
-    /* A dotted curve key is written in full: inside the source's inline
-     * table, or on a line after the curve's last key. */
-    if (in_curve && layout_.curve.form == FORM_DOTTED)
-      add(layout_.table.form == FORM_INLINE ? layout_.table : layout_.curve, key, value(""));
+/* The source as a [[source]] table, the key's value replaced by value. */
+std::string table_with(const SCENE_SOURCE &s, const std::string &key, const std::string &value) {
+  const int32_t shape = key == "shape" ? shape_named(value, s.shape) : s.shape;
+  std::string text = "[[source]]\nshape = " + (key == "shape" ? value : value_text(s, "shape")) + "\n", curve;
+  for (const std::string &k : scene_source_keys(shape)) {
+    const std::string v = k == key ? value : value_text(s, k);
+    if (k.compare(0, 6, "curve.") == 0)
+      curve += (curve.empty() ? "" : ", ") + k.substr(6) + " = " + v;
     else
-      add(in_curve ? layout_.curve : layout_.table, in_curve ? key.substr(6) : key, value(""));
+      text += k + " = " + v + "\n";
   }
-
- private:
-  void add(const TABLE_LAYOUT &table, const std::string &key, const std::string &value) {
-    if (table.form == FORM_INLINE) {
-      edits.push_back({table.last_end, table.last_end, ", " + key + " = " + value});
-      return;
-    }
-    /* After the line of the table's last value, indented as it is. */
-    size_t line_end = text_.find('\n', table.last_end);
-    size_t line_begin = table.last_end;
-    while (line_begin > 0 && text_[line_begin - 1] != '\n') line_begin--;
-    size_t indent_end = line_begin;
-    while (indent_end < text_.size() && (text_[indent_end] == ' ' || text_[indent_end] == '\t')) indent_end++;
-    const std::string indent = text_.substr(line_begin, indent_end - line_begin);
-    if (line_end == std::string::npos)
-      edits.push_back({text_.size(), text_.size(), eol_ + indent + key + " = " + value});
-    else
-      edits.push_back({line_end + 1, line_end + 1, indent + key + " = " + value + eol_});
-  }
-
-  const std::string &text_;
-  const SOURCE_LAYOUT &layout_;
-  const std::string &eol_;
-};
-
-std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layout, const SCENE_SOURCE &was,
-                               const SCENE_SOURCE &now) {
-  SourceEdits e(text, layout.sources[static_cast<size_t>(was.origin)], layout.eol);
-  const SOURCE_LAYOUT &where = layout.sources[static_cast<size_t>(was.origin)];
-  e.set(
-      "blend", was.blend != now.blend,
-      [&](const std::string &old) { return quoted(now.blend == BLEND_ADD ? "add" : "subtract", old); },
-      now.blend == BLEND_ADD);
-  e.set(
-      "strength", !same_bits(was.strength, now.strength),
-      [&](const std::string &old) { return number_text(now.strength, old); }, same_bits(now.strength, 1.0f));
-  e.set(
-      "falloff", !same_bits(was.falloff, now.falloff),
-      [&](const std::string &old) { return number_text(now.falloff, old); }, same_bits(now.falloff, 1.0f));
-  const struct {
-    const char *key;
-    int32_t was, now;
-  } integers[] = {{"x", was.x, now.x},
-                  {"y", was.y, now.y},
-                  {"level", was.level, now.level},
-                  {"radius", was.radius, now.radius},
-                  {"curve.scale", was.scale, now.scale},
-                  {"curve.x_offset", was.x_offset, now.x_offset},
-                  {"curve.y_offset", was.y_offset, now.y_offset}};
-  for (const auto &value : integers) {
-    if (!scene_shape_reads(now.shape, value.key)) continue;
-    const bool is_default =
-        strcmp(value.key, "curve.x_offset") == 0 || strcmp(value.key, "curve.y_offset") == 0 ? value.now == 0 : false;
-    e.set(
-        value.key, value.was != value.now, [&](const std::string &old) { return integer_text(value.now, old); },
-        is_default);
-  }
-  if (now.shape == SHAPE_CURVE && was.coefficients != now.coefficients)
-    e.set(
-        "curve.coefficients", true, [&](const std::string &) { return coefficients_text(now.coefficients); }, false);
-  if (where.color_array) {
-    const int32_t old_channels[] = {was.r, was.g, was.b}, new_channels[] = {now.r, now.g, now.b};
-    for (int i = 0; i < 3; i++)
-      e.set(
-          "color." + std::to_string(i), old_channels[i] != new_channels[i],
-          [&](const std::string &old) { return integer_text(new_channels[i], old); }, false);
-  } else {
-    e.set(
-        "color", was.r != now.r || was.g != now.g || was.b != now.b,
-        [&](const std::string &old) { return quoted(hex_colour(now, where.color_upper), old); }, false);
-  }
-  return e.edits;
+  if (!curve.empty()) text += "curve = { " + curve + " }\n";
+  return text;
 }
 
-/* text[begin, end) with the edits (all within it) made. */
-std::string apply(const std::string &text, size_t begin, size_t end, std::vector<EDIT> edits) {
-  /* Stable: an insertion made before a replacement at the same place
-   * stays before it. */
-  std::stable_sort(edits.begin(), edits.end(), [](const EDIT &a, const EDIT &b) { return a.begin < b.begin; });
-  std::string out;
-  size_t at = begin;
-  for (const EDIT &edit : edits) {
-    out.append(text, at, edit.begin - at);
-    out += edit.text;
-    at = edit.end;
-  }
-  out.append(text, at, end - at);
-  return out;
+/* The loader's message about a table of ours, made the document's: its
+ * name, the source's number and the key (unless the message begins with
+ * it), without a place in a text the caller never saw. */
+void report_refused(SCENE_ERROR *error, const SCENE_DOCUMENT *document, int32_t index, const std::string &key,
+                    const char *message) {
+  std::string what = message;
+  const size_t place = what.find(": ");
+  if (place != std::string::npos) what.erase(0, place + 2);
+  const std::string ours = "source 1: ";
+  if (what.compare(0, ours.size(), ours) == 0) what.erase(0, ours.size());
+  const bool names_key = what.compare(0, key.size() + 2, "\"" + key + "\"") == 0;
+  scene_report(error, document->name.c_str(), 0, 0,
+               "source " + std::to_string(index + 1) + ": " + (names_key ? "" : key + ": ") + what);
 }
 
-/* A new source's table, in the README's style. */
-std::string new_table(const SCENE_SOURCE &s, const std::string &eol) {
-  std::string t = "[[source]]" + eol + "shape = \"" + scene_shape_name(s.shape) + "\"" + eol;
-  if (s.blend != BLEND_ADD) t += "blend = \"subtract\"" + eol;
-  if (!same_bits(s.strength, 1.0f)) t += "strength = " + number_text(s.strength, "") + eol;
-  if (!same_bits(s.falloff, 1.0f)) t += "falloff = " + number_text(s.falloff, "") + eol;
-  if (scene_shape_reads(s.shape, "x")) t += "x = " + std::to_string(s.x) + eol;
-  if (scene_shape_reads(s.shape, "y")) t += "y = " + std::to_string(s.y) + eol;
-  if (scene_shape_reads(s.shape, "level")) t += "level = " + std::to_string(s.level) + eol;
-  t += "color = [" + std::to_string(s.r) + ", " + std::to_string(s.g) + ", " + std::to_string(s.b) + "]" + eol;
-  if (scene_shape_reads(s.shape, "radius")) t += "radius = " + std::to_string(s.radius) + eol;
-  if (s.shape == SHAPE_CURVE) {
-    t += "curve = { coefficients = " + coefficients_text(s.coefficients) + ", scale = " + std::to_string(s.scale);
-    if (s.x_offset) t += ", x_offset = " + std::to_string(s.x_offset);
-    if (s.y_offset) t += ", y_offset = " + std::to_string(s.y_offset);
-    t += " }" + eol;
-  }
-  return t;
-}
-
-/* The edit that takes "source = []" out of the text, and its line where
- * nothing else was on it. */
-EDIT empty_array_removed(const std::string &text, const SCENE_LAYOUT &layout) {
-  size_t begin = layout.empty_array_text.begin, end = layout.empty_array_text.end;
-  size_t line_begin = begin, line_end = end;
-  while (line_begin > 0 && (text[line_begin - 1] == ' ' || text[line_begin - 1] == '\t')) line_begin--;
-  while (line_end < text.size() && (text[line_end] == ' ' || text[line_end] == '\t' || text[line_end] == '\r'))
-    line_end++;
-  if ((line_begin == 0 || text[line_begin - 1] == '\n') && (line_end == text.size() || text[line_end] == '\n')) {
-    begin = line_begin;
-    end = line_end < text.size() ? line_end + 1 : line_end;
-  }
-  return {begin, end, ""};
-}
-
-/* The edits of the picture's size: a changed value rewritten in place, a
- * size the file leaves out written at its top (after a byte order mark)
- * when it changed or the document asks for it (a new file). */
-std::vector<EDIT> size_edits(const SCENE_DOCUMENT *document, const SCENE_LAYOUT &layout) {
-  std::vector<EDIT> edits;
-  const struct {
-    const char *key;
-    int32_t now, loaded;
-    bool given;
-    SPAN where;
-  } sizes[] = {{"width", document->width, layout.width, layout.has_width, layout.width_text},
-               {"height", document->height, layout.height, layout.has_height, layout.height_text}};
-  for (const auto &size : sizes) {
-    const std::string &text = document->text;
-    if (size.given && size.now != size.loaded)
-      edits.push_back({size.where.begin, size.where.end,
-                       integer_text(size.now, text.substr(size.where.begin, size.where.end - size.where.begin))});
-    else if (!size.given && (size.now != size.loaded || document->write_size))
-      edits.push_back({layout.text_start, layout.text_start,
-                       std::string(size.key) + " = " + std::to_string(size.now) + layout.eol});
-  }
-  return edits;
-}
-
-bool ends_with(const std::string &text, const std::string &end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-bool same_order(const SCENE_DOCUMENT *document) {
-  if (document->sources.size() != document->loaded.size()) return false;
-  for (size_t i = 0; i < document->sources.size(); i++)
-    if (document->sources[i].origin != static_cast<int32_t>(i) ||
-        document->sources[i].shape != document->loaded[i].shape)
-      return false;
-  return true;
+bool valid_index(const SCENE_DOCUMENT *document, int32_t index) {
+  return document && index >= 0 && static_cast<size_t>(index) < document->sources.size();
 }
 
 }  // namespace
 
-int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const char *text, size_t size,
-                            SCENE_ERROR *error) {
-  if (!name) name = "<scene>";
-  if (!text && size > 0) {
-    scene_report(error, name, 0, 0, "no scene given");
-    return -1;
+SCENE_DOCUMENT *scene_edit_load(const char *name, const char *text, size_t size, SCENE_ERROR *error) {
+  SCENE_DOCUMENT *document = new (std::nothrow) SCENE_DOCUMENT;
+  if (!document) {
+    scene_report(error, name ? name : "<scene>", 0, 0, "out of memory");
+    return nullptr;
+  }
+  if (scene_document_load(document, name, text ? text : "", text ? size : 0, error) != 0) {
+    delete document;
+    return nullptr;
+  }
+  document->write_size = size == 0;
+  return document;
+}
+
+SCENE_DOCUMENT *scene_edit_load_file(const char *path, SCENE_ERROR *error) {
+  if (!path) {
+    scene_report(error, "<scene>", 0, 0, "no file given");
+    return nullptr;
+  }
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    scene_report(error, path, 0, 0, std::string("cannot read: ") + strerror(errno));
+    return nullptr;
   }
   try {
-    SCENE_READ scene;
-    if (scene_read(name, text, size, &scene, error) != 0) return -1;
-    std::string whole(text ? text : "", size);
-    std::shared_ptr<SCENE_LAYOUT> layout = read_layout(scene.table, whole);
-    layout->width = scene.width;
-    layout->height = scene.height;
-    document->layout = std::move(layout);
-    document->name = name;
-    document->text = std::move(whole);
-    document->width = scene.width;
-    document->height = scene.height;
-    document->loaded = scene.sources;
-    document->sources = std::move(scene.sources);
-    return 0;
+    std::string text;
+    const std::string why = scene_read_text(fd, &text);
+    close(fd);
+    if (!why.empty()) {
+      scene_report(error, path, 0, 0, why);
+      return nullptr;
+    }
+    SCENE_DOCUMENT *document = scene_edit_load(path, text.data(), text.size(), error);
+    if (document) document->write_size = false;
+    return document;
   } catch (const std::bad_alloc &) {
-    scene_report(error, name, 0, 0, "out of memory");
+    scene_report(error, path, 0, 0, "out of memory");
+    return nullptr;
+  }
+}
+
+void scene_edit_destroy(SCENE_DOCUMENT *document) { delete document; }
+
+void scene_edit_size(const SCENE_DOCUMENT *document, int32_t *width, int32_t *height) {
+  if (width) *width = document ? document->width : 0;
+  if (height) *height = document ? document->height : 0;
+}
+
+int32_t scene_edit_set_size(SCENE_DOCUMENT *document, int32_t width, int32_t height, SCENE_ERROR *error) {
+  if (!document) return -1;
+  if (width < 1 || width > SCENE_MAX_SIZE || height < 1 || height > SCENE_MAX_SIZE) {
+    scene_report(error, document->name.c_str(), 0, 0,
+                 "a picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                     ": width and height must each be 1 to " + std::to_string(SCENE_MAX_SIZE));
+    return -1;
+  }
+  document->width = width;
+  document->height = height;
+  return 0;
+}
+
+int32_t scene_edit_count(const SCENE_DOCUMENT *document) {
+  return document ? static_cast<int32_t>(document->sources.size()) : 0;
+}
+
+int32_t scene_edit_get(const SCENE_DOCUMENT *document, int32_t index, const char *key, char *value, size_t size) {
+  if (!valid_index(document, index) || !key) return -1;
+  const SCENE_SOURCE &source = document->sources[static_cast<size_t>(index)];
+  if (!has_key(source.shape, key)) return -1;
+  try {
+    const std::string text = value_text(source, key);
+    if (value && size > text.size()) memcpy(value, text.c_str(), text.size() + 1);
+    return static_cast<int32_t>(text.size());
+  } catch (const std::bad_alloc &) {
     return -1;
   }
 }
 
-int32_t scene_document_load_fd(SCENE_DOCUMENT *document, int fd, const char *name, SCENE_ERROR *error) {
-  std::string text;
-  const std::string why = scene_read_text(fd, &text);
-  if (why.empty()) return scene_document_load(document, name, text.data(), text.size(), error);
-  scene_report(error, name ? name : "<scene>", 0, 0, why);
-  return -1;
-}
-
-bool scene_document_can_restructure(const SCENE_DOCUMENT *document) {
-  return !document->layout || !document->layout->inline_array;
-}
-
-/* The edited text, unchecked. */
-static std::string edited_text(const SCENE_DOCUMENT *document, std::string *text) {
-  const std::string &old = document->text;
-  const SCENE_LAYOUT &layout = *document->layout;
-  if (same_order(document)) {
-    std::vector<EDIT> edits = size_edits(document, layout);
-    for (size_t i = 0; i < document->sources.size(); i++)
-      for (EDIT &edit : source_edits(old, layout, document->loaded[i], document->sources[i]))
-        edits.push_back(std::move(edit));
-    *text = apply(old, 0, old.size(), edits);
-    return "";
+int32_t scene_edit_set(SCENE_DOCUMENT *document, int32_t index, const char *key, const char *value,
+                       SCENE_ERROR *error) {
+  if (!valid_index(document, index) || !key || !value) {
+    scene_report(error, document ? document->name.c_str() : "<scene>", 0, 0, "no such source, key or value");
+    return -1;
   }
-  if (layout.inline_array)
-    return "the file lists its sources as an inline array (source = [...]): sources can be changed there, but not "
-           "added, removed or reordered";
-  /* The text before the first source, then each source's table in the
-   * new order: the file's own with its edits, or a new one. */
-  std::vector<EDIT> top = size_edits(document, layout);
-  if (layout.empty_array) top.push_back(empty_array_removed(old, layout));
-  std::string out = apply(old, 0, layout.first_block, top);
-  for (const SCENE_SOURCE &source : document->sources) {
-    const bool kept = source.origin >= 0 && source.shape == document->loaded[static_cast<size_t>(source.origin)].shape;
-    if (!out.empty() && !ends_with(out, layout.eol)) out += layout.eol;
-    if (kept) {
-      const SOURCE_LAYOUT &where = layout.sources[static_cast<size_t>(source.origin)];
-      out += apply(old, where.block_begin, where.block_end,
-                   source_edits(old, layout, document->loaded[static_cast<size_t>(source.origin)], source));
-    } else {
-      if (!out.empty() && !ends_with(out, layout.eol + layout.eol)) out += layout.eol;
-      out += new_table(source, layout.eol);
+  SCENE_SOURCE &source = document->sources[static_cast<size_t>(index)];
+  try {
+    if (!has_key(source.shape, key)) {
+      scene_report(error, document->name.c_str(), 0, 0,
+                   "source " + std::to_string(index + 1) + ": a " + scene_shape_name(source.shape) + " does not read " +
+                       scene_quoted(key));
+      return -1;
     }
+    const std::string text = table_with(source, key, value);
+    SCENE_DOCUMENT one;
+    SCENE_ERROR refused;
+    if (scene_document_load(&one, "value", text.data(), text.size(), &refused) != 0) {
+      report_refused(error, document, index, key, refused.message);
+      return -1;
+    }
+    if (one.sources.size() != 1) {
+      scene_report(
+          error, document->name.c_str(), 0, 0,
+          "source " + std::to_string(index + 1) + ": " + key + ": " + scene_quoted(value) + " is more than one value");
+      return -1;
+    }
+    const int32_t origin = source.origin;
+    source = one.sources[0];
+    source.origin = origin;
+    return 0;
+  } catch (const std::bad_alloc &) {
+    scene_report(error, document->name.c_str(), 0, 0, "out of memory");
+    return -1;
   }
-  *text = out;
-  return "";
 }
 
-std::string scene_document_check(const SCENE_DOCUMENT *document, const std::string &text) {
-  SCENE_DOCUMENT again;
-  SCENE_ERROR error;
-  if (scene_document_load(&again, document->name.c_str(), text.data(), text.size(), &error) != 0)
-    return std::string("the edited text would not load, so it was not written: ") + error.message;
-  std::string differs;
-  if (again.width != document->width || again.height != document->height)
-    differs = "the picture's size";
-  else if (again.sources.size() != document->sources.size())
-    differs = "the number of sources";
-  for (size_t i = 0; differs.empty() && i < again.sources.size(); i++)
-    if (!scene_source_equal(again.sources[i], document->sources[i])) differs = "source " + std::to_string(i + 1);
-  if (differs.empty()) return "";
-  return "the edited text would load with other values than the edits (" + differs +
-         "), so it was not written; this is a fault of gradient's, please report it with the file";
+int32_t scene_edit_can_restructure(const SCENE_DOCUMENT *document) {
+  return document && scene_document_can_restructure(document) ? 1 : 0;
 }
 
-std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *text) {
-  if (!document->layout) return "no scene has been loaded";
-  std::string out;
-  std::string why = edited_text(document, &out);
-  if (why.empty()) why = scene_document_check(document, out);
-  if (why.empty()) *text = std::move(out);
-  return why;
+int32_t scene_edit_add(SCENE_DOCUMENT *document, int32_t shape) {
+  if (!scene_edit_can_restructure(document) || shape < SHAPE_FLAT || shape > SHAPE_CURVE) return -1;
+  try {
+    SCENE_SOURCE source;
+    source.shape = shape;
+    if (shape == SHAPE_CURVE) source.coefficients = {0.0};
+    document->sources.push_back(source);
+    return static_cast<int32_t>(document->sources.size()) - 1;
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
 }
 
-int32_t scene_document_list(const SCENE_DOCUMENT *document, GRADIENT_LIST *list) {
-  return scene_sources_list(document->sources, list);
+int32_t scene_edit_remove(SCENE_DOCUMENT *document, int32_t index) {
+  if (!scene_edit_can_restructure(document) || !valid_index(document, index)) return -1;
+  document->sources.erase(document->sources.begin() + index);
+  return 0;
+}
+
+int32_t scene_edit_move(SCENE_DOCUMENT *document, int32_t from, int32_t to) {
+  if (!scene_edit_can_restructure(document) || !valid_index(document, from) || !valid_index(document, to)) return -1;
+  std::vector<SCENE_SOURCE> &s = document->sources;
+  if (from < to)
+    std::rotate(s.begin() + from, s.begin() + from + 1, s.begin() + to + 1);
+  else
+    std::rotate(s.begin() + to, s.begin() + from, s.begin() + from + 1);
+  return 0;
+}
+
+char *scene_edit_text(const SCENE_DOCUMENT *document, size_t *size, SCENE_ERROR *error) {
+  if (!document) {
+    scene_report(error, "<scene>", 0, 0, "no document given");
+    return nullptr;
+  }
+  try {
+    std::string text;
+    const std::string why = scene_document_text(document, &text);
+    if (!why.empty()) {
+      scene_report(error, document->name.c_str(), 0, 0, why);
+      return nullptr;
+    }
+    char *copy = static_cast<char *>(malloc(text.size() + 1));
+    if (!copy) throw std::bad_alloc();
+    memcpy(copy, text.c_str(), text.size() + 1);
+    if (size) *size = text.size();
+    return copy;
+  } catch (const std::bad_alloc &) {
+    scene_report(error, document->name.c_str(), 0, 0, "out of memory");
+    return nullptr;
+  }
+}
+
+int32_t scene_edit_list(const SCENE_DOCUMENT *document, GRADIENT_LIST *list) {
+  if (!document || !list) return -1;
+  return scene_document_list(document, list);
 }

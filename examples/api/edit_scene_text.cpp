@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "scene_edit.h"
+#include "scene_document.h"
 
 int main(int argc, char **argv) {
   if (argc != 2) {

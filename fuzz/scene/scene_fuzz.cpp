@@ -21,7 +21,7 @@
 
 #include "gradient.h"
 #include "scene.h"
-#include "scene_edit.h"
+#include "scene_document.h"
 
 #define RENDER_LIMIT 64
 

@@ -24,7 +24,7 @@
 #include "gradient.h"
 #include "headless.h"
 #include "scene.h"
-#include "scene_edit.h"
+#include "scene_document.h"
 
 namespace {
 

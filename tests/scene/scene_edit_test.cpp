@@ -3,7 +3,7 @@
  * the expected text (every byte not asked for unchanged), which loads back
  * to the edited sources.
  */
-#include "scene_edit.h"
+#include "scene_document.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 
 #include "headless.h"
 #include "picture_part.h"
-#include "scene_edit.h"
+#include "scene_document.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "scene_edit.h"
+#include "scene_document.h"
 
 using SOURCES = std::vector<SCENE_SOURCE>;
 

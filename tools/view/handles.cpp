@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "colour_text.h"
-#include "scene_edit.h"
+#include "scene_document.h"
 #include "source_geometry.h"
 
 namespace {

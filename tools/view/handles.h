@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scene_edit.h"
+#include "scene_document.h"
 #include "zoom.h"
 
 struct BITMAP;

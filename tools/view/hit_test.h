@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene_edit.h"
+#include "scene_document.h"
 
 /* How near a press must be to a source's handle (a point's centre, a
  * line's row or column, a curve's rows), and to its ring (the radius from

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scene_edit.h"
+#include "scene_document.h"
 
 /* The sources as [[source]] tables, as a save appends new sources. */
 std::string sources_as_text(const std::vector<SCENE_SOURCE> &sources);

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "file_stamp.h"
-#include "scene_edit.h"
+#include "scene_document.h"
 
 struct SAVE_RESULT {
   std::string error;            /* why nothing was written; empty once saved */

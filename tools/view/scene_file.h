@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gradient.h"
-#include "scene_edit.h"
+#include "scene_document.h"
 
 /* scene_load, except that path is opened without waiting and refused when
  * it is not a regular file. Returns "" or the message that says why the

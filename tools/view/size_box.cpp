@@ -5,7 +5,7 @@
  */
 #include "size_box.h"
 
-#include "scene_edit.h"
+#include "scene_document.h"
 
 std::vector<std::string> size_box_keys(void) { return {"width", "height"}; }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene_edit.h"
+#include "scene_document.h"
 
 #define SNAP_REACH 8
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "scene_edit.h"
+#include "scene_document.h"
 
 /* The source as TOML key = value lines, and back: values holds one text
  * per key of source_box_keys(shape); returns "" and the source (its origin

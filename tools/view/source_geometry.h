@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene_edit.h"
+#include "scene_document.h"
 
 /* The curve's row in each of width columns, as the renderer samples a
  * picture width pixels wide; empty without the memory for it. */

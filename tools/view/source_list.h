@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "scene_edit.h"
+#include "scene_document.h"
 
 struct BITMAP;
 

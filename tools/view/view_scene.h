@@ -12,7 +12,7 @@
 
 #include "edit_history.h"
 #include "file_stamp.h"
-#include "scene_edit.h"
+#include "scene_document.h"
 
 struct VIEW_SCENE {
   std::string path;

@@ -1,0 +1,185 @@
+/*
+ * The documents' C interface: values read and set by key as TOML text,
+ * checked by the loader with its own words; sources added, removed and
+ * moved; the text written back with only the changed values rewritten.
+ */
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "headless.h"
+#include "scene_edit.h"
+
+namespace {
+
+const char kScene[] =
+    "# two lights\n"
+    "width = 320\n"
+    "\n"
+    "[[source]]\n"
+    "shape = \"point\"   # the sun\n"
+    "x = 0x10\n"
+    "y = 2\n"
+    "color = \"#AbCdEf\"\n"
+    "radius = 60\n"
+    "\n"
+    "[[source]]\n"
+    "shape = \"hline\"\n"
+    "y = 200\n"
+    "color = [1, 2, 3]\n"
+    "radius = 50\n";
+
+struct Document {
+  SCENE_DOCUMENT *document;
+  explicit Document(const std::string &text) {
+    SCENE_ERROR error;
+    document = scene_edit_load("lights.toml", text.data(), text.size(), &error);
+    EXPECT_NE(nullptr, document) << error.message;
+  }
+  ~Document() { scene_edit_destroy(document); }
+  std::string get(int32_t index, const char *key) const {
+    char value[64];
+    const int32_t length = scene_edit_get(document, index, key, value, sizeof value);
+    return length < 0 ? "(none)" : std::string(value, static_cast<size_t>(length));
+  }
+  std::string text() const {
+    SCENE_ERROR error;
+    size_t size = 0;
+    char *text = scene_edit_text(document, &size, &error);
+    if (!text) return std::string("(refused) ") + error.message;
+    std::string copy(text, size);
+    free(text);
+    return copy;
+  }
+};
+
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+TEST(SceneEditApi, ReadsEveryKeyTheShapeReadsGivenOrNot) {
+  Document d(kScene);
+  int32_t width, height;
+  scene_edit_size(d.document, &width, &height);
+  EXPECT_EQ(320, width);
+  EXPECT_EQ(SCENE_DEFAULT_HEIGHT, height);
+  ASSERT_EQ(2, scene_edit_count(d.document));
+  EXPECT_EQ("\"point\"", d.get(0, "shape"));
+  EXPECT_EQ("16", d.get(0, "x"));
+  EXPECT_EQ("[171, 205, 239]", d.get(0, "color"));
+  EXPECT_EQ("\"add\"", d.get(0, "blend"));
+  EXPECT_EQ("1", d.get(0, "strength"));
+  EXPECT_EQ("(none)", d.get(1, "x")) << "an hline has no column";
+  EXPECT_EQ("(none)", d.get(0, "level"));
+  EXPECT_EQ("(none)", d.get(2, "y")) << "no third source";
+  char small[3] = {'?', '?', '?'};
+  EXPECT_EQ(15, scene_edit_get(d.document, 0, "color", small, sizeof small)) << "the length needed";
+  EXPECT_EQ('?', small[0]) << "nothing written where it does not fit";
+}
+
+TEST(SceneEditApi, ASetValueRewritesThatValueAlone) {
+  Document d(kScene);
+  SCENE_ERROR error;
+  ASSERT_EQ(0, scene_edit_set(d.document, 0, "x", "26", &error)) << error.message;
+  ASSERT_EQ(0, scene_edit_set(d.document, 0, "color", "\"#102030\"", &error)) << error.message;
+  ASSERT_EQ(0, scene_edit_set(d.document, 1, "falloff", "2.5", &error)) << error.message;
+  EXPECT_EQ("[16, 32, 48]", d.get(0, "color"));
+  std::string expected = replaced(kScene, "x = 0x10", "x = 0x1a");
+  expected = replaced(expected, "\"#AbCdEf\"", "\"#102030\"");
+  expected = replaced(expected, "radius = 50\n", "radius = 50\nfalloff = 2.5\n");
+  EXPECT_EQ(expected, d.text());
+}
+
+TEST(SceneEditApi, RefusedValuesLeaveTheSourceAsItWas) {
+  Document d(kScene);
+  struct Refused {
+    const char *key, *value, *message;
+  } refused[] = {
+      {"radius", "\"big\"", "lights.toml: source 1: \"radius\" must be an integer"},
+      {"color", "[1, 2]", "lights.toml: source 1: \"color\" must be [red, green, blue]"},
+      {"x", "1\ny = 5", "lights.toml: source 1: x: "},
+      {"level", "50", "lights.toml: source 1: a point does not read \"level\""},
+      {"shape", "\"star\"", "lights.toml: source 1: shape: unknown shape \"star\""},
+  };
+  for (const Refused &r : refused) {
+    SCENE_ERROR error;
+    EXPECT_EQ(-1, scene_edit_set(d.document, 0, r.key, r.value, &error)) << r.key << " = " << r.value;
+    EXPECT_EQ(0, strncmp(r.message, error.message, strlen(r.message))) << error.message;
+    EXPECT_EQ(0, error.line);
+  }
+  EXPECT_EQ(kScene, d.text());
+}
+
+TEST(SceneEditApi, AShapeChangedKeepsWhatTheShapesShare) {
+  Document d(kScene);
+  SCENE_ERROR error;
+  ASSERT_EQ(0, scene_edit_set(d.document, 1, "shape", "\"curve\"", &error)) << error.message;
+  EXPECT_EQ("[0]", d.get(1, "curve.coefficients"));
+  EXPECT_EQ("[1, 2, 3]", d.get(1, "color"));
+  EXPECT_EQ("50", d.get(1, "radius"));
+  ASSERT_EQ(0, scene_edit_set(d.document, 1, "curve.coefficients", "[1.0, 0.0, -2.5]", &error)) << error.message;
+  EXPECT_EQ("[1, 0, -2.5]", d.get(1, "curve.coefficients"));
+  OwnedList list;
+  ASSERT_EQ(0, scene_edit_list(d.document, &list));
+  ASSERT_EQ(2, list.list.count);
+  EXPECT_EQ(SHAPE_CURVE, list.list.head->shape);
+  EXPECT_EQ(2, list.list.head->curve->degree);
+}
+
+TEST(SceneEditApi, SourcesAddedMovedAndRemoved) {
+  Document d(kScene);
+  SCENE_ERROR error;
+  ASSERT_EQ(2, scene_edit_add(d.document, SHAPE_FLAT));
+  ASSERT_EQ(0, scene_edit_set(d.document, 2, "level", "40", &error)) << error.message;
+  ASSERT_EQ(0, scene_edit_move(d.document, 2, 0));
+  ASSERT_EQ(0, scene_edit_remove(d.document, 2));
+  EXPECT_EQ(-1, scene_edit_remove(d.document, 2));
+  EXPECT_EQ(-1, scene_edit_move(d.document, 0, 2));
+  EXPECT_EQ(-1, scene_edit_add(d.document, 5));
+  const std::string text = d.text();
+  EXPECT_EQ(0u, text.find("# two lights\nwidth = 320\n\n[[source]]\nshape = \"flat\"\nlevel = 40\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("shape = \"point\"   # the sun\nx = 0x10\n")) << text;
+  EXPECT_EQ(std::string::npos, text.find("hline")) << text;
+}
+
+TEST(SceneEditApi, AnInlineArrayTakesValuesOnly) {
+  Document d("source = [{ shape = \"point\", x = 1, y = 2, color = [9, 9, 9], radius = 3 }]\n");
+  SCENE_ERROR error;
+  EXPECT_EQ(0, scene_edit_can_restructure(d.document));
+  EXPECT_EQ(-1, scene_edit_add(d.document, SHAPE_POINT));
+  EXPECT_EQ(-1, scene_edit_remove(d.document, 0));
+  ASSERT_EQ(0, scene_edit_set(d.document, 0, "y", "7", &error)) << error.message;
+  EXPECT_EQ("source = [{ shape = \"point\", x = 1, y = 7, color = [9, 9, 9], radius = 3 }]\n", d.text());
+}
+
+TEST(SceneEditApi, ANewSceneAndItsSize) {
+  Document d("");
+  SCENE_ERROR error;
+  EXPECT_EQ(-1, scene_edit_set_size(d.document, 0, 10, &error));
+  EXPECT_EQ(-1, scene_edit_set_size(d.document, 10, SCENE_MAX_SIZE + 1, &error));
+  ASSERT_EQ(0, scene_edit_set_size(d.document, 64, 48, &error));
+  ASSERT_EQ(0, scene_edit_add(d.document, SHAPE_POINT));
+  ASSERT_EQ(0, scene_edit_set(d.document, 0, "radius", "10", &error));
+  const std::string text = d.text();
+  SCENE_ERROR loaded;
+  SCENE_DOCUMENT *again = scene_edit_load("again", text.data(), text.size(), &loaded);
+  ASSERT_NE(nullptr, again) << loaded.message << "\n" << text;
+  int32_t width, height;
+  scene_edit_size(again, &width, &height);
+  EXPECT_EQ(64, width);
+  EXPECT_EQ(48, height);
+  EXPECT_EQ(1, scene_edit_count(again));
+  scene_edit_destroy(again);
+}
+
+TEST(SceneEditApi, AFileThatCannotBeReadOrLoaded) {
+  SCENE_ERROR error;
+  EXPECT_EQ(nullptr, scene_edit_load_file("/nonexistent/scene.toml", &error));
+  EXPECT_STREQ("/nonexistent/scene.toml: cannot read: No such file or directory", error.message);
+  EXPECT_EQ(nullptr, scene_edit_load("bad.toml", "x = 1\n", 6, &error));
+  EXPECT_EQ(0, strncmp("bad.toml:1:1: ", error.message, 14)) << error.message;
+}
+
+}  // namespace
