@@ -132,8 +132,8 @@ GRADIENT_API void gradient_render_view(struct BITMAP *bitmap, GRADIENT_LIST *lis
 #define GRADIENT_PIXEL_ARGB 2 /* 0xAARRGGBB as a big-endian word */
 #define GRADIENT_PIXEL_RGB 3  /* three bytes: Pillow's "RGB", numpy's height x width x 3 */
 
-/* 0xAARRGGBB, or 0xXXRRGGBB, in the machine's own byte order: SDL's
- * ARGB8888 and XRGB8888, a 32-bit Allegro bitmap's usual packing. */
+/* 0xAARRGGBB, or 0xXXRRGGBB, read as a uint32_t in the machine's own byte
+ * order: SDL's ARGB8888 and XRGB8888. */
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
 #define GRADIENT_PIXEL_ARGB8888 GRADIENT_PIXEL_ARGB
 #else

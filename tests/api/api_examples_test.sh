@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The library's example programs (examples/api/), each run as a user would
-# and checked against what the project's own tools give: the window
-# against gradient-render's picture of the same sources, the file byte
-# for byte, every view as its part of the whole, the edited text with one
-# value changed.
+# and checked against what the project's own tools give: the windows (of
+# Allegro and of SDL2) against gradient-render's picture of the same
+# sources, the files byte for byte or pixel for pixel (Python's, through
+# ctypes without Allegro, among them), every view as its part of the
+# whole, the edited text with one value changed.
 source "$(dirname "$0")/../e2e/lib.sh"
 
 # scene_to_file: the same BMP as gradient-render's.
@@ -13,6 +14,16 @@ cmp -s "$WORK/sunset.bmp" "$WORK/expected.bmp" || fail "scene_to_file's BMP diff
 status=0
 "$API/api_scene_to_file" "$WORK/missing.toml" "$WORK/x.bmp" 2>"$WORK/err" || status=$?
 [ "$status" = 2 ] && grep -q "missing.toml: cannot read" "$WORK/err" || fail "a missing scene gave $status: $(cat "$WORK/err")"
+
+# render_with_ctypes.py: the library from Python through ctypes alone,
+# into a numpy array, without Allegro: gradient-render's picture.
+/usr/bin/python3 "$API_SOURCE/render_with_ctypes.py" "$EXAMPLES/sunset.toml" "$WORK/ctypes.png" "$LIBRARY" 2>"$WORK/err" ||
+  fail "render_with_ctypes.py failed: $(cat "$WORK/err")"
+"$RENDER" "$EXAMPLES/sunset.toml" "$WORK/sunset.png" || fail "gradient-render failed"
+[ "$(differing_pixels "$WORK/ctypes.png" "$WORK/sunset.png")" = 0 ] || fail "Python's picture differs from gradient-render's"
+status=0
+/usr/bin/python3 "$API_SOURCE/render_with_ctypes.py" "$WORK/missing.toml" "$WORK/x.png" "$LIBRARY" 2>"$WORK/err" || status=$?
+[ "$status" = 1 ] && grep -q "missing.toml: cannot read" "$WORK/err" || fail "a missing scene gave $status: $(cat "$WORK/err")"
 
 # scroll_views: every view is exactly its part of the whole picture.
 "$API/api_scroll_views" >"$WORK/views.out" || fail "scroll_views: $(cat "$WORK/views.out")"
@@ -51,6 +62,16 @@ timeout -s KILL 60 "$API/api_draw_window" 20 >"$WORK/demo.out" 2>&1 &
 DEMO_PID=$!
 WINDOW_NAME=draw_window find_window
 wait_for_screen "$WORK/window.png" "the window's sources"
+press Escape
+expect_exit 0
+
+# sdl_window: a window of SDL2 shows the same picture, drawn into its
+# texture's pixels.
+[ -x "$API/api_sdl_window" ] || fail "the SDL2 example was not built (is libsdl2-dev installed?)"
+SDL_VIDEODRIVER=x11 timeout -s KILL 60 "$API/api_sdl_window" "$WORK/window.toml" 20 >"$WORK/sdl.out" 2>&1 &
+DEMO_PID=$!
+WINDOW_NAME=sdl_window find_window
+wait_for_screen "$WORK/window.png" "the SDL window's sources"
 press Escape
 expect_exit 0
 echo "PASS"

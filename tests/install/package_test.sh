@@ -2,8 +2,9 @@
 # The Debian packages: made by scripts/package, checked by lintian (no
 # error, no warning), then all three unpacked into one root, where
 # gradient-render draws a reference picture, every manual page renders
-# without a groff warning, and a program outside the tree builds against
-# the -dev package (pkg-config and find_package) and runs on libgradient1.
+# without a groff warning, and programs outside the tree, in C++ and in
+# C99, build against the -dev package (pkg-config and find_package) and
+# run on libgradient2.
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,7 +16,7 @@ version=$(dpkg-parsechangelog -l "$SOURCE_DIR/debian/changelog" -S Version)
 PACKAGE_DIR=$work/debs "$SOURCE_DIR/scripts/package" >/dev/null || fail "scripts/package failed"
 arch=$(dpkg --print-architecture)
 packages=()
-for name in libgradient1 libgradient-dev gradient-tools; do
+for name in libgradient2 libgradient-dev gradient-tools; do
   deb=$work/debs/${name}_${version}_$arch.deb
   [ -f "$deb" ] || fail "$name was not made: $(ls "$work/debs")"
   packages+=("$deb")
@@ -30,8 +31,9 @@ contains() { # PACKAGE PATH...
   dpkg-deb -c "$work/debs/${package}_${version}_$arch.deb" | awk '{print $6}' >"$work/contents"
   for path in "$@"; do grep -qx -- "./$path" "$work/contents" || fail "$package lacks $path"; done
 }
-contains libgradient1 "usr/lib/$triplet/libgradient.so.1"
-contains libgradient-dev usr/include/gradient/gradient.h usr/include/gradient/scene.h "usr/lib/$triplet/libgradient.so" \
+contains libgradient2 "usr/lib/$triplet/libgradient.so.2"
+contains libgradient-dev usr/include/gradient/gradient.h usr/include/gradient/scene.h usr/include/gradient/scene_edit.h \
+  "usr/lib/$triplet/libgradient.so" \
   "usr/lib/$triplet/libgradient.a" "usr/lib/$triplet/pkgconfig/gradient.pc" \
   "usr/lib/$triplet/cmake/gradient/gradientConfig.cmake" usr/share/man/man3/libgradient.3.gz \
   usr/share/doc/libgradient-dev/engine.md
@@ -40,7 +42,7 @@ contains gradient-tools usr/bin/gradient-render usr/bin/gradient-view usr/bin/gr
   usr/share/man/man1/gradient-snapshot.1.gz usr/share/man/man1/gradient-demo.1.gz \
   usr/share/man/man5/gradient-scene.5.gz usr/share/doc/gradient-tools/examples/sunset.toml
 depends=$(dpkg-deb -f "$work/debs/libgradient-dev_${version}_$arch.deb" Depends)
-[[ "$depends" == *"libgradient1 (= $version)"* && "$depends" == *liballegro4-dev* ]] ||
+[[ "$depends" == *"libgradient2 (= $version)"* && "$depends" == *liballegro4-dev* ]] ||
   fail "libgradient-dev depends on '$depends'"
 
 root=$work/root
@@ -62,21 +64,29 @@ for page in "$root"/usr/share/man/man*/*.gz; do
   [ "$(MANWIDTH=80 man -l "$page" 2>/dev/null | wc -l)" -gt 10 ] || fail "$(basename "$page") is nearly empty"
 done
 
-# A program outside the tree, built against the -dev package and run on
-# libgradient1 alone.
-check_consumer() { # NAME BINARY
+# Programs outside the tree, built against the -dev package and run on
+# libgradient2 alone.
+check_consumer() { # NAME BINARY [C]
   mkdir "$work/$1"
-  readelf -d "$2" | grep -q 'NEEDED.*libgradient\.so\.1' || fail "$1: not linked to libgradient.so.1"
+  readelf -d "$2" | grep -q 'NEEDED.*libgradient\.so\.2' || fail "$1: not linked to libgradient.so.2"
   LD_LIBRARY_PATH=$root/usr/lib/$triplet "$2" "$EXAMPLES/sunset.toml" "$work/$1" || fail "$1: the consumer failed"
-  same_picture "$work/$1/example-1.bmp" "$PICTURES/example-1.png" || fail "$1: example 1 differs"
-  same_picture "$work/$1/scene.bmp" "$PICTURES/sunset.png" || fail "$1: the loaded scene differs"
+  local kind=bmp
+  [ "${3:-}" = C ] && kind=ppm
+  same_picture "$work/$1/example-1.$kind" "$PICTURES/example-1.png" || fail "$1: example 1 differs"
+  same_picture "$work/$1/scene.$kind" "$PICTURES/sunset.png" || fail "$1: the loaded scene differs"
+  [ "${3:-}" != C ] || cmp -s "$work/$1/same.toml" "$EXAMPLES/sunset.toml" || fail "$1: the document's text changed"
 }
 pc_path=$root/usr/lib/$triplet/pkgconfig
 # shellcheck disable=SC2046
 g++ -std=c++17 "$CONSUMER/consumer.cpp" -o "$work/consumer-pkg-config" \
   $(PKG_CONFIG_PATH=$pc_path pkg-config --cflags --libs gradient)
 check_consumer pkg-config "$work/consumer-pkg-config"
+# shellcheck disable=SC2046
+gcc -std=c99 -Wall -Wextra -pedantic -Werror "$CONSUMER/consumer.c" -o "$work/consumer-c-pkg-config" \
+  $(PKG_CONFIG_PATH=$pc_path pkg-config --cflags --libs gradient)
+check_consumer c-pkg-config "$work/consumer-c-pkg-config" C
 cmake -S "$CONSUMER" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$root/usr" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 check_consumer find-package "$work/cmake-build/consumer"
+check_consumer c-find-package "$work/cmake-build/consumer_c" C
 echo "PASS"
