@@ -1,10 +1,11 @@
 /*
  * The renderer: for every pixel, each source's distance, range test and
  * falloff factor, the channel sums in single precision, one makecol and one
- * putpixel (into a caller's buffer, the pixel format's bytes). Rows top to bottom, columns left to right; once the
- * cancel function says so (by default, while the escape key is down) the rest of each row is skipped.
+ * putpixel (into a caller's buffer, the pixel format's bytes). Rows top
+ * to bottom, columns left to right; once the cancel function says so (by
+ * default, while the escape key is down) the rest of each row is skipped.
  *
- * This file holds the entry point, the distance of each shape, the curves'
+ * This file holds the entry points, the distance of each shape, the curves'
  * preparation and the plain pixel-by-pixel path.
  */
 #include <allegro.h>

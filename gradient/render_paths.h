@@ -81,9 +81,9 @@ void row_plan_destroy(ROW_PLAN *plan);
 size_t row_plan_cache_bytes(const ROW_PLAN *plan);
 size_t row_plan_table_bytes(const ROW_PLAN *plan);
 
-/* Draw rows first_row, first_row + row_step, ... below end_row of a target
- * (pixel_target.h) as wide as the plan. render_by_rows returns -1, having drawn nothing,
- * when its own scratch rows cannot be had. */
+/* Draw rows first_row, first_row + row_step, ... below end_row of a
+ * target (pixel_target.h) as wide as the plan. render_by_rows returns -1,
+ * having drawn nothing, when its own scratch rows cannot be had. */
 struct PIXEL_TARGET;
 int render_by_rows(const PIXEL_TARGET *target, const ROW_PLAN *plan, int32_t first_row, int32_t end_row,
                    int32_t row_step, const ROW_CANCEL &cancel);
