@@ -3,8 +3,6 @@
  * the expected text (every byte not asked for unchanged), which loads back
  * to the edited sources.
  */
-#include "scene_document.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -13,6 +11,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+
+#include "scene_document.h"
 
 namespace {
 
