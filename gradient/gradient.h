@@ -91,6 +91,14 @@ GRADIENT_API int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32
                                        GRADIENT_CURVE *curve);
 GRADIENT_API int32_t gradient_list_clear(GRADIENT_LIST *list);
 
+/* Gives a source of a list new values, taken as gradient_list_add takes
+ * them, keeping its curve and its place: for a program that moves its
+ * sources from frame to frame without building the list again. -1 when
+ * given no source. */
+GRADIENT_API int32_t gradient_source_set(GRADIENT_SOURCE *source, int32_t shape, int32_t blend, float strength,
+                                         float falloff, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b,
+                                         int32_t radius);
+
 /* Whether the renderer should cut the rest of a row short: asked after
  * every pixel it writes, on whichever of its threads wrote it; non-zero
  * leaves the rest of that row as it was. It must be quick, and safe to call

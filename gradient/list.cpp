@@ -18,10 +18,8 @@ int32_t gradient_list_init(GRADIENT_LIST *list) {
  * against a radius of 100; a level out of range contributes nothing. */
 static int32_t flat_distance(int32_t level) { return level >= 0 && level <= 100 ? 100 - level : 100; }
 
-int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32_t blend, float strength, float falloff, int32_t x,
-                          int32_t y, int32_t r, int32_t g, int32_t b, int32_t radius, GRADIENT_CURVE *curve) {
-  if (!list) return -1;
-  auto *source = static_cast<GRADIENT_SOURCE *>(malloc(sizeof(GRADIENT_SOURCE)));
+int32_t gradient_source_set(GRADIENT_SOURCE *source, int32_t shape, int32_t blend, float strength, float falloff,
+                            int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t radius) {
   if (!source) return -1;
   source->shape = shape;
   source->blend = blend;
@@ -34,6 +32,15 @@ int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32_t blend, flo
   source->b = b;
   /* |INT32_MIN| does not fit: it saturates to INT32_MAX. */
   source->radius = shape == SHAPE_FLAT ? 100 : saturate_int32(distance_int64(radius, 0));
+  return 0;
+}
+
+int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32_t blend, float strength, float falloff, int32_t x,
+                          int32_t y, int32_t r, int32_t g, int32_t b, int32_t radius, GRADIENT_CURVE *curve) {
+  if (!list) return -1;
+  auto *source = static_cast<GRADIENT_SOURCE *>(malloc(sizeof(GRADIENT_SOURCE)));
+  if (!source) return -1;
+  gradient_source_set(source, shape, blend, strength, falloff, x, y, r, g, b, radius);
   source->curve = curve;
   source->next = list->head;
   list->head = source;

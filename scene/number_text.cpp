@@ -21,6 +21,15 @@ static double read_double(const std::string &text) {
   return value;
 }
 
+/* A whole number's digits in place of the exponent form the shortest
+ * precision may give it ("50", not "5e+01"), while they stay few. */
+static std::string whole_digits(const std::string &text, double value) {
+  if (text.find('e') == std::string::npos || value != std::floor(value) || !(std::fabs(value) < 1e15)) return text;
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
+  return std::string(digits, end.ptr);
+}
+
 static bool same_bits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
 
 std::string scene_double_text(double value) {
@@ -29,7 +38,7 @@ std::string scene_double_text(double value) {
     text = general_text(value, digits);
     if (read_double(text) == value) break;
   }
-  return text;
+  return whole_digits(text, value);
 }
 
 std::string scene_float_text(float value) {
@@ -40,5 +49,5 @@ std::string scene_float_text(float value) {
     text = general_text(static_cast<double>(value), digits);
     if (same_bits(static_cast<float>(read_double(text)), value)) break;
   }
-  return text;
+  return whole_digits(text, static_cast<double>(value));
 }

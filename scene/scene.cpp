@@ -30,6 +30,8 @@ int32_t scene_load_buffer(const char *name, const char *text, size_t size, GRADI
   try {
     SCENE_READ scene;
     if (scene_read(name, text, size, &scene, error) != 0) return -1;
+    /* A scene that moves: its first frame. */
+    for (SCENE_SOURCE &source : scene.sources) scene_source_values_at(source, 0.0, scene.duration, &source);
     if (scene_sources_list(scene.sources, list) != 0) {
       scene_report(error, name, 0, 0, "out of memory");
       return -1;
@@ -61,6 +63,14 @@ std::string scene_read_text(int fd, std::string *text) {
   } catch (const std::bad_alloc &) {
     return "out of memory";
   }
+}
+
+std::string scene_read_file(const char *path, std::string *text) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string("cannot read: ") + strerror(errno);
+  std::string why = scene_read_text(fd, text);
+  close(fd);
+  return why;
 }
 
 int32_t scene_load_fd(int fd, const char *name, GRADIENT_LIST *list, int32_t *width, int32_t *height,

@@ -21,6 +21,8 @@ extern "C" {
 #define SCENE_DEFAULT_WIDTH 640
 #define SCENE_DEFAULT_HEIGHT 480
 #define SCENE_MAX_SIZE 65535 /* the largest width or height */
+#define SCENE_DEFAULT_FPS 30
+#define SCENE_MAX_FPS 240
 #define SCENE_ERROR_SIZE 512
 #define SCENE_MAX_BYTES (64 << 20) /* the largest scene, in bytes: 64 MiB */
 

@@ -14,4 +14,7 @@
  * not ("cannot read: reason", "larger than 64 MiB; ...", "out of memory"). */
 std::string scene_read_text(int fd, std::string *text);
 
+/* The same from the file at path. */
+std::string scene_read_file(const char *path, std::string *text);
+
 #endif

@@ -6,9 +6,6 @@
  */
 #include "scene_edit.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -116,15 +113,9 @@ SCENE_DOCUMENT *scene_edit_load_file(const char *path, SCENE_ERROR *error) {
     scene_report(error, "<scene>", 0, 0, "no file given");
     return nullptr;
   }
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    scene_report(error, path, 0, 0, std::string("cannot read: ") + strerror(errno));
-    return nullptr;
-  }
   try {
     std::string text;
-    const std::string why = scene_read_text(fd, &text);
-    close(fd);
+    const std::string why = scene_read_file(path, &text);
     if (!why.empty()) {
       scene_report(error, path, 0, 0, why);
       return nullptr;

@@ -186,6 +186,208 @@ void read_curve(const Reader &reader, const toml::node &node, SCENE_SOURCE *sour
   if (!has_scale) reader.fail_at(node.source(), "\"curve\" needs \"scale\"");
 }
 
+/* ---- A source's animate table. */
+
+/* The range of an animated key's values, and whether it is a float. */
+struct KEY_RANGE {
+  double low, high;
+  bool single;
+};
+
+KEY_RANGE key_range(const std::string &key) {
+  if (key == "radius") return {0.0, INT32_MAX, false};
+  if (key == "level") return {0.0, 100.0, false};
+  if (key == "color") return {0.0, 255.0, false};
+  if (key == "strength" || key == "falloff") return {0.0, 0.0, true};
+  return {INT32_MIN, INT32_MAX, false};
+}
+
+/* A value of the key as a keyframe holds it: its channels for a colour. */
+void keyframe_value(const Reader &reader, const std::string &key, const toml::node &node, SCENE_KEYFRAME *frame) {
+  const std::string name = "animate." + key;
+  if (key == "color") {
+    SCENE_SOURCE colour;
+    reader.color(node, &colour);
+    frame->value[0] = colour.r, frame->value[1] = colour.g, frame->value[2] = colour.b;
+  } else if (key_range(key).single) {
+    frame->value[0] = reader.single(node, name);
+  } else {
+    const KEY_RANGE range = key_range(key);
+    frame->value[0] = reader.integer(node, name, static_cast<int64_t>(range.low), static_cast<int64_t>(range.high));
+  }
+}
+
+/* A number of a motion's table, within low..high (open at either end when
+ * asked), named "animate.x.period" in messages. */
+double motion_number(const Reader &reader, const toml::node &node, const std::string &name, double low, double high,
+                     bool above_low, const std::string &expected) {
+  const double v = reader.finite(node, name);
+  if (v < low || v > high || (above_low && v == low))
+    reader.fail_at(node.source(), scene_quoted(name) + " is " + scene_double_text(v) + "; expected " + expected);
+  return v;
+}
+
+void read_keyframes(const Reader &reader, const std::string &key, const toml::array &array, SCENE_MOTION *motion) {
+  const std::string name = "animate." + key;
+  const std::string pair = "a [time, value] pair";
+  if (array.empty())
+    reader.fail_at(array.source(), scene_quoted(name) + " has no keyframes; expected " + pair + " or more");
+  for (const toml::node &node : array) {
+    const auto *frame = node.as_array();
+    if (!frame || frame->size() != 2)
+      reader.fail_at(node.source(), scene_quoted(name) + " has " +
+                                        (frame ? std::to_string(frame->size()) + " values" : type_name(node)) +
+                                        " for a keyframe; expected " + pair);
+    SCENE_KEYFRAME keyframe{};
+    keyframe.time = motion_number(reader, (*frame)[0], name + " time", 0.0, INFINITY, false, "a time of 0 or more");
+    if (!motion->keyframes.empty() && keyframe.time <= motion->keyframes.back().time)
+      reader.fail_at((*frame)[0].source(),
+                     scene_quoted(name) + " goes back in time: " + scene_double_text(keyframe.time) + " after " +
+                         scene_double_text(motion->keyframes.back().time) + "; expected keyframes in increasing time");
+    keyframe_value(reader, key, (*frame)[1], &keyframe);
+    motion->keyframes.push_back(keyframe);
+  }
+}
+
+/* A wave's or a flicker's bound as the key may hold it. */
+double key_number(const Reader &reader, const std::string &key, const toml::node &node, const std::string &name) {
+  if (key_range(key).single) return reader.single(node, name);
+  const KEY_RANGE range = key_range(key);
+  const double v = reader.finite(node, name);
+  if (v < range.low || v > range.high)
+    reader.fail_at(node.source(), scene_quoted(name) + " is " + scene_double_text(v) + "; expected a value from " +
+                                      scene_double_text(range.low) + " to " + scene_double_text(range.high));
+  return v;
+}
+
+void read_wave(const Reader &reader, const std::string &key, const toml::table &table, SCENE_MOTION *motion) {
+  static const std::vector<std::string_view> waves = {"sine", "triangle", "square"};
+  static const std::vector<std::string_view> keys = {"wave", "period", "min", "max", "phase"};
+  const std::string name = "animate." + key;
+  motion->kind = MOTION_WAVE;
+  for (const auto &[k, value] : in_file_order(table)) {
+    const std::string part(k->str());
+    if (part == "wave")
+      motion->wave = static_cast<WAVE_SHAPE>(choice(reader, *value, (name + ".wave").c_str(), waves));
+    else if (part == "period")
+      motion->period = motion_number(reader, *value, name + ".period", 0.0, INFINITY, true, "a time above 0");
+    else if (part == "min")
+      motion->min = key_number(reader, key, *value, name + ".min");
+    else if (part == "max")
+      motion->max = key_number(reader, key, *value, name + ".max");
+    else if (part == "phase")
+      motion->phase = motion_number(reader, *value, name + ".phase", 0.0, 1.0, false, "a number from 0 to 1");
+    else
+      reader.unknown_key(*k, keys);
+  }
+  for (const char *needed : {"period", "min", "max"})
+    if (!table.contains(needed))
+      reader.fail_at(table.source(), "a wave (" + scene_quoted(name) + ") needs " + scene_quoted(needed));
+}
+
+void read_flicker(const Reader &reader, const std::string &key, const toml::table &table, SCENE_MOTION *motion) {
+  static const std::vector<std::string_view> keys = {"flicker", "rate", "seed"};
+  const std::string name = "animate." + key;
+  motion->kind = MOTION_FLICKER;
+  motion->rate = 10.0;
+  for (const auto &[k, value] : in_file_order(table)) {
+    const std::string part(k->str());
+    if (part == "flicker")
+      motion->amount = motion_number(reader, *value, name + ".flicker", 0.0, INFINITY, false, "an amount of 0 or more");
+    else if (part == "rate")
+      motion->rate =
+          motion_number(reader, *value, name + ".rate", 0.0, 1e6, true, "changes a second above 0, up to 1000000");
+    else if (part == "seed")
+      motion->seed = reader.integer(*value, name + ".seed", INT32_MIN, INT32_MAX);
+    else
+      reader.unknown_key(*k, keys);
+  }
+}
+
+/* The motion of one key: keyframes, a wave or a flicker. */
+SCENE_MOTION read_motion(const Reader &reader, const std::string &key, const toml::node &node) {
+  SCENE_MOTION motion;
+  motion.key = key;
+  const std::string name = "animate." + key;
+  if (const auto *array = node.as_array()) {
+    read_keyframes(reader, key, *array, &motion);
+    return motion;
+  }
+  const auto *table = node.as_table();
+  const bool wave = table && table->contains("wave"), flicker = table && table->contains("flicker");
+  if (!table || wave == flicker)
+    reader.fail_at(node.source(),
+                   scene_quoted(name) +
+                       " must be keyframes ([[time, value], ...]), a wave ({ wave = "
+                       "\"sine\", period = ..., min = ..., max = ... }) or a flicker ({ flicker = "
+                       "amount, rate = ... }), not " +
+                       (table ? std::string("a table of ") + (wave ? "both" : "neither") : type_name(node)));
+  if (key == "color")
+    reader.fail_at(node.source(), "\"animate.color\" moves by keyframes alone; expected [[time, color], ...]");
+  if (wave)
+    read_wave(reader, key, *table, &motion);
+  else
+    read_flicker(reader, key, *table, &motion);
+  return motion;
+}
+
+/* animate.ease: { key = "linear" or "smooth" } for keys with keyframes. */
+void read_ease(const Reader &reader, const toml::node &node, SCENE_SOURCE *source) {
+  static const std::vector<std::string_view> eases = {"linear", "smooth"};
+  const auto *table = node.as_table();
+  if (!table)
+    reader.fail_at(node.source(),
+                   std::string("\"animate.ease\" must be a table ({ x = \"smooth\" }), not ") + type_name(node));
+  for (const auto &[k, value] : in_file_order(*table)) {
+    const std::string key(k->str());
+    auto moving = std::find_if(source->motions.begin(), source->motions.end(),
+                               [&](const SCENE_MOTION &m) { return m.key == key; });
+    if (moving == source->motions.end() || moving->kind != MOTION_KEYFRAMES)
+      reader.fail_at(k->source(), "\"animate.ease\" names " + scene_quoted(key) + ", which has no keyframes");
+    moving->smooth = choice(reader, *value, ("animate.ease." + key).c_str(), eases) == 1;
+  }
+}
+
+void read_animate(const Reader &reader, const toml::node &node, SCENE_SOURCE *source) {
+  const auto *table = node.as_table();
+  if (!table) reader.fail_at(node.source(), std::string("\"animate\" must be a table, not ") + type_name(node));
+  const toml::node *ease = nullptr;
+  std::vector<std::string_view> names = scene_animated_keys;
+  names.push_back("ease");
+  for (const auto &[k, value] : in_file_order(*table)) {
+    const std::string key(k->str());
+    if (key == "ease") {
+      ease = value;
+      continue;
+    }
+    if (std::find(scene_animated_keys.begin(), scene_animated_keys.end(), key) == scene_animated_keys.end())
+      reader.unknown_key(*k, names);
+    if (!scene_shape_animates(source->shape, key))
+      reader.fail_at(k->source(), "\"animate\" moves " + scene_quoted(key) + ", which shape " +
+                                      scene_quoted(scene_shape_name(source->shape)) + " does not have");
+    source->motions.push_back(read_motion(reader, key, *value));
+  }
+  if (ease) read_ease(reader, *ease, source);
+}
+
+/* A flicker's reach around the key's own value, once every key is read. */
+void check_flickers(const Reader &reader, const toml::node &animate, const SCENE_SOURCE &source) {
+  for (const SCENE_MOTION &m : source.motions) {
+    if (m.kind != MOTION_FLICKER || key_range(m.key).single) continue;
+    const KEY_RANGE range = key_range(m.key);
+    const double base = m.key == "x"          ? source.x
+                        : m.key == "y"        ? source.y
+                        : m.key == "radius"   ? source.radius
+                        : m.key == "level"    ? source.level
+                        : m.key == "x_offset" ? source.x_offset
+                                              : source.y_offset;
+    if (base - m.amount < range.low || base + m.amount > range.high)
+      reader.fail_at(animate.source(), "\"animate." + m.key + "\": a flicker of " + scene_double_text(m.amount) +
+                                           " around " + scene_double_text(base) + " leaves " +
+                                           scene_double_text(range.low) + " to " + scene_double_text(range.high));
+  }
+}
+
 void read_source_key(const Reader &reader, const std::string &name, const toml::node &value, SCENE_SOURCE *source) {
   if (name == "shape") {
     /* Read first, before any other key. */
@@ -207,6 +409,8 @@ void read_source_key(const Reader &reader, const std::string &name, const toml::
     source->level = reader.integer(value, name, 0, 100);
   } else if (name == "curve") {
     read_curve(reader, value, source);
+  } else if (name == "animate") {
+    read_animate(reader, value, source);
   }
 }
 
@@ -235,6 +439,7 @@ SCENE_SOURCE read_source(const toml::node &node, size_t number) {
     if ((key.shapes & shape_bit) && key.required && !table->contains(key.name))
       reader.fail_at(table->source(),
                      "missing key " + scene_quoted(key.name) + ", which shape " + scene_quoted(shape_name) + " needs");
+  if (const toml::node *animate = table->get("animate")) check_flickers(reader, *animate, source);
   return source;
 }
 
@@ -246,6 +451,10 @@ void read_scene(const toml::table &document, SCENE_READ *scene) {
       scene->width = reader.integer(*value, name, 1, SCENE_MAX_SIZE);
     } else if (name == "height") {
       scene->height = reader.integer(*value, name, 1, SCENE_MAX_SIZE);
+    } else if (name == "duration") {
+      scene->duration = motion_number(reader, *value, name, 0.0, 1e6, true, "a time above 0 and up to 1000000 seconds");
+    } else if (name == "fps") {
+      scene->fps = reader.integer(*value, name, 1, SCENE_MAX_FPS);
     } else if (name == "source") {
       const auto *sources = value->as_array();
       if (!sources)
@@ -259,6 +468,14 @@ void read_scene(const toml::table &document, SCENE_READ *scene) {
       reader.unknown_key(*key, scene_top_level_keys);
     }
   }
+  /* Motions loop over the scene's duration: a scene with any needs one. */
+  if (scene->duration == 0.0)
+    for (const SCENE_SOURCE &source : scene->sources)
+      if (!source.motions.empty()) {
+        const toml::node *animate =
+            (*document.get_as<toml::array>("source"))[static_cast<size_t>(source.origin)].as_table()->get("animate");
+        reader.fail_at(animate->source(), "\"animate\" needs the scene's \"duration\" (seconds in a loop)");
+      }
 }
 
 int32_t clamp_to_int32(toml::source_index value) {

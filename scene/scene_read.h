@@ -18,6 +18,8 @@
 
 struct SCENE_READ {
   int32_t width = SCENE_DEFAULT_WIDTH, height = SCENE_DEFAULT_HEIGHT;
+  double duration = 0.0; /* seconds in a loop; 0 for a still scene */
+  int32_t fps = SCENE_DEFAULT_FPS;
   std::vector<SCENE_SOURCE> sources; /* in file order, each its origin */
   toml::table table;                 /* as parsed: where each value lies */
 };

@@ -22,14 +22,22 @@ bool is_shape(int32_t shape) { return shape >= SHAPE_FLAT && shape <= SHAPE_CURV
 
 const std::vector<std::string_view> scene_shape_names = {"flat", "point", "hline", "vline", "curve"};
 const std::vector<std::string_view> scene_blend_names = {"add", "subtract"};
-const std::vector<std::string_view> scene_top_level_keys = {"width", "height", "source"};
+const std::vector<std::string_view> scene_top_level_keys = {"width", "height", "duration", "fps", "source"};
 const std::vector<std::string_view> scene_curve_keys = {"coefficients", "scale", "x_offset", "y_offset"};
 
 const std::vector<SCENE_KEY> scene_source_key_table = {
     {"shape", ALL, true},       {"blend", ALL, false},      {"strength", ALL, false}, {"falloff", ALL, false},
     {"x", POINT | VLINE, true}, {"y", POINT | HLINE, true}, {"color", ALL, true},     {"radius", ALL & ~FLAT, true},
-    {"level", FLAT, true},      {"curve", CURVE, true},
+    {"level", FLAT, true},      {"curve", CURVE, true},     {"animate", ALL, false},
 };
+
+const std::vector<std::string_view> scene_animated_keys = {"x",     "y",     "radius",   "strength", "falloff",
+                                                           "level", "color", "x_offset", "y_offset"};
+
+bool scene_shape_animates(int32_t shape, std::string_view key) {
+  if (key == "x_offset" || key == "y_offset") return shape == SHAPE_CURVE;
+  return key != "animate" && scene_shape_reads(shape, std::string(key));
+}
 
 const char *scene_shape_name(int32_t shape) {
   return is_shape(shape) ? scene_shape_names[static_cast<size_t>(shape)].data() : "?";
@@ -65,7 +73,7 @@ bool scene_shape_reads(int32_t shape, const std::string &key) {
 std::vector<std::string> scene_source_keys(int32_t shape) {
   std::vector<std::string> keys;
   for (std::string_view name : scene_shape_key_names(shape)) {
-    if (name == "shape") continue;
+    if (name == "shape" || name == "animate") continue;
     if (name != "curve") {
       keys.emplace_back(name);
       continue;

@@ -33,6 +33,11 @@ struct SCENE_KEY {
 };
 extern const std::vector<SCENE_KEY> scene_source_key_table;
 
+/* The keys an animate table may move ("x_offset" and "y_offset" being a
+ * curve's), and whether a source of the shape has the key to move. */
+extern const std::vector<std::string_view> scene_animated_keys;
+bool scene_shape_animates(int32_t shape, std::string_view key);
+
 /* The SCENE_KEY of a source's key ("x", "curve"), or none. */
 const SCENE_KEY *scene_source_key(std::string_view name);
 
@@ -41,8 +46,9 @@ const SCENE_KEY *scene_source_key(std::string_view name);
 std::vector<std::string_view> scene_source_key_names(void);
 std::vector<std::string_view> scene_shape_key_names(int32_t shape);
 
-/* The keys a source of the shape reads, other than "shape", in the
- * table's order, a curve's as "curve.scale" and so on. */
+/* The keys a source of the shape reads, other than "shape" and
+ * "animate", in the table's order, a curve's as "curve.scale" and so on:
+ * its values. */
 std::vector<std::string> scene_source_keys(int32_t shape);
 
 /* Every key the loader accepts: the top level's, then a source's ("curve"

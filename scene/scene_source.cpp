@@ -5,6 +5,8 @@
  */
 #include "scene_source.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "scene_schema.h"
@@ -17,11 +19,59 @@ bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b) {
     return false;
   /* Only what the shape reads: the rest is never written nor drawn. */
   const int32_t shape = a.shape;
-  return (!scene_shape_reads(shape, "x") || a.x == b.x) && (!scene_shape_reads(shape, "y") || a.y == b.y) &&
-         (!scene_shape_reads(shape, "level") || a.level == b.level) &&
+  return a.motions == b.motions && (!scene_shape_reads(shape, "x") || a.x == b.x) &&
+         (!scene_shape_reads(shape, "y") || a.y == b.y) && (!scene_shape_reads(shape, "level") || a.level == b.level) &&
          (!scene_shape_reads(shape, "radius") || a.radius == b.radius) &&
          (shape != SHAPE_CURVE || (a.coefficients == b.coefficients && a.scale == b.scale && a.x_offset == b.x_offset &&
                                    a.y_offset == b.y_offset));
+}
+
+namespace {
+
+/* An integer key's value: to the nearest, ties away from zero, held
+ * within low..high. */
+int32_t whole(double value, double low, double high) {
+  const double v = std::round(value);
+  return static_cast<int32_t>(v < low ? low : v > high ? high : v);
+}
+
+/* Within the largest finite float: the value's nearest float. */
+float single(double value) {
+  const double limit = FLT_MAX;
+  return static_cast<float>(value < -limit ? -limit : value > limit ? limit : value);
+}
+
+}  // namespace
+
+void scene_source_values_at(const SCENE_SOURCE &source, double t, double duration, SCENE_SOURCE *values) {
+  const SCENE_SOURCE &s = source;
+  SCENE_SOURCE &v = *values;
+  v.shape = s.shape, v.blend = s.blend, v.strength = s.strength, v.falloff = s.falloff, v.x = s.x, v.y = s.y;
+  v.level = s.level, v.r = s.r, v.g = s.g, v.b = s.b, v.radius = s.radius, v.scale = s.scale;
+  v.x_offset = s.x_offset, v.y_offset = s.y_offset, v.origin = s.origin;
+  for (const SCENE_MOTION &m : s.motions) {
+    const std::string &k = m.key;
+    auto value = [&](double base, int channel) { return motion_value(m, t, duration, channel, base); };
+    if (k == "x") v.x = whole(value(s.x, 0), INT32_MIN, INT32_MAX);
+    if (k == "y") v.y = whole(value(s.y, 0), INT32_MIN, INT32_MAX);
+    if (k == "x_offset") v.x_offset = whole(value(s.x_offset, 0), INT32_MIN, INT32_MAX);
+    if (k == "y_offset") v.y_offset = whole(value(s.y_offset, 0), INT32_MIN, INT32_MAX);
+    if (k == "radius") v.radius = whole(value(s.radius, 0), 0, INT32_MAX);
+    if (k == "level") v.level = whole(value(s.level, 0), 0, 100);
+    if (k == "strength") v.strength = single(value(s.strength, 0));
+    if (k == "falloff") v.falloff = single(value(s.falloff, 0));
+    if (k == "color") {
+      v.r = whole(value(s.r, 0), 0, 255);
+      v.g = whole(value(s.g, 1), 0, 255);
+      v.b = whole(value(s.b, 2), 0, 255);
+    }
+  }
+}
+
+SCENE_SOURCE scene_source_at(const SCENE_SOURCE &source, double t, double duration) {
+  SCENE_SOURCE at = source;
+  scene_source_values_at(source, t, duration, &at);
+  return at;
 }
 
 int32_t scene_sources_list(const std::vector<SCENE_SOURCE> &sources, GRADIENT_LIST *list) {

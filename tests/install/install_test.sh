@@ -13,18 +13,19 @@ same_picture() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true)"
 prefix=$work/prefix
 
 cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
-for file in include/gradient/gradient.h include/gradient/scene.h include/gradient/scene_edit.h lib/libgradient.a lib/libgradient.so \
+for file in include/gradient/gradient.h include/gradient/scene.h include/gradient/scene_edit.h include/gradient/scene_animation.h\
+            lib/libgradient.a lib/libgradient.so \
             lib/pkgconfig/gradient.pc lib/cmake/gradient/gradientConfig.cmake bin/gradient-demo bin/gradient-render bin/gradient-view \
             bin/gradient-snapshot; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
-[ "$(ls "$prefix/include/gradient")" = "$(printf 'gradient.h\nscene.h\nscene_edit.h')" ] ||
+[ "$(ls "$prefix/include/gradient")" = "$(printf 'gradient.h\nscene.h\nscene_animation.h\nscene_edit.h')" ] ||
   fail "other headers installed: $(ls "$prefix/include/gradient")"
 soname=$(objdump -p "$prefix/lib/libgradient.so" | awk '/SONAME/ {print $2}')
 [ "$soname" = libgradient.so.2 ] || fail "soname '$soname'"
 [ -e "$prefix/lib/$soname" ] || fail "$soname is not installed"
 # Every exported function a C name: none mangled, none of the C++ library's.
-mangled=$(nm -D --defined-only "$prefix/lib/libgradient.so" | awk '{print $3}' | grep -v -E '^(curve|gradient|scene_load|scene_edit)_?' || true)
+mangled=$(nm -D --defined-only "$prefix/lib/libgradient.so" | awk '{print $3}' | grep -v -E '^(curve|gradient|scene_load|scene_edit|scene_animation)_?' || true)
 [ -z "$mangled" ] || fail "exported beyond the C interface: $mangled"
 
 check_consumer() { # NAME BINARY: the C++ program

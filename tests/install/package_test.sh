@@ -32,7 +32,7 @@ contains() { # PACKAGE PATH...
   for path in "$@"; do grep -qx -- "./$path" "$work/contents" || fail "$package lacks $path"; done
 }
 contains libgradient2 "usr/lib/$triplet/libgradient.so.2"
-contains libgradient-dev usr/include/gradient/gradient.h usr/include/gradient/scene.h usr/include/gradient/scene_edit.h \
+contains libgradient-dev usr/include/gradient/gradient.h usr/include/gradient/scene.h usr/include/gradient/scene_edit.h usr/include/gradient/scene_animation.h \
   "usr/lib/$triplet/libgradient.so" \
   "usr/lib/$triplet/libgradient.a" "usr/lib/$triplet/pkgconfig/gradient.pc" \
   "usr/lib/$triplet/cmake/gradient/gradientConfig.cmake" usr/share/man/man3/libgradient.3.gz \

@@ -101,6 +101,10 @@ KeyDocs manual_keys() {
 
 const char *const shape_names[] = {"flat", "point", "hline", "vline", "curve"};
 
+bool top_level(const std::string &key) {
+  return std::find(scene_top_level_keys.begin(), scene_top_level_keys.end(), key) != scene_top_level_keys.end();
+}
+
 /* A scene of one source of the shape with every key it needs, key set to
  * value (or left out when value is empty); without a size if not sized. */
 std::string scene_with(int32_t shape, const std::string &key, const std::string &value, bool sized = true) {
@@ -114,9 +118,7 @@ std::string scene_with(int32_t shape, const std::string &key, const std::string 
   if (shape == SHAPE_POINT || shape == SHAPE_HLINE) source["y"] = "5";
   if (shape != SHAPE_FLAT) source["radius"] = "12";
   if (shape == SHAPE_CURVE) curve = {{"coefficients", "[0.5, 0.0]"}, {"scale", "10"}};
-  std::map<std::string, std::string> *table = key.rfind("curve.", 0) == 0           ? &curve
-                                              : (key == "width" || key == "height") ? &top
-                                                                                    : &source;
+  std::map<std::string, std::string> *table = key.rfind("curve.", 0) == 0 ? &curve : top_level(key) ? &top : &source;
   const std::string name = key.rfind("curve.", 0) == 0 ? key.substr(6) : key;
   if (!key.empty()) {
     if (value.empty())
@@ -182,7 +184,7 @@ TEST(SceneDocs, TheReadmeAndTheManualListEveryKeyTheLoaderAcceptsAlike) {
 
 TEST(SceneDocs, EachKeyIsReadByTheShapesTheReadmeNames) {
   for (const auto &[key, doc] : readme_keys()) {
-    if (key == "width" || key == "height") continue;
+    if (top_level(key)) continue;
     for (int32_t shape = SHAPE_FLAT; shape <= SHAPE_CURVE; shape++) {
       const bool named = doc.read_by == "every source" ||
                          std::regex_search(doc.read_by, std::regex(std::string("\\b") + shape_names[shape] + "\\b"));
@@ -217,6 +219,10 @@ TEST(SceneDocs, DefaultsGiveThePictureOfTheKeyAndRequiredKeysAreRequired) {
       Loaded unsized(scene_with(shape, "", "", false));
       ASSERT_EQ(0, unsized.result) << unsized.error.message;
       EXPECT_EQ(doc.fallback, std::to_string(unsized.width) + ", " + std::to_string(unsized.height));
+    } else if (doc.fallback.rfind("none", 0) == 0) {
+      /* A key whose absence is a meaning of its own (a still scene). */
+      Loaded left_out(scene_with(shape, key, ""));
+      EXPECT_EQ(0, left_out.result) << key << ": " << left_out.error.message;
     } else {
       Loaded left_out(scene_with(shape, key, "")), given(scene_with(shape, key, doc.fallback));
       ASSERT_EQ(0, left_out.result) << key << ": " << left_out.error.message;

@@ -215,7 +215,7 @@ TEST(SceneLoad, AFailureLeavesTheListEmptyAndTheSizeAlone) {
   EXPECT_EQ(1, scene.error.column);
   EXPECT_STREQ(
       "test.toml:10:1: source 2: \"radius\" does not apply to shape \"flat\", which reads shape, blend, "
-      "strength, falloff, color, level",
+      "strength, falloff, color, level, animate",
       scene.error.message);
 }
 
@@ -235,14 +235,15 @@ TEST(SceneLoad, ALongKeyIsShortenedAndTheRestOfTheMessageKept) {
   std::string key(2000, 'k');
   Loaded scene(key + " = 1\n");
   EXPECT_EQ(-1, scene.result);
-  EXPECT_EQ("test.toml:1:1: unknown key \"" + std::string(64, 'k') + "...\"; expected one of width, height, source",
+  EXPECT_EQ("test.toml:1:1: unknown key \"" + std::string(64, 'k') +
+                "...\"; expected one of width, height, duration, fps, source",
             std::string(scene.error.message));
 }
 
 TEST(SceneLoad, ControlCharactersInAKeyAreEscapedInTheMessage) {
   Loaded scene("\"bad\\nkey\\u001b\" = 1\n");
   EXPECT_EQ(-1, scene.result);
-  EXPECT_STREQ("test.toml:1:1: unknown key \"bad\\x0akey\\x1b\"; expected one of width, height, source",
+  EXPECT_STREQ("test.toml:1:1: unknown key \"bad\\x0akey\\x1b\"; expected one of width, height, duration, fps, source",
                scene.error.message);
 }
 

@@ -1,0 +1,130 @@
+/*
+ * Animated scenes through the C interface: the scene read once, its
+ * sources kept with their motions, and a list filled or updated for any
+ * time.
+ */
+#include "scene_animation.h"
+
+#include <cmath>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "scene_common.h"
+#include "scene_messages.h"
+#include "scene_read.h"
+#include "scene_source.h"
+
+struct SCENE_ANIMATION {
+  int32_t width, height;
+  double duration;
+  int32_t fps;
+  std::vector<SCENE_SOURCE> sources; /* in file order */
+};
+
+namespace {
+
+/* The time within the loop: 0 <= t < duration (fmod is exact). */
+double loop_time(const SCENE_ANIMATION *animation, double time) {
+  const double d = animation->duration;
+  if (d <= 0.0 || !std::isfinite(time)) return 0.0;
+  double t = std::fmod(time, d);
+  if (t < 0.0) t += d;
+  return t < d ? t : 0.0;
+}
+
+}  // namespace
+
+SCENE_ANIMATION *scene_animation_load_buffer(const char *name, const char *text, size_t size, SCENE_ERROR *error) {
+  if (!name) name = "<scene>";
+  if (!text && size > 0) {
+    scene_report(error, name, 0, 0, "no scene given");
+    return nullptr;
+  }
+  try {
+    SCENE_READ scene;
+    if (scene_read(name, text, size, &scene, error) != 0) return nullptr;
+    auto *animation = new SCENE_ANIMATION{scene.width, scene.height, scene.duration, scene.fps, {}};
+    animation->sources = std::move(scene.sources);
+    return animation;
+  } catch (const std::bad_alloc &) {
+    scene_report(error, name, 0, 0, "out of memory");
+    return nullptr;
+  }
+}
+
+SCENE_ANIMATION *scene_animation_load(const char *path, SCENE_ERROR *error) {
+  if (!path) {
+    scene_report(error, "<scene>", 0, 0, "no file given");
+    return nullptr;
+  }
+  try {
+    std::string text;
+    const std::string why = scene_read_file(path, &text);
+    if (!why.empty()) {
+      scene_report(error, path, 0, 0, why);
+      return nullptr;
+    }
+    return scene_animation_load_buffer(path, text.data(), text.size(), error);
+  } catch (const std::bad_alloc &) {
+    scene_report(error, path, 0, 0, "out of memory");
+    return nullptr;
+  }
+}
+
+void scene_animation_destroy(SCENE_ANIMATION *animation) { delete animation; }
+
+void scene_animation_size(const SCENE_ANIMATION *animation, int32_t *width, int32_t *height) {
+  if (width) *width = animation ? animation->width : 0;
+  if (height) *height = animation ? animation->height : 0;
+}
+
+double scene_animation_duration(const SCENE_ANIMATION *animation) { return animation ? animation->duration : 0.0; }
+
+int32_t scene_animation_fps(const SCENE_ANIMATION *animation) { return animation ? animation->fps : SCENE_DEFAULT_FPS; }
+
+int32_t scene_animation_frames(const SCENE_ANIMATION *animation) {
+  if (!animation || animation->duration <= 0.0) return 1;
+  /* The frames N with N / fps below the duration, by the same division
+   * that gives each frame's time. */
+  const double fps = animation->fps;
+  double n = std::ceil(animation->duration * fps);
+  while (n > 1.0 && (n - 1.0) / fps >= animation->duration) n -= 1.0;
+  while (n / fps < animation->duration) n += 1.0;
+  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+int32_t scene_animation_list(const SCENE_ANIMATION *animation, double time, GRADIENT_LIST *list) {
+  if (!animation || !list) return -1;
+  const double t = loop_time(animation, time);
+  try {
+    std::vector<SCENE_SOURCE> at;
+    at.reserve(animation->sources.size());
+    for (const SCENE_SOURCE &source : animation->sources) at.push_back(scene_source_at(source, t, animation->duration));
+    return scene_sources_list(at, list);
+  } catch (const std::bad_alloc &) {
+    gradient_list_init(list);
+    return -1;
+  }
+}
+
+int32_t scene_animation_update(const SCENE_ANIMATION *animation, double time, GRADIENT_LIST *list) {
+  if (!animation || !list || list->count != static_cast<int32_t>(animation->sources.size())) return -1;
+  const double t = loop_time(animation, time);
+  /* The list holds the newest (the file's last) source first. */
+  GRADIENT_SOURCE *g = list->head;
+  for (size_t i = animation->sources.size(); i-- > 0 && g; g = g->next) {
+    const SCENE_SOURCE &source = animation->sources[i];
+    if (source.motions.empty()) continue;
+    SCENE_SOURCE v;
+    scene_source_values_at(source, t, animation->duration, &v);
+    gradient_source_set(g, v.shape, v.blend, v.strength, v.falloff, v.shape == SHAPE_FLAT ? v.level : v.x, v.y, v.r,
+                        v.g, v.b, v.radius);
+    if (g->curve && (g->curve->x_offset != v.x_offset || g->curve->y_offset != v.y_offset)) {
+      g->curve->x_offset = v.x_offset;
+      g->curve->y_offset = v.y_offset;
+      g->curve->dirty = 1;
+    }
+  }
+  return 0;
+}

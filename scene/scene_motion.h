@@ -1,0 +1,55 @@
+/*
+ * How a source's key moves over time: keyframes, a wave or a flicker, and
+ * its value at any time. Every value is computed in IEEE binary64 from
+ * additions, subtractions, multiplications and divisions alone (the
+ * sine's polynomial included, never the C library's), so that a frame is
+ * the same list on every machine.
+ */
+#ifndef SCENE_SCENE_MOTION_H
+#define SCENE_SCENE_MOTION_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum MOTION_KIND { MOTION_KEYFRAMES, MOTION_WAVE, MOTION_FLICKER };
+enum WAVE_SHAPE { WAVE_SINE, WAVE_TRIANGLE, WAVE_SQUARE };
+
+/* A keyframe: at time (seconds), the value; a colour's three channels in
+ * value[0..2]. */
+struct SCENE_KEYFRAME {
+  double time;
+  double value[3];
+};
+
+struct SCENE_MOTION {
+  std::string key; /* "x", "radius", "color", "x_offset"... as in animate */
+  MOTION_KIND kind = MOTION_KEYFRAMES;
+  /* Keyframes in increasing time, linear between them or, when smooth,
+   * eased by 3u^2 - 2u^3. */
+  std::vector<SCENE_KEYFRAME> keyframes;
+  bool smooth = false;
+  /* A wave from min at phase 0 up to max half a period later. */
+  WAVE_SHAPE wave = WAVE_SINE;
+  double period = 1.0, min = 0.0, max = 0.0, phase = 0.0;
+  /* A flicker: the key's own value plus amount times a noise in -1..1
+   * that changes rate times a second, straight between its steps. */
+  double amount = 0.0, rate = 1.0;
+  int64_t seed = 0;
+};
+
+bool operator==(const SCENE_KEYFRAME &a, const SCENE_KEYFRAME &b);
+bool operator==(const SCENE_MOTION &a, const SCENE_MOTION &b);
+
+/* The motion's value at time t (0 <= t < duration) for channel (0 but for
+ * a colour), base being the key's own value; not yet rounded to the key's
+ * type. */
+double motion_value(const SCENE_MOTION &motion, double t, double duration, int channel, double base);
+
+/* cos(2 pi p) for any p, by a polynomial: the same bits on every machine. */
+double motion_cosine(double p);
+
+/* The flicker's noise, -1 to 1, at step k of a loop of steps changes. */
+double motion_noise(int64_t seed, int64_t k, int64_t steps);
+
+#endif
