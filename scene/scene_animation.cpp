@@ -72,6 +72,22 @@ SCENE_ANIMATION *scene_animation_load(const char *path, SCENE_ERROR *error) {
   }
 }
 
+SCENE_ANIMATION *scene_animation_load_fd(int fd, const char *name, SCENE_ERROR *error) {
+  if (!name) name = "<scene>";
+  try {
+    std::string text;
+    const std::string why = scene_read_text(fd, &text);
+    if (!why.empty()) {
+      scene_report(error, name, 0, 0, why);
+      return nullptr;
+    }
+    return scene_animation_load_buffer(name, text.data(), text.size(), error);
+  } catch (const std::bad_alloc &) {
+    scene_report(error, name, 0, 0, "out of memory");
+    return nullptr;
+  }
+}
+
 void scene_animation_destroy(SCENE_ANIMATION *animation) { delete animation; }
 
 void scene_animation_size(const SCENE_ANIMATION *animation, int32_t *width, int32_t *height) {

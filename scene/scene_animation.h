@@ -27,6 +27,9 @@ typedef struct SCENE_ANIMATION SCENE_ANIMATION;
 GRADIENT_API SCENE_ANIMATION *scene_animation_load(const char *path, SCENE_ERROR *error);
 GRADIENT_API SCENE_ANIMATION *scene_animation_load_buffer(const char *name, const char *text, size_t size,
                                                           SCENE_ERROR *error);
+/* The same from the open file descriptor fd, read to its end and left
+ * open, name standing for it in messages ("<stdin>"). */
+GRADIENT_API SCENE_ANIMATION *scene_animation_load_fd(int fd, const char *name, SCENE_ERROR *error);
 GRADIENT_API void scene_animation_destroy(SCENE_ANIMATION *animation);
 
 /* The picture's size; the seconds in a loop (0 for a still scene); frames

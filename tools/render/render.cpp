@@ -2,9 +2,12 @@
  * gradient-render: renders a scene file to a picture file, headless, with
  * no display and no keyboard.
  *
- *   gradient-render [--size WxH] [--threads N] [--quiet] SCENE OUT
+ *   gradient-render [--size WxH] [--threads N] [--quiet] [--time T | --frame N] SCENE OUT
+ *   gradient-render [--size WxH] [--threads N] [--quiet] --frames PATTERN SCENE
  *
  * SCENE may be - for standard input. OUT's extension chooses the format.
+ * A scene that moves is drawn at time T, or at frame N, or as every frame
+ * of its loop, each to the name PATTERN gives its number (frame-%04d.png).
  * The picture is drawn and written a band of rows at a time, so that a
  * picture of any height needs a few tens of megabytes at most. On a
  * terminal, a render that takes more than half a second shows how far it
@@ -20,17 +23,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "command_line.h"
+#include "frame_names.h"
 #include "gradient.h"
 #include "picture_file.h"
 #include "render_bands.h"
 #include "replace_file.h"
 #include "scene.h"
+#include "scene_animation.h"
 
 struct RENDER_ARGS {
   std::string scene;
@@ -38,12 +45,15 @@ struct RENDER_ARGS {
   PICTURE_SIZE size;
   int threads = 0; /* 0: one per core */
   bool quiet = false;
+  double time = 0.0;  /* --time */
+  int32_t frame = -1; /* --frame, or -1 */
+  std::string frames; /* --frames PATTERN */
+  FRAME_NAMES frame_names;
 };
 
-static int load_scene(const std::string &path, GRADIENT_LIST *list, int32_t *width, int32_t *height,
-                      SCENE_ERROR *error) {
-  if (path == "-") return scene_load_fd(0, "<stdin>", list, width, height, error);
-  return scene_load(path.c_str(), list, width, height, error);
+static SCENE_ANIMATION *load_scene(const std::string &path, SCENE_ERROR *error) {
+  if (path == "-") return scene_animation_load_fd(0, "<stdin>", error);
+  return scene_animation_load(path.c_str(), error);
 }
 
 /* Whether writing OUT would replace the scene being read: a picture over
@@ -54,57 +64,86 @@ static bool out_is_the_scene(const std::string &scene, const std::string &target
   return fstat(0, &in) == 0 && stat(target.c_str(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
-static void cannot_write(const RENDER_ARGS *args, const std::string &why) {
-  fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(args->out).c_str(), why.c_str());
-}
-
-/* Renders the scene and writes it; the exit status. */
-static int render(RENDER_ARGS *args, CLI::App &app) {
+/* Where OUT may go: its target checked, and not the scene itself. -1 to
+ * go on, or the exit status. */
+static int check_out(const RENDER_ARGS *args, const std::string &out, CLI::App &app) {
   std::string target;
-  std::string why = replacement_target(args->out.c_str(), &target);
+  const std::string why = replacement_target(out.c_str(), &target);
   if (!why.empty()) {
-    cannot_write(args, why);
+    fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(out).c_str(), why.c_str());
     return EXIT_WRITE_FAILED;
   }
   if (out_is_the_scene(args->scene, target))
-    return usage_error(app,
-                       printable_name(args->out) + " is the scene file itself; expected another file for the picture");
+    return usage_error(app, printable_name(out) + " is the scene file itself; expected another file for the picture");
+  return -1;
+}
 
+/* The scene at time seconds drawn and written to out; "" or why not. */
+static std::string render_frame(const RENDER_ARGS *args, const SCENE_ANIMATION *animation, double time, int32_t width,
+                                int32_t height, const std::string &out) {
   GRADIENT_LIST list;
-  int32_t width, height;
+  if (scene_animation_list(animation, time, &list) != 0) return "out of memory";
+  PROGRESS_LINE progress;
+  progress_start(&progress, !args->quiet && isatty(STDERR_FILENO));
+  const std::string why =
+      render_in_bands(&list, width, height, args->threads, out.c_str(), band_rows(width, height), &progress);
+  progress_end(&progress);
+  gradient_list_clear(&list);
+  return why;
+}
+
+/* Renders the scene (a frame of it, or every frame) and writes it; the
+ * exit status. */
+static int render(RENDER_ARGS *args, CLI::App &app) {
+  const bool every_frame = !args->frames.empty();
+  if (!every_frame) {
+    const int status = check_out(args, args->out, app);
+    if (status >= 0) return status;
+  }
   SCENE_ERROR error;
-  if (load_scene(args->scene, &list, &width, &height, &error) != 0) {
+  SCENE_ANIMATION *animation = load_scene(args->scene, &error);
+  if (!animation) {
     fprintf(stderr, "%s\n", error.message);
     return EXIT_USAGE;
   }
+  int32_t width, height;
+  scene_animation_size(animation, &width, &height);
   if (args->size.width) {
     width = args->size.width;
     height = args->size.height;
   }
-
-  why = picture_size_refused(args->out.c_str(), width, height);
+  const int32_t frames = every_frame ? scene_animation_frames(animation) : 1;
+  const double fps = scene_animation_fps(animation);
+  const std::string first = every_frame ? frame_name(args->frame_names, 0) : args->out;
+  std::string why = picture_size_refused(first.c_str(), width, height);
   if (!why.empty()) {
-    cannot_write(args, why);
-    gradient_list_clear(&list);
+    fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(first).c_str(), why.c_str());
+    scene_animation_destroy(animation);
     return EXIT_USAGE;
   }
   if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
     fprintf(stderr, "gradient-render: could not start the library: %s\n", allegro_error);
-    gradient_list_clear(&list);
+    scene_animation_destroy(animation);
     return EXIT_WRITE_FAILED;
   }
   set_color_depth(32);
   /* No keyboard here: every band is drawn whole. */
   gradient_set_cancel(nullptr, nullptr);
   if (args->threads == 0) args->threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  PROGRESS_LINE progress;
-  progress_start(&progress, !args->quiet && isatty(STDERR_FILENO));
-  why = render_in_bands(&list, width, height, args->threads, args->out.c_str(), band_rows(width, height), &progress);
-  progress_end(&progress);
-  gradient_list_clear(&list);
-  if (why.empty()) return 0;
-  cannot_write(args, why);
-  return EXIT_WRITE_FAILED;
+  int status = 0;
+  for (int32_t n = 0; n < frames && status == 0; n++) {
+    const std::string out = every_frame ? frame_name(args->frame_names, n) : args->out;
+    if (every_frame && (status = check_out(args, out, app)) >= 0) break;
+    status = 0;
+    const double time = every_frame ? n / fps : args->frame >= 0 ? args->frame / fps : args->time;
+    why = render_frame(args, animation, time, width, height, out);
+    if (!why.empty()) {
+      fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(out).c_str(), why.c_str());
+      status = EXIT_WRITE_FAILED;
+    }
+  }
+  scene_animation_destroy(animation);
+  return status;
 }
 
 int main(int argc, char **argv) {
@@ -121,12 +160,46 @@ int main(int argc, char **argv) {
   add_size_option(app, &args.size);
   add_threads_option(app, &args.threads, "threads to draw with (default: one per core); the picture is the same");
   app.add_flag("-q,--quiet", args.quiet, "no progress line on a terminal while a long render runs");
+  CLI::Option *time =
+      app.add_option_function<std::string>(
+             "--time",
+             [&args](const std::string &text) {
+               const char *end = text.data() + text.size();
+               const std::from_chars_result read = std::from_chars(text.data(), end, args.time);
+               if (read.ec != std::errc() || read.ptr != end || !std::isfinite(args.time) || args.time < 0.0)
+                 throw CLI::ValidationError("--time",
+                                            "expected seconds, 0 or more, not \"" + printable_name(text) + "\"");
+             },
+             "draw a scene that moves at this time, in seconds (default 0)")
+          ->type_name("T");
+  CLI::Option *frame = app.add_option_function<std::string>(
+                              "--frame",
+                              [&args](const std::string &text) {
+                                args.frame = text == "0" ? 0 : whole_number(text, INT32_MAX);
+                                if (args.frame == 0 && text != "0")
+                                  throw CLI::ValidationError("--frame", "expected a frame number, 0 or more, not \"" +
+                                                                            printable_name(text) + "\"");
+                              },
+                              "draw frame N of a scene that moves: the time N / fps")
+                           ->type_name("N");
+  CLI::Option *frames =
+      app.add_option("--frames", args.frames,
+                     "write every frame of the loop, each to PATTERN with its number (frames/glow-%04d.png)")
+          ->type_name("PATTERN");
+  time->excludes(frame);
+  frames->excludes(time)->excludes(frame);
   app.add_option("SCENE", args.scene, "the scene file, or - for standard input")->required();
-  app.add_option("OUT", args.out, std::string("the picture file: ") + picture_formats + ", by its extension")
-      ->required();
+  app.add_option("OUT", args.out, std::string("the picture file: ") + picture_formats + ", by its extension");
   app.footer("Exit status: 0 when written, 2 for a usage or scene error, 1 when the picture cannot be written.");
   int status = parse_command_line(app, argc, argv);
   if (status >= 0) return status;
+  if (args.out.empty() == args.frames.empty())
+    return usage_error(app, "expected OUT, or --frames PATTERN, but not both");
+  if (!args.frames.empty()) {
+    const std::string why = frame_names_read(args.frames, &args.frame_names);
+    if (!why.empty()) return usage_error(app, "--frames " + printable_name(args.frames) + ": " + why);
+    args.out = frame_name(args.frame_names, 0);
+  }
   if (!picture_format_known(args.out.c_str()))
     return usage_error(
         app, printable_name(args.out) + ": unknown picture format; expected a name ending in .png, .bmp, .tga or .pcx");
