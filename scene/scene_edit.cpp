@@ -193,9 +193,13 @@ int32_t scene_edit_set(SCENE_DOCUMENT *document, int32_t index, const char *key,
           "source " + std::to_string(index + 1) + ": " + key + ": " + scene_quoted(value) + " is more than one value");
       return -1;
     }
+    /* The table written holds the values alone: the source keeps its
+     * place and its motions. */
     const int32_t origin = source.origin;
+    std::vector<SCENE_MOTION> motions = std::move(source.motions);
     source = one.sources[0];
     source.origin = origin;
+    source.motions = std::move(motions);
     return 0;
   } catch (const std::bad_alloc &) {
     scene_report(error, document->name.c_str(), 0, 0, "out of memory");

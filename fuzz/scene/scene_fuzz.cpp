@@ -4,7 +4,8 @@
  * pixels), so that whatever the loader accepts is also safe to draw. It is
  * then loaded as a document, edited at random (values changed, sources
  * added, removed and swapped), written back, and the text must load to the
- * edited sources exactly. Built
+ * edited sources exactly. A scene that moves is listed at a few times,
+ * built and updated in place alike. Built
  * with libFuzzer under the address and undefined-behaviour sanitizers; the
  * same file replays a corpus in the ordinary sanitized build.
  */
@@ -21,6 +22,7 @@
 
 #include "gradient.h"
 #include "scene.h"
+#include "scene_animation.h"
 #include "scene_document.h"
 
 #define RENDER_LIMIT 64
@@ -123,6 +125,28 @@ void check_edits(const char *text, size_t size) {
     if (!scene_source_equal(again.sources[i], document.sources[i])) edits_failed("another source", written);
 }
 
+/* A scene that moves: its list at a few times, built and updated in
+ * place, must agree. */
+void check_motion(const char *text, size_t size) {
+  SCENE_ANIMATION *animation = scene_animation_load_buffer("fuzz.toml", text, size, nullptr);
+  if (!animation) abort();
+  GRADIENT_LIST moving;
+  if (scene_animation_list(animation, 0.0, &moving) != 0) abort();
+  for (double t : {0.37, 1e9, -5.0, 3.999}) {
+    GRADIENT_LIST built;
+    if (scene_animation_list(animation, t, &built) != 0 || scene_animation_update(animation, t, &moving) != 0) abort();
+    for (const GRADIENT_SOURCE *a = built.head, *b = moving.head; a && b; a = a->next, b = b->next)
+      if (a->x != b->x || a->y != b->y || a->radius != b->radius || a->r != b->r || a->g != b->g || a->b != b->b ||
+          memcmp(&a->strength, &b->strength, sizeof a->strength) != 0 ||
+          memcmp(&a->falloff, &b->falloff, sizeof a->falloff) != 0 ||
+          (a->curve && (a->curve->x_offset != b->curve->x_offset || a->curve->y_offset != b->curve->y_offset)))
+        abort();
+    gradient_list_clear(&built);
+  }
+  gradient_list_clear(&moving);
+  scene_animation_destroy(animation);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -141,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     destroy_bitmap(bitmap);
   }
   gradient_list_clear(&list);
+  check_motion(reinterpret_cast<const char *>(data), size);
   check_edits(reinterpret_cast<const char *>(data), size);
   return 0;
 }

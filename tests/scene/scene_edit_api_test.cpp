@@ -174,6 +174,18 @@ TEST(SceneEditApi, ANewSceneAndItsSize) {
   scene_edit_destroy(again);
 }
 
+/* A value set on a source that moves leaves its animate table, in the
+ * text and in the document, as it was. */
+TEST(SceneEditApi, AMovingSourceKeepsItsMotion) {
+  const std::string scene =
+      "duration = 2\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\ncolor = [9, 9, 9]\nradius = 5\n"
+      "animate.x = [[0, 1], [2, 300]]   # across\n";
+  Document d(scene);
+  SCENE_ERROR error;
+  ASSERT_EQ(0, scene_edit_set(d.document, 0, "radius", "7", &error)) << error.message;
+  EXPECT_EQ(replaced(scene, "radius = 5", "radius = 7"), d.text());
+}
+
 TEST(SceneEditApi, AFileThatCannotBeReadOrLoaded) {
   SCENE_ERROR error;
   EXPECT_EQ(nullptr, scene_edit_load_file("/nonexistent/scene.toml", &error));

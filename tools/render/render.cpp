@@ -4,10 +4,12 @@
  *
  *   gradient-render [--size WxH] [--threads N] [--quiet] [--time T | --frame N] SCENE OUT
  *   gradient-render [--size WxH] [--threads N] [--quiet] --frames PATTERN SCENE
+ *   gradient-render [--size WxH] [--threads N] [--quiet] [--animate] SCENE OUT.apng
  *
  * SCENE may be - for standard input. OUT's extension chooses the format.
  * A scene that moves is drawn at time T, or at frame N, or as every frame
- * of its loop, each to the name PATTERN gives its number (frame-%04d.png).
+ * of its loop, each to the name PATTERN gives its number (frame-%04d.png),
+ * or as one animated PNG (OUT ending in .apng, or --animate with .png).
  * The picture is drawn and written a band of rows at a time, so that a
  * picture of any height needs a few tens of megabytes at most. On a
  * terminal, a render that takes more than half a second shows how far it
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -30,6 +33,7 @@
 #include <string>
 #include <thread>
 
+#include "apng_file.h"
 #include "command_line.h"
 #include "frame_names.h"
 #include "gradient.h"
@@ -45,11 +49,21 @@ struct RENDER_ARGS {
   PICTURE_SIZE size;
   int threads = 0; /* 0: one per core */
   bool quiet = false;
-  double time = 0.0;  /* --time */
-  int32_t frame = -1; /* --frame, or -1 */
-  std::string frames; /* --frames PATTERN */
+  double time = 0.0;    /* --time */
+  int32_t frame = -1;   /* --frame, or -1 */
+  std::string frames;   /* --frames PATTERN */
+  bool animate = false; /* --animate, or OUT ending in .apng */
   FRAME_NAMES frame_names;
 };
+
+/* Whether name ends in extension, in either case. */
+static bool has_extension(const std::string &name, const std::string &extension) {
+  if (name.size() <= extension.size()) return false;
+  for (size_t i = 0; i < extension.size(); i++)
+    if (std::tolower(static_cast<unsigned char>(name[name.size() - extension.size() + i])) != extension[i])
+      return false;
+  return true;
+}
 
 static SCENE_ANIMATION *load_scene(const std::string &path, SCENE_ERROR *error) {
   if (path == "-") return scene_animation_load_fd(0, "<stdin>", error);
@@ -92,6 +106,20 @@ static std::string render_frame(const RENDER_ARGS *args, const SCENE_ANIMATION *
   return why;
 }
 
+/* Every frame as one animated PNG; the exit status. */
+static int write_animation(RENDER_ARGS *args, SCENE_ANIMATION *animation, int32_t width, int32_t height) {
+  if (args->threads == 0) args->threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  gradient_set_cancel(nullptr, nullptr);
+  PROGRESS_LINE progress;
+  progress_start(&progress, !args->quiet && isatty(STDERR_FILENO));
+  const std::string why = write_apng(animation, width, height, args->threads, args->out.c_str(), &progress);
+  progress_end(&progress);
+  scene_animation_destroy(animation);
+  if (why.empty()) return 0;
+  fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(args->out).c_str(), why.c_str());
+  return EXIT_WRITE_FAILED;
+}
+
 /* Renders the scene (a frame of it, or every frame) and writes it; the
  * exit status. */
 static int render(RENDER_ARGS *args, CLI::App &app) {
@@ -112,6 +140,7 @@ static int render(RENDER_ARGS *args, CLI::App &app) {
     width = args->size.width;
     height = args->size.height;
   }
+  if (args->animate) return write_animation(args, animation, width, height);
   const int32_t frames = every_frame ? scene_animation_frames(animation) : 1;
   const double fps = scene_animation_fps(animation);
   const std::string first = every_frame ? frame_name(args->frame_names, 0) : args->out;
@@ -188,6 +217,12 @@ int main(int argc, char **argv) {
           ->type_name("PATTERN");
   time->excludes(frame);
   frames->excludes(time)->excludes(frame);
+  app.add_flag("--animate", args.animate,
+               "write every frame of the loop to OUT, a .png, as an animated PNG (as OUT "
+               "ending in .apng does)")
+      ->excludes(time)
+      ->excludes(frame)
+      ->excludes(frames);
   app.add_option("SCENE", args.scene, "the scene file, or - for standard input")->required();
   app.add_option("OUT", args.out, std::string("the picture file: ") + picture_formats + ", by its extension");
   app.footer("Exit status: 0 when written, 2 for a usage or scene error, 1 when the picture cannot be written.");
@@ -200,7 +235,13 @@ int main(int argc, char **argv) {
     if (!why.empty()) return usage_error(app, "--frames " + printable_name(args.frames) + ": " + why);
     args.out = frame_name(args.frame_names, 0);
   }
-  if (!picture_format_known(args.out.c_str()))
+  const bool apng = has_extension(args.out, ".apng");
+  if (apng && (!args.frames.empty() || args.frame >= 0 || args.time != 0.0))
+    return usage_error(app, printable_name(args.out) + " holds every frame; expected no --time, --frame or --frames");
+  if (args.animate && !apng && !has_extension(args.out, ".png"))
+    return usage_error(app, "--animate writes an animated PNG; expected OUT ending in .png or .apng");
+  args.animate = args.animate || apng;
+  if (!args.animate && !picture_format_known(args.out.c_str()))
     return usage_error(
         app, printable_name(args.out) + ": unknown picture format; expected a name ending in .png, .bmp, .tga or .pcx");
   try {
