@@ -3,12 +3,15 @@
  * editor loads it (a document, with where every value lies), for a scene
  * of many sources on separate lines and the same scene on one line. The
  * editor should take about the loader's time, whatever the line length.
+ * A frame of a scene that moves: its list built anew, and updated in
+ * place, as a game would each frame.
  */
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "scene.h"
+#include "scene_animation.h"
 #include "scene_document.h"
 
 namespace {
@@ -48,5 +51,53 @@ void BM_LoadDocument(benchmark::State &state) {
 /* Half a megabyte and one megabyte; 1 = all on one line. */
 BENCHMARK(BM_LoadList)->ArgsProduct({{512 << 10, 1 << 20}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDocument)->ArgsProduct({{512 << 10, 1 << 20}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+/* Fifty lights that move: keyframes (every other eased), waves of each
+ * shape and flicker, over a loop of 4 seconds. */
+std::string fifty_moving_lights() {
+  std::string text = "duration = 4\n";
+  const char *waves[] = {"sine", "triangle", "square"};
+  for (int i = 0; i < 50; i++) {
+    text += "[[source]]\nshape = \"point\"\nx = " + std::to_string(13 * i % 640) +
+            "\ny = " + std::to_string(29 * i % 480) + "\ncolor = [200, 120, 40]\nradius = 90\n";
+    text += "animate.x = [[0, 0], [1, 320], [3, 600], [4, 0]]\n";
+    if (i % 2) text += "animate.ease = { x = \"smooth\" }\n";
+    text += std::string("animate.radius = { wave = \"") + waves[i % 3] + "\", period = 1.5, min = 40, max = 120 }\n";
+    text += "animate.strength = { flicker = 0.2, rate = 12, seed = " + std::to_string(i) + " }\n";
+    text += "animate.color = [[0, [200, 120, 40]], [2, \"#3050ff\"], [4, [200, 120, 40]]]\n";
+  }
+  return text;
+}
+
+/* 0: the list built anew each frame; 1: updated in place. */
+void BM_AnimationFrame(benchmark::State &state) {
+  const std::string text = fifty_moving_lights();
+  SCENE_ANIMATION *animation = scene_animation_load_buffer("bench.toml", text.data(), text.size(), nullptr);
+  if (!animation) {
+    state.SkipWithError("the scene did not load");
+    return;
+  }
+  GRADIENT_LIST list;
+  scene_animation_list(animation, 0.0, &list);
+  int frame = 0;
+  for (auto _ : state) {
+    const double t = ++frame / 60.0;
+    if (state.range(0)) {
+      scene_animation_update(animation, t, &list);
+    } else {
+      GRADIENT_LIST built;
+      scene_animation_list(animation, t, &built);
+      gradient_list_clear(&built);
+    }
+    benchmark::DoNotOptimize(list.head);
+  }
+  gradient_list_clear(&list);
+  scene_animation_destroy(animation);
+}
+BENCHMARK(BM_AnimationFrame)->ArgName("in_place")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

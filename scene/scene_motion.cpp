@@ -73,6 +73,14 @@ uint64_t mix(uint64_t x) {
 
 }  // namespace
 
+MOTION_TARGET motion_target(const std::string &key) {
+  static const char *const names[] = {"x",     "y",     "radius",   "strength", "falloff",
+                                      "level", "color", "x_offset", "y_offset"};
+  for (int i = 0; i < 9; i++)
+    if (key == names[i]) return static_cast<MOTION_TARGET>(i);
+  return MOVE_X;
+}
+
 bool operator==(const SCENE_KEYFRAME &a, const SCENE_KEYFRAME &b) {
   return a.time == b.time && a.value[0] == b.value[0] && a.value[1] == b.value[1] && a.value[2] == b.value[2];
 }

@@ -15,6 +15,23 @@
 enum MOTION_KIND { MOTION_KEYFRAMES, MOTION_WAVE, MOTION_FLICKER };
 enum WAVE_SHAPE { WAVE_SINE, WAVE_TRIANGLE, WAVE_SQUARE };
 
+/* The key a motion moves, found once from its name. */
+enum MOTION_TARGET {
+  MOVE_X,
+  MOVE_Y,
+  MOVE_RADIUS,
+  MOVE_STRENGTH,
+  MOVE_FALLOFF,
+  MOVE_LEVEL,
+  MOVE_COLOR,
+  MOVE_X_OFFSET,
+  MOVE_Y_OFFSET
+};
+
+/* The target of a key named as in an animate table; the names are
+ * scene_animated_keys, in this order. */
+MOTION_TARGET motion_target(const std::string &key);
+
 /* A keyframe: at time (seconds), the value; a colour's three channels in
  * value[0..2]. */
 struct SCENE_KEYFRAME {
@@ -24,6 +41,7 @@ struct SCENE_KEYFRAME {
 
 struct SCENE_MOTION {
   std::string key; /* "x", "radius", "color", "x_offset"... as in animate */
+  MOTION_TARGET target = MOVE_X;
   MOTION_KIND kind = MOTION_KEYFRAMES;
   /* Keyframes in increasing time, linear between them or, when smooth,
    * eased by 3u^2 - 2u^3. */

@@ -308,6 +308,7 @@ void read_flicker(const Reader &reader, const std::string &key, const toml::tabl
 SCENE_MOTION read_motion(const Reader &reader, const std::string &key, const toml::node &node) {
   SCENE_MOTION motion;
   motion.key = key;
+  motion.target = motion_target(key);
   const std::string name = "animate." + key;
   if (const auto *array = node.as_array()) {
     read_keyframes(reader, key, *array, &motion);

@@ -50,20 +50,37 @@ void scene_source_values_at(const SCENE_SOURCE &source, double t, double duratio
   v.level = s.level, v.r = s.r, v.g = s.g, v.b = s.b, v.radius = s.radius, v.scale = s.scale;
   v.x_offset = s.x_offset, v.y_offset = s.y_offset, v.origin = s.origin;
   for (const SCENE_MOTION &m : s.motions) {
-    const std::string &k = m.key;
     auto value = [&](double base, int channel) { return motion_value(m, t, duration, channel, base); };
-    if (k == "x") v.x = whole(value(s.x, 0), INT32_MIN, INT32_MAX);
-    if (k == "y") v.y = whole(value(s.y, 0), INT32_MIN, INT32_MAX);
-    if (k == "x_offset") v.x_offset = whole(value(s.x_offset, 0), INT32_MIN, INT32_MAX);
-    if (k == "y_offset") v.y_offset = whole(value(s.y_offset, 0), INT32_MIN, INT32_MAX);
-    if (k == "radius") v.radius = whole(value(s.radius, 0), 0, INT32_MAX);
-    if (k == "level") v.level = whole(value(s.level, 0), 0, 100);
-    if (k == "strength") v.strength = single(value(s.strength, 0));
-    if (k == "falloff") v.falloff = single(value(s.falloff, 0));
-    if (k == "color") {
-      v.r = whole(value(s.r, 0), 0, 255);
-      v.g = whole(value(s.g, 1), 0, 255);
-      v.b = whole(value(s.b, 2), 0, 255);
+    switch (m.target) {
+      case MOVE_X:
+        v.x = whole(value(s.x, 0), INT32_MIN, INT32_MAX);
+        break;
+      case MOVE_Y:
+        v.y = whole(value(s.y, 0), INT32_MIN, INT32_MAX);
+        break;
+      case MOVE_X_OFFSET:
+        v.x_offset = whole(value(s.x_offset, 0), INT32_MIN, INT32_MAX);
+        break;
+      case MOVE_Y_OFFSET:
+        v.y_offset = whole(value(s.y_offset, 0), INT32_MIN, INT32_MAX);
+        break;
+      case MOVE_RADIUS:
+        v.radius = whole(value(s.radius, 0), 0, INT32_MAX);
+        break;
+      case MOVE_LEVEL:
+        v.level = whole(value(s.level, 0), 0, 100);
+        break;
+      case MOVE_STRENGTH:
+        v.strength = single(value(s.strength, 0));
+        break;
+      case MOVE_FALLOFF:
+        v.falloff = single(value(s.falloff, 0));
+        break;
+      case MOVE_COLOR:
+        v.r = whole(value(s.r, 0), 0, 255);
+        v.g = whole(value(s.g, 1), 0, 255);
+        v.b = whole(value(s.b, 2), 0, 255);
+        break;
     }
   }
 }
