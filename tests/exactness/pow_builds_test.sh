@@ -29,6 +29,16 @@ both_ways() { # NAME RENDER-ARGUMENTS...
 
 for scene in "$EXAMPLES"/*.toml; do both_ways "$(basename "$scene" .toml)" "$scene"; done
 both_ways big_lights "$BIG_LIGHTS"
+# Every frame of the scenes that move.
+for scene in $(grep -l '^duration' "$EXAMPLES"/*.toml); do
+  name=$(basename "$scene" .toml)
+  "$RENDER" --frames "$work/$name-fma-%04d.bmp" "$scene"
+  GLIBC_TUNABLES=$without_fma "$RENDER" --frames "$work/$name-plain-%04d.bmp" "$scene"
+  for frame in "$work/$name"-fma-*.bmp; do
+    cmp -s "$frame" "${frame/-fma-/-plain-}" || fail "$name: frame ${frame##*-} differs between the builds of pow"
+  done
+  rm "$work/$name"-*.bmp
+done
 mkdir "$work/random"
 "$RANDOM_SCENES" "$work/random" "${RANDOM_SCENE_COUNT:-300}" 1217
 for scene in "$work"/random/*.toml; do both_ways "$(basename "$scene" .toml)" "$scene"; done
