@@ -473,6 +473,8 @@ int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const ch
     document->text = std::move(whole);
     document->width = scene.width;
     document->height = scene.height;
+    document->duration = scene.duration;
+    document->fps = scene.fps;
     document->loaded = scene.sources;
     document->sources = std::move(scene.sources);
     return 0;
@@ -557,5 +559,13 @@ std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *tex
 }
 
 int32_t scene_document_list(const SCENE_DOCUMENT *document, GRADIENT_LIST *list) {
-  return scene_sources_list(document->sources, list);
+  if (document->duration == 0.0) return scene_sources_list(document->sources, list);
+  try {
+    std::vector<SCENE_SOURCE> first = document->sources;
+    for (SCENE_SOURCE &source : first) scene_source_values_at(source, 0.0, document->duration, &source);
+    return scene_sources_list(first, list);
+  } catch (const std::bad_alloc &) {
+    gradient_list_init(list);
+    return -1;
+  }
 }

@@ -48,6 +48,8 @@ struct SCENE_DOCUMENT {
   std::string text;                                                   /* the file as loaded */
   int32_t width = SCENE_DEFAULT_WIDTH, height = SCENE_DEFAULT_HEIGHT; /* change freely */
   bool write_size = false; /* write width and height even where the file leaves them out as they are (a new file) */
+  double duration = 0.0;   /* seconds in the loop of a scene that moves; 0 for a still one */
+  int32_t fps = SCENE_DEFAULT_FPS;
   std::vector<SCENE_SOURCE> sources;          /* now, in file order: change freely */
   std::vector<SCENE_SOURCE> loaded;           /* as loaded */
   std::shared_ptr<const SCENE_LAYOUT> layout; /* where the loaded text's values are; shared by copies */
@@ -78,8 +80,9 @@ std::string scene_document_text(const SCENE_DOCUMENT *document, std::string *tex
 std::string scene_document_check(const SCENE_DOCUMENT *document, const std::string &text);
 
 /* Fills list (which must hold no sources) with the document's sources, as
- * loading the text of scene_document_text would. Returns 0 or -1 when
- * memory runs out (the list then empty). */
+ * loading the text of scene_document_text would (a scene that moves at
+ * its first frame). Returns 0 or -1 when memory runs out (the list then
+ * empty). */
 int32_t scene_document_list(const SCENE_DOCUMENT *document, GRADIENT_LIST *list);
 
 #endif

@@ -79,6 +79,8 @@ const char *const editor_help[] = {
     "middle drag or ctrl+arrows: pan, up to half a window past the picture's edges",
     "ctrl+wheel: zoom about the mouse (1/16 to 16 times); 0: the whole picture; ctrl+1: 1:1 (each window pixel is "
     "exactly a picture pixel; sources outside the picture show in the margin around it)",
+    "a scene that moves (it has a duration): p plays or pauses; comma / full stop: the frame before / after; keys "
+    "edit the values a source has before its animate table moves them",
     "escape (nothing selected) or close box: quit",
     nullptr};
 

@@ -34,6 +34,7 @@
 #include "editor.h"
 #include "gradient.h"
 #include "input_queue.h"
+#include "playback.h"
 #include "scene.h"
 #include "scene_file.h"
 #include "view_input.h"
@@ -255,6 +256,8 @@ static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
     if (request.quit) return;
     scene = &scenes[static_cast<size_t>(shown)];
     redraw = request.redraw || (window->cut_short && !key[KEY_ESC]);
+    /* Playing: the next frame as soon as the last is on the screen. */
+    if (playback_advance(scene, Clock::now())) redraw = true;
     if (scene->changed_on_disk && !unsaved(scene)) {
       /* Every edit undone: nothing of the user's is lost by showing the
        * file as someone else saved it. */
@@ -282,7 +285,10 @@ static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
       load = true;
       continue;
     }
-    if (!redraw) rest(window->mouse.buttons & (LEFT_BUTTON | MIDDLE_BUTTON) ? DRAG_INTERVAL_MS : LOOK_INTERVAL_MS);
+    if (!redraw && !scene->playing)
+      rest(window->mouse.buttons & (LEFT_BUTTON | MIDDLE_BUTTON) ? DRAG_INTERVAL_MS : LOOK_INTERVAL_MS);
+    else if (!redraw)
+      rest(1);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "editor.h"
 #include "fields_box.h"
 #include "paste.h"
+#include "playback.h"
 #include "save_scene.h"
 #include "size_box.h"
 #include "source_box.h"
@@ -291,6 +292,15 @@ void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *sc
   }
   if (scancode == KEY_F1) {
     window->help = true;
+    return;
+  }
+  if (!ctrl && (scancode == KEY_P || scancode == KEY_COMMA || scancode == KEY_STOP)) {
+    if (!scene_moves(scene))
+      say(window, "a still scene: give it a duration and animate tables to make it move");
+    else if (scancode == KEY_P)
+      playback_toggle(scene, Clock::now());
+    else
+      playback_step(scene, scancode == KEY_STOP ? 1 : -1);
     return;
   }
   if (ctrl && shift && scancode == KEY_S) {

@@ -7,6 +7,7 @@
 #define VIEW_VIEW_SCENE_H
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct VIEW_SCENE {
   std::string error;            /* why the last load failed; empty if it did not */
   bool changed_on_disk = false; /* by someone else, while there were unsaved changes */
   bool is_new = false;          /* no such file yet: the first save makes it */
+  /* A scene that moves: the moment shown (seconds within its loop), and
+   * while playing, the moment and the clock's time when play began. */
+  double time = 0.0;
+  bool playing = false;
+  double play_from = 0.0;
+  std::chrono::steady_clock::time_point play_start;
 };
 
 /* The scene's own picture size, as its document now has it. */

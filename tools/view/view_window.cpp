@@ -16,6 +16,7 @@
 #include "editor.h"
 #include "error_box.h"
 #include "picture_part.h"
+#include "playback.h"
 #include "source_geometry.h"
 #include "source_list.h"
 #include "view_text.h"
@@ -133,13 +134,14 @@ void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   const PICTURE_VIEW &view = window->view, &drawn = window->drawn_view;
   const bool panned = view.left != drawn.left || view.top != drawn.top;
   const bool current = window->picture_of == scene && view.level == drawn.level;
+  /* A scene that moves, as it stands at the moment shown. */
+  const SOURCES shown = playback_sources(scene);
   PICTURE_RECT changed;
-  if (current)
-    changed = changed_rect(window->drawn_sources, scene->document.sources, view.picture_width, view.picture_height);
-  const bool moved = current && !same_sources(window->drawn_sources, scene->document.sources);
+  if (current) changed = changed_rect(window->drawn_sources, shown, view.picture_width, view.picture_height);
+  const bool moved = current && !same_sources(window->drawn_sources, shown);
   if (current && !panned && !moved) return;
   GRADIENT_LIST list;
-  if (scene_document_list(&scene->document, &list) != 0) {
+  if (scene_sources_list(shown, &list) != 0) {
     say(window, "out of memory for the scene's sources");
     return;
   }
@@ -161,7 +163,7 @@ void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
     window->dirty_all = true;
   }
   window->drawn_view = view;
-  window->drawn_sources = scene->document.sources;
+  window->drawn_sources = shown;
   gradient_list_clear(&list);
   /* Escape held down cuts a render's rows short: such a picture is drawn
    * again once escape is up. */
@@ -237,11 +239,12 @@ static void draw_guide(BITMAP *over, const VIEW_WINDOW *window) {
 static std::string scene_status(const VIEW_SCENE *scene, const VIEW_WINDOW *window) {
   if (!scene->has_good) return "";
   const SCENE_DOCUMENT &document = scene->document;
+  const std::string moment = scene_moves(scene) ? playback_status(scene) + "; " : "";
   if (scene->selected >= 0)
-    return (scene->group.empty() ? "" : std::to_string(scene->group.size() + 1) + " selected; ") +
+    return moment + (scene->group.empty() ? "" : std::to_string(scene->group.size() + 1) + " selected; ") +
            source_status(&document, scene->selected);
   const size_t count = document.sources.size();
-  std::string text = printable_name(file_name_of(scene->path)) + ": ";
+  std::string text = moment + printable_name(file_name_of(scene->path)) + ": ";
   if (scene->is_new && count == 0)
     text += "new scene, 0 sources; a adds a point, 1-5 other shapes, F1 help";
   else
@@ -337,6 +340,7 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
 
 void set_title(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   std::string title = (unsaved(scene) ? "* " : "") + file_name_of(scene->path);
+  if (scene_moves(scene)) title += " (animated)";
   if (shows_part(window)) {
     const PICTURE_VIEW &v = window->view;
     int64_t x0, y0, x1, y1;
