@@ -73,6 +73,17 @@ std::string scene_read_file(const char *path, std::string *text) {
   return why;
 }
 
+bool scene_read_file_reported(const char *path, std::string *text, SCENE_ERROR *error) {
+  if (!path) {
+    scene_report(error, "<scene>", 0, 0, "no file given");
+    return false;
+  }
+  const std::string why = scene_read_file(path, text);
+  if (why.empty()) return true;
+  scene_report(error, path, 0, 0, why);
+  return false;
+}
+
 int32_t scene_load_fd(int fd, const char *name, GRADIENT_LIST *list, int32_t *width, int32_t *height,
                       SCENE_ERROR *error) {
   if (!name) name = "<scene>";

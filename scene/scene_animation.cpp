@@ -54,17 +54,9 @@ SCENE_ANIMATION *scene_animation_load_buffer(const char *name, const char *text,
 }
 
 SCENE_ANIMATION *scene_animation_load(const char *path, SCENE_ERROR *error) {
-  if (!path) {
-    scene_report(error, "<scene>", 0, 0, "no file given");
-    return nullptr;
-  }
   try {
     std::string text;
-    const std::string why = scene_read_file(path, &text);
-    if (!why.empty()) {
-      scene_report(error, path, 0, 0, why);
-      return nullptr;
-    }
+    if (!scene_read_file_reported(path, &text, error)) return nullptr;
     return scene_animation_load_buffer(path, text.data(), text.size(), error);
   } catch (const std::bad_alloc &) {
     scene_report(error, path, 0, 0, "out of memory");

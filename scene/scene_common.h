@@ -17,4 +17,8 @@ std::string scene_read_text(int fd, std::string *text);
 /* The same from the file at path. */
 std::string scene_read_file(const char *path, std::string *text);
 
+/* The text of the file at path into *text: true, or false with error
+ * (when given) saying why, the path standing for the file. */
+bool scene_read_file_reported(const char *path, std::string *text, SCENE_ERROR *error);
+
 #endif

@@ -109,17 +109,9 @@ SCENE_DOCUMENT *scene_edit_load(const char *name, const char *text, size_t size,
 }
 
 SCENE_DOCUMENT *scene_edit_load_file(const char *path, SCENE_ERROR *error) {
-  if (!path) {
-    scene_report(error, "<scene>", 0, 0, "no file given");
-    return nullptr;
-  }
   try {
     std::string text;
-    const std::string why = scene_read_file(path, &text);
-    if (!why.empty()) {
-      scene_report(error, path, 0, 0, why);
-      return nullptr;
-    }
+    if (!scene_read_file_reported(path, &text, error)) return nullptr;
     SCENE_DOCUMENT *document = scene_edit_load(path, text.data(), text.size(), error);
     if (document) document->write_size = false;
     return document;
