@@ -380,6 +380,47 @@ std::string apply(const std::string &text, size_t begin, size_t end, std::vector
   return out;
 }
 
+/* A keyframe's or a wave's value of the motion's key, as the file writes
+ * it: a float key's shortest float, a colour's channels. */
+std::string motion_number(const SCENE_MOTION &m, double value) {
+  if (m.target == MOVE_STRENGTH || m.target == MOVE_FALLOFF) return scene_float_text(static_cast<float>(value));
+  return scene_double_text(value);
+}
+
+/* A source's motions as dotted animate keys, one a line. */
+std::string motions_text(const SCENE_SOURCE &s, const std::string &eol) {
+  static const char *const waves[] = {"sine", "triangle", "square"};
+  std::string t, eased;
+  for (const SCENE_MOTION &m : s.motions) {
+    t += "animate." + m.key + " = ";
+    if (m.kind == MOTION_KEYFRAMES) {
+      t += "[";
+      for (size_t i = 0; i < m.keyframes.size(); i++) {
+        const SCENE_KEYFRAME &k = m.keyframes[i];
+        t += (i ? ", [" : "[") + scene_double_text(k.time) + ", ";
+        if (m.target == MOVE_COLOR)
+          t += "[" + scene_double_text(k.value[0]) + ", " + scene_double_text(k.value[1]) + ", " +
+               scene_double_text(k.value[2]) + "]]";
+        else
+          t += motion_number(m, k.value[0]) + "]";
+      }
+      t += "]";
+      if (m.smooth) eased += (eased.empty() ? "" : ", ") + m.key + " = \"smooth\"";
+    } else if (m.kind == MOTION_WAVE) {
+      t += std::string("{ wave = \"") + waves[m.wave] + "\", period = " + scene_double_text(m.period) +
+           ", min = " + motion_number(m, m.min) + ", max = " + motion_number(m, m.max);
+      if (m.phase != 0.0) t += ", phase = " + scene_double_text(m.phase);
+      t += " }";
+    } else {
+      t += "{ flicker = " + scene_double_text(m.amount) + ", rate = " + scene_double_text(m.rate) +
+           ", seed = " + std::to_string(m.seed) + " }";
+    }
+    t += eol;
+  }
+  if (!eased.empty()) t += "animate.ease = { " + eased + " }" + eol;
+  return t;
+}
+
 /* A new source's table, in the README's style. */
 std::string new_table(const SCENE_SOURCE &s, const std::string &eol) {
   std::string t = "[[source]]" + eol + "shape = \"" + scene_shape_name(s.shape) + "\"" + eol;
@@ -397,7 +438,7 @@ std::string new_table(const SCENE_SOURCE &s, const std::string &eol) {
     if (s.y_offset) t += ", y_offset = " + std::to_string(s.y_offset);
     t += " }" + eol;
   }
-  return t;
+  return t + motions_text(s, eol);
 }
 
 /* The edit that takes "source = []" out of the text, and its line where

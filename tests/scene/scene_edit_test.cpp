@@ -311,3 +311,38 @@ TEST(SourceKeys, AreTheLoadersPerShapeWithTheCurvesSpelledOut) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A source that moves, copied as a new one (a duplicate, a paste), is
+ * written with its every motion, and the text loads back to the same
+ * motions; the file's own table stays as it was written. */
+TEST(MovingSources, ACopyIsWrittenWithItsMotion) {
+  FILE *file = fopen(FUZZ_ANIMATED_SCENE, "rb");
+  ASSERT_NE(nullptr, file);
+  std::string text;
+  char chunk[4096];
+  for (size_t got; (got = fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
+  fclose(file);
+  SCENE_DOCUMENT document;
+  SCENE_ERROR error;
+  ASSERT_EQ(0, scene_document_load(&document, "animated.toml", text.data(), text.size(), &error)) << error.message;
+  const size_t count = document.sources.size();
+  for (size_t i = 0; i < count; i++) {
+    SCENE_SOURCE copy = document.sources[i];
+    copy.origin = -1;
+    document.sources.push_back(copy);
+  }
+  std::string out;
+  ASSERT_EQ("", scene_document_text(&document, &out));
+  EXPECT_EQ(0u, out.find(text)) << "the file's own tables changed:\n" << out;
+  EXPECT_NE(std::string::npos, out.find("animate.x = [[0, 0], [1.25, 300], [2.5, 0]]\nanimate.color = [[0, [0, 0, 0]], "
+                                        "[2, [255, 255, 255]]]\nanimate.ease = { x = \"smooth\" }\n"))
+      << out;
+  EXPECT_NE(std::string::npos, out.find("animate.x_offset = { wave = \"triangle\", period = 1, min = -50, max = 50, "
+                                        "phase = 0.25 }\n"))
+      << out;
+  EXPECT_NE(std::string::npos, out.find("animate.level = { flicker = 20, rate = 7, seed = -3 }\n")) << out;
+}
+
+}  // namespace

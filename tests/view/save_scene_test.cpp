@@ -165,6 +165,25 @@ INSTANTIATE_TEST_SUITE_P(
                                  "saved in place (the folder takes no new file)"},
                       Protection{"our own file", false, 0640, 0755, true, ""}));
 
+/* The box edits a source's values; a source that moves keeps its motion. */
+TEST(SourceBox, KeepsAMovingSourcesMotion) {
+  SCENE_SOURCE light;
+  light.radius = 40;
+  SCENE_MOTION swing;
+  swing.key = "x";
+  swing.keyframes = {{0.0, {10.0, 0.0, 0.0}}, {2.0, {90.0, 0.0, 0.0}}};
+  light.motions = {swing};
+  std::vector<std::string> values = source_box_values(light);
+  const std::vector<std::string> keys = source_box_keys(SHAPE_POINT);
+  values[static_cast<size_t>(std::find(keys.begin(), keys.end(), "radius") - keys.begin())] = "55";
+  SCENE_SOURCE now;
+  int bad = 0;
+  ASSERT_EQ("", source_from_box(light, values, &now, &bad));
+  EXPECT_EQ(55, now.radius);
+  ASSERT_EQ(1u, now.motions.size());
+  EXPECT_TRUE(now.motions[0] == swing);
+}
+
 TEST(SourceBox, KeepsEveryByteOfALongCoefficientList) {
   SCENE_SOURCE curve;
   curve.shape = SHAPE_CURVE;

@@ -126,6 +126,7 @@ std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::stri
     return "the fields do not make a source together"; /* each was good alone: no key depends on another */
   *now = box.sources[0];
   now->origin = was.origin;
+  now->motions = was.motions; /* the box edits values; the animate table stays */
   return "";
 }
 
