@@ -187,6 +187,13 @@ int32_t scene_edit_set(SCENE_DOCUMENT *document, int32_t index, const char *key,
     }
     /* The table written holds the values alone: the source keeps its
      * place and its motions. */
+    for (const SCENE_MOTION &m : source.motions)
+      if (!scene_shape_animates(one.sources[0].shape, m.key)) {
+        scene_report(error, document->name.c_str(), 0, 0,
+                     "source " + std::to_string(index + 1) + ": shape: its animate table moves " + scene_quoted(m.key) +
+                         ", which shape " + scene_quoted(scene_shape_name(one.sources[0].shape)) + " does not have");
+        return -1;
+      }
     const int32_t origin = source.origin;
     std::vector<SCENE_MOTION> motions = std::move(source.motions);
     source = one.sources[0];

@@ -184,6 +184,11 @@ TEST(SceneEditApi, AMovingSourceKeepsItsMotion) {
   SCENE_ERROR error;
   ASSERT_EQ(0, scene_edit_set(d.document, 0, "radius", "7", &error)) << error.message;
   EXPECT_EQ(replaced(scene, "radius = 5", "radius = 7"), d.text());
+  /* A shape without the moving key is refused, the source as it was. */
+  EXPECT_EQ(-1, scene_edit_set(d.document, 0, "shape", "\"hline\"", &error));
+  EXPECT_STREQ("lights.toml: source 1: shape: its animate table moves \"x\", which shape \"hline\" does not have",
+               error.message);
+  EXPECT_EQ(replaced(scene, "radius = 5", "radius = 7"), d.text());
 }
 
 TEST(SceneEditApi, AFileThatCannotBeReadOrLoaded) {
