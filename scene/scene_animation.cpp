@@ -5,7 +5,6 @@
  */
 #include "scene_animation.h"
 
-#include <cmath>
 #include <new>
 #include <string>
 #include <vector>
@@ -21,19 +20,6 @@ struct SCENE_ANIMATION {
   int32_t fps;
   std::vector<SCENE_SOURCE> sources; /* in file order */
 };
-
-namespace {
-
-/* The time within the loop: 0 <= t < duration (fmod is exact). */
-double loop_time(const SCENE_ANIMATION *animation, double time) {
-  const double d = animation->duration;
-  if (d <= 0.0 || !std::isfinite(time)) return 0.0;
-  double t = std::fmod(time, d);
-  if (t < 0.0) t += d;
-  return t < d ? t : 0.0;
-}
-
-}  // namespace
 
 SCENE_ANIMATION *scene_animation_load_buffer(const char *name, const char *text, size_t size, SCENE_ERROR *error) {
   if (!name) name = "<scene>";
@@ -92,19 +78,12 @@ double scene_animation_duration(const SCENE_ANIMATION *animation) { return anima
 int32_t scene_animation_fps(const SCENE_ANIMATION *animation) { return animation ? animation->fps : SCENE_DEFAULT_FPS; }
 
 int32_t scene_animation_frames(const SCENE_ANIMATION *animation) {
-  if (!animation || animation->duration <= 0.0) return 1;
-  /* The frames N with N / fps below the duration, by the same division
-   * that gives each frame's time. */
-  const double fps = animation->fps;
-  double n = std::ceil(animation->duration * fps);
-  while (n > 1.0 && (n - 1.0) / fps >= animation->duration) n -= 1.0;
-  while (n / fps < animation->duration) n += 1.0;
-  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+  return animation ? motion_frame_count(animation->duration, animation->fps) : 1;
 }
 
 int32_t scene_animation_list(const SCENE_ANIMATION *animation, double time, GRADIENT_LIST *list) {
   if (!animation || !list) return -1;
-  const double t = loop_time(animation, time);
+  const double t = motion_loop_time(time, animation->duration);
   try {
     std::vector<SCENE_SOURCE> at;
     at.reserve(animation->sources.size());
@@ -118,7 +97,7 @@ int32_t scene_animation_list(const SCENE_ANIMATION *animation, double time, GRAD
 
 int32_t scene_animation_update(const SCENE_ANIMATION *animation, double time, GRADIENT_LIST *list) {
   if (!animation || !list || list->count != static_cast<int32_t>(animation->sources.size())) return -1;
-  const double t = loop_time(animation, time);
+  const double t = motion_loop_time(time, animation->duration);
   /* The list holds the newest (the file's last) source first. */
   GRADIENT_SOURCE *g = list->head;
   for (size_t i = animation->sources.size(); i-- > 0 && g; g = g->next) {

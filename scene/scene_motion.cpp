@@ -91,6 +91,22 @@ bool operator==(const SCENE_MOTION &a, const SCENE_MOTION &b) {
          a.rate == b.rate && a.seed == b.seed;
 }
 
+double motion_loop_time(double time, double duration) {
+  if (duration <= 0.0 || !std::isfinite(time)) return 0.0;
+  double t = std::fmod(time, duration);
+  if (t < 0.0) t += duration;
+  return t < duration ? t : 0.0;
+}
+
+int32_t motion_frame_count(double duration, int32_t fps) {
+  if (duration <= 0.0) return 1;
+  const double per_second = fps;
+  double n = std::ceil(duration * per_second);
+  while (n > 1.0 && (n - 1.0) / per_second >= duration) n -= 1.0;
+  while (n / per_second < duration) n += 1.0;
+  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
 double motion_cosine(double p) {
   double f = fraction(p);
   if (f > 0.5) f = 1.0 - f; /* exact: f is within a factor of 2 of 1 */

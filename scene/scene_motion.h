@@ -64,6 +64,14 @@ bool operator==(const SCENE_MOTION &a, const SCENE_MOTION &b);
  * type. */
 double motion_value(const SCENE_MOTION &motion, double t, double duration, int channel, double base);
 
+/* A time within a loop of duration seconds: 0 <= t < duration (fmod is
+ * exact); 0 for a still scene (duration 0) or a time that is not finite. */
+double motion_loop_time(double time, double duration);
+
+/* The frames of a loop: the times N / fps below the duration, found by the
+ * same division that gives each frame's time; 1 for a still scene. */
+int32_t motion_frame_count(double duration, int32_t fps);
+
 /* cos(2 pi p) for any p, by a polynomial: the same bits on every machine. */
 double motion_cosine(double p);
 

@@ -162,8 +162,13 @@ static int render(RENDER_ARGS *args, CLI::App &app) {
   int status = 0;
   for (int32_t n = 0; n < frames && status == 0; n++) {
     const std::string out = every_frame ? frame_name(args->frame_names, n) : args->out;
-    if (every_frame && (status = check_out(args, out, app)) >= 0) break;
-    status = 0;
+    if (every_frame) {
+      const int refused = check_out(args, out, app);
+      if (refused >= 0) {
+        status = refused;
+        break;
+      }
+    }
     const double time = every_frame ? n / fps : args->frame >= 0 ? args->frame / fps : args->time;
     why = render_frame(args, animation, time, width, height, out);
     if (!why.empty()) {

@@ -8,21 +8,6 @@
 
 namespace {
 
-double loop_time(double time, double duration) {
-  double t = std::fmod(time, duration);
-  if (t < 0.0) t += duration;
-  return t < duration ? t : 0.0;
-}
-
-/* The frames in the loop: the times N / fps below the duration. */
-int frame_count(const SCENE_DOCUMENT &document) {
-  const double fps = document.fps;
-  double n = std::ceil(document.duration * fps);
-  while (n > 1.0 && (n - 1.0) / fps >= document.duration) n -= 1.0;
-  while (n / fps < document.duration) n += 1.0;
-  return static_cast<int>(n);
-}
-
 /* The frame shown: the last whose time is not after the moment. */
 int frame_at(const SCENE_DOCUMENT &document, double time) {
   int n = static_cast<int>(std::floor(time * document.fps));
@@ -52,7 +37,7 @@ void playback_toggle(VIEW_SCENE *scene, std::chrono::steady_clock::time_point no
 void playback_step(VIEW_SCENE *scene, int frames) {
   if (!scene_moves(scene)) return;
   const SCENE_DOCUMENT &document = scene->document;
-  const int count = frame_count(document);
+  const int count = motion_frame_count(document.duration, document.fps);
   int frame = (frame_at(document, scene->time) + frames) % count;
   if (frame < 0) frame += count;
   scene->playing = false;
@@ -62,7 +47,7 @@ void playback_step(VIEW_SCENE *scene, int frames) {
 bool playback_advance(VIEW_SCENE *scene, std::chrono::steady_clock::time_point now) {
   if (!scene->playing || !scene_moves(scene)) return false;
   const double elapsed = std::chrono::duration<double>(now - scene->play_start).count();
-  const double time = loop_time(scene->play_from + elapsed, scene->document.duration);
+  const double time = motion_loop_time(scene->play_from + elapsed, scene->document.duration);
   if (time == scene->time) return false;
   scene->time = time;
   return true;
@@ -74,7 +59,8 @@ std::string playback_status(const VIEW_SCENE *scene) {
   /* Hundredths of a second, written the same in every locale. */
   const long hundredths = std::lround(scene->time * 100.0);
   const std::string cents = std::to_string(hundredths % 100);
-  return "frame " + std::to_string(frame_at(document, scene->time)) + " of " + std::to_string(frame_count(document)) +
-         " at " + std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents + " s, " +
+  return "frame " + std::to_string(frame_at(document, scene->time)) + " of " +
+         std::to_string(motion_frame_count(document.duration, document.fps)) + " at " +
+         std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents + " s, " +
          (scene->playing ? "playing (p pauses)" : "paused (p plays; comma and full stop step)");
 }
