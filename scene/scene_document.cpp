@@ -136,6 +136,33 @@ void read_curve_layout(const toml::table &curve, const std::string &text, const 
   }
 }
 
+/* Where an animate table's numbers are: "animate.x" for the whole of a
+ * key's motion; a keyframe's pair as "animate.x.2", its time
+ * "animate.x.2.time", its value "animate.x.2.value" (a colour array's
+ * channels "animate.color.2.value.0"...); a wave's "animate.x.min" and
+ * "animate.x.max". */
+void read_animate_layout(const toml::table &animate, const Places &places, SOURCE_LAYOUT *layout) {
+  for (const auto &[key, value] : animate) {
+    const std::string name = "animate." + std::string(key.str());
+    layout->values[name] = places.span(value);
+    if (const auto *keyframes = value.as_array()) {
+      for (size_t k = 0; k < keyframes->size(); k++) {
+        const std::string pair = name + "." + std::to_string(k);
+        const toml::array &frame = *(*keyframes)[k].as_array();
+        layout->values[pair] = places.span(frame);
+        layout->values[pair + ".time"] = places.span(frame[0]);
+        layout->values[pair + ".value"] = places.span(frame[1]);
+        if (const auto *channels = frame[1].as_array())
+          for (size_t c = 0; c < 3; c++)
+            layout->values[pair + ".value." + std::to_string(c)] = places.span((*channels)[c]);
+      }
+    } else if (const auto *wave = value.as_table()) {
+      for (const char *bound : {"min", "max"})
+        if (const toml::node *number = wave->get(bound)) layout->values[name + "." + bound] = places.span(*number);
+    }
+  }
+}
+
 SOURCE_LAYOUT read_source_layout(const toml::table &table, const std::string &text, const Places &places) {
   SOURCE_LAYOUT layout;
   layout.table.form = table.is_inline() ? FORM_INLINE : FORM_HEADER;
@@ -144,6 +171,19 @@ SOURCE_LAYOUT read_source_layout(const toml::table &table, const std::string &te
     const std::string name(key.str());
     if (name == "curve") {
       read_curve_layout(*value.as_table(), text, places, &layout);
+      continue;
+    }
+    if (name == "animate") {
+      /* Its values are edited in place; no key is ever added to it. An
+       * inline animate table, or a dotted animate key, is one of the
+       * source's own lines, so keys the source gains go after it; a
+       * [source.animate] table's lines are not the source's. */
+      const toml::table &animate = *value.as_table();
+      read_animate_layout(animate, places, &layout);
+      if (animate.is_inline())
+        layout.table.last_end = std::max(layout.table.last_end, places.span(value).end);
+      else if (text[places.span(value).begin] != '[')
+        for (const auto &[k, v] : animate) layout.table.last_end = std::max(layout.table.last_end, places.span(v).end);
       continue;
     }
     note_value(&layout, &layout.table, name, places.span(value));
@@ -315,6 +355,138 @@ class SourceEdits {
   const std::string &eol_;
 };
 
+/* ---- The changes to a source's motions: keyframes set or added, a
+ * wave's bounds moved. */
+
+/* A motion's number in the form of the token it replaces: a float key's
+ * as its float; an integer while the file had one and the value is whole. */
+std::string motion_number_text(const SCENE_MOTION &m, double value, const std::string &old_token) {
+  if (scene_animated_key_range(m.key).single) return number_text(static_cast<float>(value), old_token);
+  if (!old_token.empty() && is_integer_token(old_token) && std::floor(value) == value && std::fabs(value) < 9.0e15)
+    return integer_text(static_cast<int64_t>(value), old_token);
+  const std::string text = scene_double_text(value);
+  return old_token.empty() || is_integer_token(old_token) ? text : as_float_token(text);
+}
+
+class MotionEdits {
+ public:
+  MotionEdits(const std::string &text, const SOURCE_LAYOUT &layout, std::vector<EDIT> *edits)
+      : text_(text), layout_(layout), edits_(edits) {}
+
+  /* The edits that take the motion from was to now, of the same key and
+   * kind: a wave's bounds, keyframes set, one added in its place, or, if
+   * more changed, all written anew in one array. A value the file lacks
+   * is left for the document's check to refuse. */
+  void edit(const SCENE_MOTION &was, const SCENE_MOTION &now) {
+    const std::string name = "animate." + now.key;
+    if (now.kind == MOTION_WAVE) {
+      if (was.min != now.min) replace(name + ".min", motion_number_text(now, now.min, token(name + ".min")));
+      if (was.max != now.max) replace(name + ".max", motion_number_text(now, now.max, token(name + ".max")));
+    }
+    if (now.kind != MOTION_KEYFRAMES) return;
+    const std::vector<SCENE_KEYFRAME> &before = was.keyframes, &after = now.keyframes;
+    size_t added = after.size();
+    if (after.size() == before.size() + 1) {
+      added = 0;
+      while (added < before.size() && after[added].time == before[added].time) added++;
+    } else if (after.size() != before.size()) {
+      rewrite(now, name);
+      return;
+    }
+    for (size_t k = 0; k < after.size(); k++) {
+      const size_t from = k < added ? k : k - 1; /* the keyframe it was */
+      if (k == added)
+        insert(now, name, k, before.size());
+      else
+        keyframe(now, name + "." + std::to_string(from), before[from], after[k]);
+    }
+  }
+
+ private:
+  bool has(const std::string &key) const { return layout_.values.count(key) != 0; }
+  SPAN span(const std::string &key) const { return layout_.values.at(key); }
+  /* The text of the value at key, or "". */
+  std::string token(const std::string &key) const {
+    if (!has(key)) return "";
+    const SPAN where = span(key);
+    return text_.substr(where.begin, where.end - where.begin);
+  }
+  void replace(const std::string &key, const std::string &value) {
+    if (has(key)) edits_->push_back({span(key).begin, span(key).end, value});
+  }
+
+  /* A keyframe's value, in the form of the one at pair: a colour as hex
+   * where that is hex, else as an array. */
+  std::string value_text(const SCENE_MOTION &m, const SCENE_KEYFRAME &k, const std::string &pair) const {
+    const std::string old = token(pair + ".value");
+    if (m.target != MOVE_COLOR) return motion_number_text(m, k.value[0], old);
+    if (!old.empty() && old[0] != '[') {
+      SCENE_SOURCE colour;
+      colour.r = static_cast<int32_t>(k.value[0]), colour.g = static_cast<int32_t>(k.value[1]);
+      colour.b = static_cast<int32_t>(k.value[2]);
+      const bool upper = std::any_of(old.begin(), old.end(), [](char c) { return c >= 'A' && c <= 'F'; });
+      return quoted(hex_colour(colour, upper), old);
+    }
+    return "[" + scene_double_text(k.value[0]) + ", " + scene_double_text(k.value[1]) + ", " +
+           scene_double_text(k.value[2]) + "]";
+  }
+
+  /* The keyframe at pair from was to now: its time and value, a colour
+   * array's channels one by one. */
+  void keyframe(const SCENE_MOTION &m, const std::string &pair, const SCENE_KEYFRAME &was, const SCENE_KEYFRAME &now) {
+    if (was.time != now.time) replace(pair + ".time", motion_number_text(m, now.time, token(pair + ".time")));
+    const bool channels = m.target == MOVE_COLOR && has(pair + ".value.0");
+    for (int c = 0; c < (m.target == MOVE_COLOR ? 3 : 1); c++) {
+      if (was.value[c] == now.value[c]) continue;
+      const std::string channel = pair + ".value." + std::to_string(c);
+      if (!channels) {
+        replace(pair + ".value", value_text(m, now, pair));
+        return;
+      }
+      replace(channel, integer_text(static_cast<int64_t>(now.value[c]), token(channel)));
+    }
+  }
+
+  /* New keyframe k of a motion that had count: before the one now after
+   * it, or after the last, parted from its neighbour as the file parts
+   * its keyframes (without their comments). */
+  void insert(const SCENE_MOTION &m, const std::string &name, size_t k, size_t count) {
+    const std::string like = name + "." + std::to_string(k < count ? k : count - 1);
+    const std::string pair =
+        "[" + scene_double_text(m.keyframes[k].time) + ", " + value_text(m, m.keyframes[k], like) + "]";
+    std::string gap = ", ";
+    const size_t left = k > 0 && k < count ? k - 1 : 0;
+    const std::string first = name + "." + std::to_string(left), second = name + "." + std::to_string(left + 1);
+    if (has(first) && has(second)) {
+      const std::string between = text_.substr(span(first).end, span(second).begin - span(first).end);
+      size_t line = between.rfind('\n');
+      if (line != std::string::npos && line > 0 && between[line - 1] == '\r') line--;
+      if (between.find('#') == std::string::npos)
+        gap = between;
+      else if (line != std::string::npos) /* a comma, then the next line's indent */
+        gap = "," + between.substr(line);
+    }
+    if (!has(like)) return;
+    if (k < count)
+      edits_->push_back({span(like).begin, span(like).begin, pair + gap});
+    else
+      edits_->push_back({span(like).end, span(like).end, gap + pair});
+  }
+
+  /* Keyframes written anew, in one array. */
+  void rewrite(const SCENE_MOTION &m, const std::string &name) {
+    std::string t = "[";
+    for (size_t k = 0; k < m.keyframes.size(); k++)
+      t += (k ? ", [" : "[") + scene_double_text(m.keyframes[k].time) + ", " +
+           value_text(m, m.keyframes[k], name + "." + std::to_string(k)) + "]";
+    replace(name, t + "]");
+  }
+
+  const std::string &text_;
+  const SOURCE_LAYOUT &layout_;
+  std::vector<EDIT> *edits_;
+};
+
 std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layout, const SCENE_SOURCE &was,
                                const SCENE_SOURCE &now) {
   SourceEdits e(text, layout.sources[static_cast<size_t>(was.origin)], layout.eol);
@@ -360,6 +532,15 @@ std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layo
     e.set(
         "color", was.r != now.r || was.g != now.g || was.b != now.b,
         [&](const std::string &old) { return quoted(hex_colour(now, where.color_upper), old); }, false);
+  }
+  /* Motions keep their keys and kinds; their numbers change. Anything
+   * else is left for the check to refuse. */
+  if (was.motions.size() == now.motions.size()) {
+    MotionEdits motions(text, where, &e.edits);
+    for (size_t i = 0; i < now.motions.size(); i++)
+      if (!(was.motions[i] == now.motions[i]) && was.motions[i].key == now.motions[i].key &&
+          was.motions[i].kind == now.motions[i].kind)
+        motions.edit(was.motions[i], now.motions[i]);
   }
   return e.edits;
 }

@@ -12,6 +12,9 @@
  *   while the value is whole, a string keeps its quotes. A float is written
  *   as the shortest decimal that the loader reads back as the same
  *   single-precision value.
+ * - A motion keeps its text too: a keyframe's time or value, a wave's min
+ *   or max, is rewritten in place; a new keyframe goes into its array
+ *   beside its neighbours, parted from them as they are parted.
  * - A key the file leaves out, given a value other than its default, is
  *   added after the last line of its table (or inside its inline table).
  *   The picture's size, left out, goes at the top of the file.

@@ -188,20 +188,6 @@ void read_curve(const Reader &reader, const toml::node &node, SCENE_SOURCE *sour
 
 /* ---- A source's animate table. */
 
-/* The range of an animated key's values, and whether it is a float. */
-struct KEY_RANGE {
-  double low, high;
-  bool single;
-};
-
-KEY_RANGE key_range(const std::string &key) {
-  if (key == "radius") return {0.0, INT32_MAX, false};
-  if (key == "level") return {0.0, 100.0, false};
-  if (key == "color") return {0.0, 255.0, false};
-  if (key == "strength" || key == "falloff") return {0.0, 0.0, true};
-  return {INT32_MIN, INT32_MAX, false};
-}
-
 /* A value of the key as a keyframe holds it: its channels for a colour. */
 void keyframe_value(const Reader &reader, const std::string &key, const toml::node &node, SCENE_KEYFRAME *frame) {
   const std::string name = "animate." + key;
@@ -209,10 +195,10 @@ void keyframe_value(const Reader &reader, const std::string &key, const toml::no
     SCENE_SOURCE colour;
     reader.color(node, &colour);
     frame->value[0] = colour.r, frame->value[1] = colour.g, frame->value[2] = colour.b;
-  } else if (key_range(key).single) {
+  } else if (scene_animated_key_range(key).single) {
     frame->value[0] = reader.single(node, name);
   } else {
-    const KEY_RANGE range = key_range(key);
+    const SCENE_KEY_RANGE range = scene_animated_key_range(key);
     frame->value[0] = reader.integer(node, name, static_cast<int64_t>(range.low), static_cast<int64_t>(range.high));
   }
 }
@@ -251,8 +237,8 @@ void read_keyframes(const Reader &reader, const std::string &key, const toml::ar
 
 /* A wave's or a flicker's bound as the key may hold it. */
 double key_number(const Reader &reader, const std::string &key, const toml::node &node, const std::string &name) {
-  if (key_range(key).single) return reader.single(node, name);
-  const KEY_RANGE range = key_range(key);
+  if (scene_animated_key_range(key).single) return reader.single(node, name);
+  const SCENE_KEY_RANGE range = scene_animated_key_range(key);
   const double v = reader.finite(node, name);
   if (v < range.low || v > range.high)
     reader.fail_at(node.source(), scene_quoted(name) + " is " + scene_double_text(v) + "; expected a value from " +
@@ -374,8 +360,8 @@ void read_animate(const Reader &reader, const toml::node &node, SCENE_SOURCE *so
 /* A flicker's reach around the key's own value, once every key is read. */
 void check_flickers(const Reader &reader, const toml::node &animate, const SCENE_SOURCE &source) {
   for (const SCENE_MOTION &m : source.motions) {
-    if (m.kind != MOTION_FLICKER || key_range(m.key).single) continue;
-    const KEY_RANGE range = key_range(m.key);
+    if (m.kind != MOTION_FLICKER || scene_animated_key_range(m.key).single) continue;
+    const SCENE_KEY_RANGE range = scene_animated_key_range(m.key);
     const double base = m.key == "x"          ? source.x
                         : m.key == "y"        ? source.y
                         : m.key == "radius"   ? source.radius

@@ -39,6 +39,14 @@ bool scene_shape_animates(int32_t shape, std::string_view key) {
   return key != "animate" && scene_shape_reads(shape, std::string(key));
 }
 
+SCENE_KEY_RANGE scene_animated_key_range(std::string_view key) {
+  if (key == "radius") return {0.0, INT32_MAX, false};
+  if (key == "level") return {0.0, 100.0, false};
+  if (key == "color") return {0.0, 255.0, false};
+  if (key == "strength" || key == "falloff") return {0.0, 0.0, true};
+  return {INT32_MIN, INT32_MAX, false};
+}
+
 const char *scene_shape_name(int32_t shape) {
   return is_shape(shape) ? scene_shape_names[static_cast<size_t>(shape)].data() : "?";
 }

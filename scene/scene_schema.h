@@ -38,6 +38,14 @@ extern const std::vector<SCENE_KEY> scene_source_key_table;
 extern const std::vector<std::string_view> scene_animated_keys;
 bool scene_shape_animates(int32_t shape, std::string_view key);
 
+/* The values an animated key may take: an integer key's from low to high,
+ * a float key's (single) any finite float. */
+struct SCENE_KEY_RANGE {
+  double low, high;
+  bool single;
+};
+SCENE_KEY_RANGE scene_animated_key_range(std::string_view key);
+
 /* The SCENE_KEY of a source's key ("x", "curve"), or none. */
 const SCENE_KEY *scene_source_key(std::string_view name);
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "scene_document.h"
+#include "scene_motion_edit.h"
 
 namespace {
 
@@ -25,6 +26,14 @@ struct EditCase {
 
 /* The n-th source in file order, counting from 1. */
 SCENE_SOURCE &source(SCENE_DOCUMENT *document, size_t n) { return document->sources[n - 1]; }
+
+/* Source n as shown at time t of the document's loop, edited there. */
+void edit_at(SCENE_DOCUMENT *document, size_t n, double t, const std::function<void(SCENE_SOURCE *)> &edit) {
+  SCENE_SOURCE &s = source(document, n);
+  SCENE_SOURCE shown = scene_source_at(s, t, document->duration);
+  edit(&shown);
+  s = scene_source_set_at(s, shown, t, document->duration, 0.5 / document->fps);
+}
 
 SCENE_SOURCE white_point(int32_t x, int32_t y) {
   SCENE_SOURCE s;
@@ -197,6 +206,51 @@ INSTANTIATE_TEST_SUITE_P(
                    d->height = 100;
                  },
                  "\xEF\xBB\xBFheight = 100\r\n# sizes\r\nwidth = 0x50 # hex\r\n"},
+        EditCase{"keyframes of an inline animate table: one added, one set in its hex form",
+                 "duration = 4\n[[source]]\nshape = \"point\"\nx = 100 # start\ny = 50\ncolor = [255, 255, 255]\n"
+                 "radius = 40\nanimate = { x = [[0, 100], [2, 540]], radius = [ [0,40] , [3, 0x20] ] }\n",
+                 [](SCENE_DOCUMENT *d) {
+                   edit_at(d, 1, 1.0, [](SCENE_SOURCE *s) { s->x = 300; });
+                   edit_at(d, 1, 3.0, [](SCENE_SOURCE *s) { s->radius = 33; });
+                 },
+                 "duration = 4\n[[source]]\nshape = \"point\"\nx = 100 # start\ny = 50\ncolor = [255, 255, 255]\n"
+                 "radius = 40\nanimate = { x = [[0, 100], [1, 300], [2, 540]], radius = [ [0,40] , [3, 0x21] ] }\n"},
+        EditCase{"dotted keyframes over lines with a comment: one added after the last, parted as they are; a hex "
+                 "colour keyframe set in its case; a key added after the source's last",
+                 "duration = 4\n[[source]]\nshape = \"hline\"\ny = 10\ncolor = \"#FFaa00\"\nradius = 5\n"
+                 "animate.y = [\n  [0, 10], # top\n  [1.5, 200],\n]\n"
+                 "animate.color = [[0, \"#FFAA00\"], [2, \"#0000ff\"]]\nstrength = 2\n",
+                 [](SCENE_DOCUMENT *d) {
+                   edit_at(d, 1, 3.0, [](SCENE_SOURCE *s) { s->y = 50; });
+                   edit_at(d, 1, 2.0, [](SCENE_SOURCE *s) {
+                     s->b = 0xfe;
+                     s->strength = 3.0f;
+                     s->falloff = 2.0f;
+                   });
+                 },
+                 "duration = 4\n[[source]]\nshape = \"hline\"\ny = 10\ncolor = \"#FFaa00\"\nradius = 5\n"
+                 "animate.y = [\n  [0, 10], # top\n  [1.5, 200],\n  [3, 50],\n]\n"
+                 "animate.color = [[0, \"#FFAA00\"], [2, \"#0000fe\"]]\nstrength = 3\nfalloff = 2.0\n"},
+        EditCase{"an animate table of its own: a wave's bounds in their forms; a new key among the source's own",
+                 "duration = 2\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\ncolor = [1, 2, 3]\nradius = 9\n"
+                 "[source.animate]\nradius = { wave = \"sine\", period = 2, min = 10.0, max = 50 }\n",
+                 [](SCENE_DOCUMENT *d) {
+                   edit_at(d, 1, 0.0, [](SCENE_SOURCE *s) {
+                     s->radius += 5;
+                     s->falloff = 0.5f;
+                   });
+                 },
+                 "duration = 2\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\ncolor = [1, 2, 3]\nradius = 9\n"
+                 "falloff = 0.5\n[source.animate]\nradius = { wave = \"sine\", period = 2, min = 15.0, max = 55 }\n"},
+        EditCase{"colour keyframes as arrays: one added with the channels shown there, a channel set",
+                 "duration = 4\n[[source]]\nshape = \"flat\"\nlevel = 5\ncolor = [255, 0, 0]\n"
+                 "animate.color = [[0, [255, 0, 0]], [2, [0, 0, 0xff]]]\n",
+                 [](SCENE_DOCUMENT *d) {
+                   edit_at(d, 1, 1.0, [](SCENE_SOURCE *s) { s->r = 10; });
+                   edit_at(d, 1, 2.0, [](SCENE_SOURCE *s) { s->b = 254; });
+                 },
+                 "duration = 4\n[[source]]\nshape = \"flat\"\nlevel = 5\ncolor = [255, 0, 0]\n"
+                 "animate.color = [[0, [255, 0, 0]], [1, [10, 0, 128]], [2, [0, 0, 0xfe]]]\n"},
         EditCase{"a strength of -0 stays -0",
                  "[[source]]\nshape = \"flat\"\nlevel = 1\nstrength = 2\ncolor = [1, 2, 3]\n",
                  [](SCENE_DOCUMENT *d) { source(d, 1).strength = -0.0f; },

@@ -1,0 +1,143 @@
+/*
+ * An edit seen at a moment, made to the motion that shows it: a keyframe
+ * set or added, a wave or a flicker moved as a whole.
+ */
+#include "scene_motion_edit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scene_schema.h"
+
+namespace {
+
+/* The key's value in the source: a channel of its colour. */
+double key_value(const SCENE_SOURCE &s, MOTION_TARGET target, int channel) {
+  switch (target) {
+    case MOVE_X:
+      return s.x;
+    case MOVE_Y:
+      return s.y;
+    case MOVE_RADIUS:
+      return s.radius;
+    case MOVE_STRENGTH:
+      return s.strength;
+    case MOVE_FALLOFF:
+      return s.falloff;
+    case MOVE_LEVEL:
+      return s.level;
+    case MOVE_COLOR:
+      return channel == 0 ? s.r : channel == 1 ? s.g : s.b;
+    case MOVE_X_OFFSET:
+      return s.x_offset;
+    case MOVE_Y_OFFSET:
+      return s.y_offset;
+  }
+  return 0.0;
+}
+
+/* Sets it to value, which is already one the key can hold. */
+void set_key_value(SCENE_SOURCE *s, MOTION_TARGET target, int channel, double value) {
+  const int32_t whole = static_cast<int32_t>(value);
+  switch (target) {
+    case MOVE_X:
+      s->x = whole;
+      break;
+    case MOVE_Y:
+      s->y = whole;
+      break;
+    case MOVE_RADIUS:
+      s->radius = whole;
+      break;
+    case MOVE_STRENGTH:
+      s->strength = static_cast<float>(value);
+      break;
+    case MOVE_FALLOFF:
+      s->falloff = static_cast<float>(value);
+      break;
+    case MOVE_LEVEL:
+      s->level = whole;
+      break;
+    case MOVE_COLOR:
+      (channel == 0 ? s->r : channel == 1 ? s->g : s->b) = whole;
+      break;
+    case MOVE_X_OFFSET:
+      s->x_offset = whole;
+      break;
+    case MOVE_Y_OFFSET:
+      s->y_offset = whole;
+      break;
+  }
+}
+
+/* The keyframe nearest t within reach, or a new one at t in its place in
+ * time. */
+SCENE_KEYFRAME *keyframe_at(SCENE_MOTION *motion, double t, double reach) {
+  SCENE_KEYFRAME *nearest = nullptr;
+  for (SCENE_KEYFRAME &k : motion->keyframes)
+    if (std::fabs(k.time - t) <= reach && (!nearest || std::fabs(k.time - t) < std::fabs(nearest->time - t)))
+      nearest = &k;
+  if (nearest) return nearest;
+  const auto after = std::find_if(motion->keyframes.begin(), motion->keyframes.end(),
+                                  [t](const SCENE_KEYFRAME &k) { return k.time > t; });
+  return &*motion->keyframes.insert(after, SCENE_KEYFRAME{t, {0.0, 0.0, 0.0}});
+}
+
+/* A motion's number for the key: a float key's, as the loader reads it,
+ * rounded to a float. */
+double tidy(const SCENE_KEY_RANGE &range, double value) {
+  return range.single ? static_cast<double>(static_cast<float>(value)) : value;
+}
+
+/* A wave's min and max moved by delta, no further than keeps both within
+ * the key's range. */
+void move_wave(SCENE_MOTION *wave, const SCENE_KEY_RANGE &range, double delta) {
+  if (!range.single) {
+    const double low = std::min(wave->min, wave->max), high = std::max(wave->min, wave->max);
+    delta = std::max(range.low - low, std::min(range.high - high, delta));
+  }
+  wave->min = tidy(range, wave->min + delta);
+  wave->max = tidy(range, wave->max + delta);
+}
+
+/* A flickering key's own value moved by delta, no further than keeps the
+ * flicker within the key's range. */
+double moved_base(const SCENE_MOTION &flicker, const SCENE_KEY_RANGE &range, double base, double delta) {
+  if (range.single) return static_cast<float>(base + delta);
+  const double low = std::ceil(range.low + flicker.amount), high = std::floor(range.high - flicker.amount);
+  return std::max(low, std::min(high, base + delta));
+}
+
+}  // namespace
+
+SCENE_SOURCE scene_source_set_at(const SCENE_SOURCE &source, const SCENE_SOURCE &shown, double t, double duration,
+                                 double reach) {
+  const SCENE_SOURCE was = scene_source_at(source, t, duration);
+  SCENE_SOURCE out = shown;
+  out.motions = source.motions;
+  for (SCENE_MOTION &m : out.motions) {
+    const int channels = m.target == MOVE_COLOR ? 3 : 1;
+    bool changed = false;
+    for (int c = 0; c < channels; c++) {
+      changed = changed || key_value(shown, m.target, c) != key_value(was, m.target, c);
+      set_key_value(&out, m.target, c, key_value(source, m.target, c));
+    }
+    if (!changed) continue;
+    const SCENE_KEY_RANGE range = scene_animated_key_range(m.key);
+    const double delta = key_value(shown, m.target, 0) - key_value(was, m.target, 0);
+    switch (m.kind) {
+      case MOTION_KEYFRAMES: {
+        SCENE_KEYFRAME *k = keyframe_at(&m, t, reach);
+        for (int c = 0; c < channels; c++) k->value[c] = tidy(range, key_value(shown, m.target, c));
+        break;
+      }
+      case MOTION_WAVE:
+        move_wave(&m, range, delta);
+        break;
+      case MOTION_FLICKER:
+        set_key_value(&out, m.target, 0, moved_base(m, range, key_value(source, m.target, 0), delta));
+        break;
+    }
+  }
+  return out;
+}
