@@ -50,7 +50,7 @@ class Hits : public ::testing::TestWithParam<Press> {};
 
 TEST_P(Hits, AreTakenInOrderOfAim) {
   const SCENE_DOCUMENT document = scene(*GetParam().text);
-  const std::vector<SOURCE_HIT> hits = hits_at(&document, 640, GetParam().x, GetParam().y, 1.0);
+  const std::vector<SOURCE_HIT> hits = hits_at(document.sources, 640, GetParam().x, GetParam().y, 1.0);
   EXPECT_EQ(shown(GetParam().hits), shown(hits)) << GetParam().x << "," << GetParam().y;
 }
 
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Hits, NeverAFlatLevel) {
   const SCENE_DOCUMENT document = scene("[[source]]\nshape = \"flat\"\nlevel = 5\ncolor = [1, 1, 1]\n");
-  EXPECT_TRUE(hits_at(&document, 640, 0, 0, 1.0).empty());
-  EXPECT_EQ(-1, pick_source(&document, 640, 0, 0, 1.0));
+  EXPECT_TRUE(hits_at(document.sources, 640, 0, 0, 1.0).empty());
+  EXPECT_EQ(-1, pick_source(document.sources, 640, 0, 0, 1.0));
 }
 
 struct Reach {

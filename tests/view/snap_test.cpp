@@ -38,7 +38,7 @@ TEST_P(Snap, SettlesOnTheNearestLineWithinReach) {
   const Drag &d = GetParam();
   int64_t x = d.x, y = d.y;
   SNAP_GUIDE guide;
-  snap_place(&document, 640, 480, 1.0, {0}, d.across, d.down, &x, &y, &guide);
+  snap_place(document.sources, 640, 480, 1.0, {0}, d.across, d.down, &x, &y, &guide);
   EXPECT_EQ(d.to_x, x) << d.what;
   EXPECT_EQ(d.to_y, y) << d.what;
   EXPECT_EQ(d.vertical, guide.vertical) << d.what;

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "playback.h"
+
 namespace {
 
 /* The colours that c steps through. */
@@ -79,8 +81,9 @@ const char *const editor_help[] = {
     "middle drag or ctrl+arrows: pan, up to half a window past the picture's edges",
     "ctrl+wheel: zoom about the mouse (1/16 to 16 times); 0: the whole picture; ctrl+1: 1:1 (each window pixel is "
     "exactly a picture pixel; sources outside the picture show in the margin around it)",
-    "a scene that moves (it has a duration): p plays or pauses; comma / full stop: the frame before / after; keys "
-    "edit the values a source has before its animate table moves them",
+    "a scene that moves (it has a duration): p plays or pauses; comma / full stop: the frame before / after; an "
+    "edit pauses, and a key that moves is edited at the frame shown: its keyframe there set (or one added), its wave "
+    "or flicker moved",
     "escape (nothing selected) or close box: quit",
     nullptr};
 
@@ -121,7 +124,15 @@ std::string edit_sources(VIEW_SCENE *scene, const std::function<void(SOURCES *, 
   if (restructures && !scene_document_can_restructure(&scene->document))
     return "this file lists its sources as an inline array: they can be changed, not added, removed or reordered";
   SOURCES before = scene->document.sources;
-  change(&scene->document.sources, &scene->selected);
+  if (restructures || !scene_moves(scene)) {
+    change(&scene->document.sources, &scene->selected);
+  } else {
+    /* Values are edited as the picture shows them, at a frame. */
+    playback_pause(scene);
+    SOURCES shown = playback_sources(scene);
+    change(&shown, &scene->selected);
+    scene->document.sources = playback_edited(scene, before, shown);
+  }
   history_record(&scene->history, before, scene->document.sources, gesture);
   keep_selection_valid(scene);
   return "";

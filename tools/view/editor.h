@@ -13,8 +13,11 @@
 #include "view_scene.h"
 
 /* Makes one change to the scene's sources through change, recorded for
- * undo when it changed anything (as part of a run of gesture, if any). Returns "" or why not (a structural
- * change to a file whose sources are an inline array). */
+ * undo when it changed anything (as part of a run of gesture, if any).
+ * In a scene that moves, a change of values (not restructures) pauses it
+ * and is made to the sources as shown at that frame (playback_edited).
+ * Returns "" or why not (a structural change to a file whose sources are
+ * an inline array). */
 std::string edit_sources(VIEW_SCENE *scene, const std::function<void(SOURCES *, int32_t *selected)> &change,
                          bool restructures = false, EDIT_GESTURE gesture = GESTURE_NONE);
 

@@ -1,6 +1,7 @@
 /*
- * Handles: geometry from the document's values, in the picture's own
- * coordinates, mapped onto the window by its view (zoom.h). A curve's rows come from the engine's
+ * Handles: geometry from the sources' values as the picture shows them, in
+ * the picture's own coordinates, mapped onto the window by its view
+ * (zoom.h). A curve's rows come from the engine's
  * own sampling of the whole picture's columns, so its handle lies exactly
  * where it is drawn.
  */
@@ -106,21 +107,21 @@ std::string number(float value) { return scene_float_text(value); }
 
 }  // namespace
 
-void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, const std::vector<int32_t> &selected, bool every,
-                  const PICTURE_VIEW &view) {
-  for (size_t i = 0; every && i < document->sources.size(); i++)
+void draw_handles(BITMAP *target, const std::vector<SCENE_SOURCE> &sources, const std::vector<int32_t> &selected,
+                  bool every, const PICTURE_VIEW &view) {
+  for (size_t i = 0; every && i < sources.size(); i++)
     if (!std::binary_search(selected.begin(), selected.end(), static_cast<int32_t>(i)))
-      draw_one(target, document->sources[i], false, view);
+      draw_one(target, sources[i], false, view);
   for (int32_t i : selected)
-    if (i >= 0 && static_cast<size_t>(i) < document->sources.size())
-      draw_one(target, document->sources[static_cast<size_t>(i)], true, view);
+    if (i >= 0 && static_cast<size_t>(i) < sources.size())
+      draw_one(target, sources[static_cast<size_t>(i)], true, view);
 }
 
-std::string source_status(const SCENE_DOCUMENT *document, int32_t selected) {
-  const size_t count = document->sources.size();
+std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t selected) {
+  const size_t count = sources.size();
   if (selected < 0 || static_cast<size_t>(selected) >= count)
     return std::to_string(count) + (count == 1 ? " source" : " sources") + "; click one, or tab";
-  const SCENE_SOURCE &s = document->sources[static_cast<size_t>(selected)];
+  const SCENE_SOURCE &s = sources[static_cast<size_t>(selected)];
   std::string text =
       "source " + std::to_string(selected + 1) + " of " + std::to_string(count) + ": " + scene_shape_name(s.shape);
   if (s.shape == SHAPE_POINT || s.shape == SHAPE_VLINE) text += "  x " + std::to_string(s.x);
@@ -133,5 +134,6 @@ std::string source_status(const SCENE_DOCUMENT *document, int32_t selected) {
     text += "  radius " + std::to_string(s.radius);
   text += "  strength " + number(s.strength) + "  falloff " + number(s.falloff) + "  color " +
           colour_text(s.r, s.g, s.b) + "  " + (s.blend == BLEND_ADD ? "add" : "subtract");
+  for (size_t i = 0; i < s.motions.size(); i++) text += (i ? ", " : "  moving: ") + s.motions[i].key;
   return text;
 }

@@ -19,11 +19,12 @@ struct BITMAP;
  * circle; a line's row or column with the reach of its radius; a curve
  * along its rows, its origin marked. The selected ones (indices in file
  * order) stand out. */
-void draw_handles(BITMAP *target, const SCENE_DOCUMENT *document, const std::vector<int32_t> &selected, bool every,
-                  const PICTURE_VIEW &view);
+void draw_handles(BITMAP *target, const std::vector<SCENE_SOURCE> &sources, const std::vector<int32_t> &selected,
+                  bool every, const PICTURE_VIEW &view);
 
 /* The selected source in the file's own terms, for example "source 3 of 6:
- * point  x 320  y 330  radius 70  strength 1  falloff 8  color #ffe678  add". */
-std::string source_status(const SCENE_DOCUMENT *document, int32_t selected);
+ * point  x 320  y 330  radius 70  strength 1  falloff 8  color #ffe678  add",
+ * and the keys it moves ("  moving: x, color"). */
+std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t selected);
 
 #endif

@@ -28,11 +28,12 @@ bool before(const CANDIDATE &a, const CANDIDATE &b) {
 
 }  // namespace
 
-std::vector<SOURCE_HIT> hits_at(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y, double scale) {
+std::vector<SOURCE_HIT> hits_at(const std::vector<SCENE_SOURCE> &sources, int32_t width, int64_t x, int64_t y,
+                                double scale) {
   const double pick = PICK_REACH * scale, ring_reach = RING_REACH * scale;
   std::vector<CANDIDATE> candidates;
-  for (size_t i = 0; i < document->sources.size(); i++) {
-    const SCENE_SOURCE &s = document->sources[i];
+  for (size_t i = 0; i < sources.size(); i++) {
+    const SCENE_SOURCE &s = sources[i];
     const std::vector<int32_t> rows = s.shape == SHAPE_CURVE ? curve_rows(s, width) : std::vector<int32_t>();
     const double d = centre_distance(s, rows, x, y);
     if (d < 0) continue;
@@ -51,7 +52,7 @@ std::vector<SOURCE_HIT> hits_at(const SCENE_DOCUMENT *document, int32_t width, i
   return hits;
 }
 
-int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y, double scale) {
-  const std::vector<SOURCE_HIT> hits = hits_at(document, width, x, y, scale);
+int32_t pick_source(const std::vector<SCENE_SOURCE> &sources, int32_t width, int64_t x, int64_t y, double scale) {
+  const std::vector<SOURCE_HIT> hits = hits_at(sources, width, x, y, scale);
   return hits.empty() ? -1 : hits[0].source;
 }

@@ -31,9 +31,10 @@ struct SOURCE_HIT {
  * then those whose reach holds the place (the smallest radius first); of
  * equals, the later in the file first, as it is drawn over the earlier.
  * Each source once, at its first. Flat levels have no place. */
-std::vector<SOURCE_HIT> hits_at(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y, double scale);
+std::vector<SOURCE_HIT> hits_at(const std::vector<SCENE_SOURCE> &sources, int32_t width, int64_t x, int64_t y,
+                                double scale);
 
 /* The first of hits_at, or -1. */
-int32_t pick_source(const SCENE_DOCUMENT *document, int32_t width, int64_t x, int64_t y, double scale);
+int32_t pick_source(const std::vector<SCENE_SOURCE> &sources, int32_t width, int64_t x, int64_t y, double scale);
 
 #endif

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "scene_motion_edit.h"
+
 namespace {
 
 /* The frame shown: the last whose time is not after the moment. */
@@ -27,9 +29,28 @@ SOURCES playback_sources(const VIEW_SCENE *scene) {
   return at;
 }
 
+SOURCES playback_edited(const VIEW_SCENE *scene, const SOURCES &base, const SOURCES &shown) {
+  if (!scene_moves(scene) || base.size() != shown.size()) return shown;
+  const SCENE_DOCUMENT &document = scene->document;
+  SOURCES edited(shown.size());
+  for (size_t i = 0; i < shown.size(); i++)
+    edited[i] = scene_source_set_at(base[i], shown[i], scene->time, document.duration, 0.5 / document.fps);
+  return edited;
+}
+
+void playback_pause(VIEW_SCENE *scene) {
+  if (!scene->playing) return;
+  scene->playing = false;
+  scene->time = frame_at(scene->document, scene->time) / static_cast<double>(scene->document.fps);
+}
+
 void playback_toggle(VIEW_SCENE *scene, std::chrono::steady_clock::time_point now) {
   if (!scene_moves(scene)) return;
-  scene->playing = !scene->playing;
+  if (scene->playing) {
+    playback_pause(scene);
+    return;
+  }
+  scene->playing = true;
   scene->play_from = scene->time;
   scene->play_start = now;
 }

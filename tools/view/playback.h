@@ -18,7 +18,17 @@ bool scene_moves(const VIEW_SCENE *scene);
 /* The scene's sources at the moment shown. */
 SOURCES playback_sources(const VIEW_SCENE *scene);
 
-/* p: plays from the moment shown, or pauses where it is. */
+/* The sources, made from base (the document's), that show as shown at the
+ * moment shown: shown being playback_sources of base with edits made to
+ * it. A key that moves takes its edit into its motion there
+ * (scene_source_set_at): a keyframe at the frame shown, set or added, or
+ * its wave or flicker moved. For a still scene, shown itself. */
+SOURCES playback_edited(const VIEW_SCENE *scene, const SOURCES &base, const SOURCES &shown);
+
+/* Pauses at the frame shown, so that an edit lands on a frame. */
+void playback_pause(VIEW_SCENE *scene);
+
+/* p: plays from the moment shown, or pauses at the frame it has reached. */
 void playback_toggle(VIEW_SCENE *scene, std::chrono::steady_clock::time_point now);
 
 /* , and .: the frame before or after the one shown (looping), paused. */

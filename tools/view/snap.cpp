@@ -33,15 +33,15 @@ bool settle(const std::vector<int64_t> &targets, int64_t reach, int64_t *v) {
 
 }  // namespace
 
-void snap_place(const SCENE_DOCUMENT *document, int32_t width, int32_t height, double scale,
+void snap_place(const std::vector<SCENE_SOURCE> &sources, int32_t width, int32_t height, double scale,
                 const std::vector<int32_t> &moving, bool across, bool down, int64_t *x, int64_t *y, SNAP_GUIDE *guide) {
   const int64_t reach = static_cast<int64_t>(SNAP_REACH * scale);
   std::vector<int64_t> columns, rows;
   picture_lines(width, &columns);
   picture_lines(height, &rows);
-  for (size_t i = 0; i < document->sources.size(); i++) {
+  for (size_t i = 0; i < sources.size(); i++) {
     if (std::binary_search(moving.begin(), moving.end(), static_cast<int32_t>(i))) continue;
-    const SCENE_SOURCE &s = document->sources[i];
+    const SCENE_SOURCE &s = sources[i];
     if (s.shape == SHAPE_POINT || s.shape == SHAPE_VLINE) columns.push_back(s.x);
     if (s.shape == SHAPE_POINT || s.shape == SHAPE_HLINE) rows.push_back(s.y);
     if (s.shape == SHAPE_CURVE) {

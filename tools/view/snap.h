@@ -26,7 +26,7 @@ struct SNAP_GUIDE {
  * in a width x height picture shown with scale picture pixels to a window
  * pixel; the sources in moving (indices, in file order) are no targets.
  * Says which lines it snapped to in *guide. */
-void snap_place(const SCENE_DOCUMENT *document, int32_t width, int32_t height, double scale,
+void snap_place(const std::vector<SCENE_SOURCE> &sources, int32_t width, int32_t height, double scale,
                 const std::vector<int32_t> &moving, bool across, bool down, int64_t *x, int64_t *y, SNAP_GUIDE *guide);
 
 /* A radius on the nearest whole ten. */

@@ -58,16 +58,16 @@ std::string list_row_text(const SCENE_SOURCE &s, int32_t index) {
   return text.size() > LIST_COLUMNS ? text.substr(0, LIST_COLUMNS) : text;
 }
 
-void draw_source_list(BITMAP *target, const LIST_LAYOUT &layout, const SCENE_DOCUMENT *document,
+void draw_source_list(BITMAP *target, const LIST_LAYOUT &layout, const std::vector<SCENE_SOURCE> &sources,
                       const std::vector<int32_t> &selected, int32_t first, int scale) {
   const int x0 = layout.left, x1 = layout.left + layout.width - 1;
   rectfill(target, x0, layout.top, x1, layout.top + layout.height - 1, makecol(20, 20, 40));
   vline(target, x0, layout.top, layout.top + layout.height - 1, makecol(255, 255, 255));
-  const int32_t count = static_cast<int32_t>(document->sources.size());
+  const int32_t count = static_cast<int32_t>(sources.size());
   const int swatch = scaled_line_height(scale) - 2 * scale;
   for (int row = 0; row < layout.rows && first + row < count; row++) {
     const int32_t i = first + row;
-    const SCENE_SOURCE &s = document->sources[static_cast<size_t>(i)];
+    const SCENE_SOURCE &s = sources[static_cast<size_t>(i)];
     const int y = layout.top + row * layout.row_height;
     if (std::binary_search(selected.begin(), selected.end(), i))
       rectfill(target, x0 + 1, y, x1, y + layout.row_height - 1, makecol(120, 0, 120));

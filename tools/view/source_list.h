@@ -37,7 +37,7 @@ std::string list_row_text(const SCENE_SOURCE &source, int32_t index);
 
 /* Draws the panel, from source first; the selected (indices in file
  * order) stand out, each row with a swatch of its colour. */
-void draw_source_list(BITMAP *target, const LIST_LAYOUT &layout, const SCENE_DOCUMENT *document,
+void draw_source_list(BITMAP *target, const LIST_LAYOUT &layout, const std::vector<SCENE_SOURCE> &sources,
                       const std::vector<int32_t> &selected, int32_t first, int scale);
 
 /* The first row to show so that source stays in view. */

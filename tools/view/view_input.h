@@ -24,6 +24,7 @@ struct VIEW_DRAG {
   int64_t start_x = 0, start_y = 0; /* where the press was */
   int64_t from_x = 0, from_y = 0;   /* the source's place then */
   SOURCES before;                   /* the sources then, for undo */
+  SOURCES shown;                    /* and as the picture showed them, which the drag changes */
   /* A press on a ring drags the radius: the radius then, how far the
    * press was from the centre line, and a curve's rows to measure by. */
   bool resizing = false;

@@ -173,7 +173,9 @@ void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
     open_size_box(scene, window);
     return;
   }
-  const SCENE_SOURCE was = scene->document.sources[static_cast<size_t>(n)];
+  /* A scene that moves: the values shown at a frame, edited there. */
+  playback_pause(scene);
+  const SCENE_SOURCE was = playback_sources(scene)[static_cast<size_t>(n)];
   SCENE_SOURCE now;
   const bool accepted = box_until_good(
       window,

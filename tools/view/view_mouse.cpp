@@ -15,6 +15,7 @@
 #include "editor.h"
 #include "handles.h"
 #include "hit_test.h"
+#include "playback.h"
 #include "snap.h"
 #include "source_geometry.h"
 #include "source_list.h"
@@ -43,9 +44,9 @@ static void pan_by_mouse(VIEW_WINDOW *window, VIEW_DRAG *drag, const MOUSE_STATE
 void end_drag(VIEW_SCENE *scene, VIEW_DRAG *drag) {
   if (!drag->on) return;
   drag->on = false;
-  SOURCES moved = scene->document.sources;
-  scene->document.sources = drag->before;
-  edit_sources(scene, [&](SOURCES *sources, int32_t *) { *sources = moved; });
+  /* The sources have moved with the pointer: the whole drag is one change. */
+  history_record(&scene->history, drag->before, scene->document.sources);
+  keep_selection_valid(scene);
 }
 
 /* Whether the pointer is still where a press was, for a double click:
@@ -102,8 +103,9 @@ static void start_band(VIEW_SCENE *scene, VIEW_DRAG *drag, bool adding, int64_t 
 static void press(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const INPUT_EVENT &event, int64_t x,
                   int64_t y) {
   window->message.clear();
-  const std::vector<SOURCE_HIT> hits =
-      hits_at(&scene->document, window->view.picture_width, x, y, window_pixel(window));
+  playback_pause(scene); /* a source is taken where the picture shows it, at a frame */
+  const SOURCES shown = playback_sources(scene);
+  const std::vector<SOURCE_HIT> hits = hits_at(shown, window->view.picture_width, x, y, window_pixel(window));
   const bool same_spot =
       drag->last_press != Clock::time_point() && near_enough(window, x - drag->last_x, y - drag->last_y);
   const bool adding = (event.mouse.shifts & KB_SHIFT_FLAG) != 0;
@@ -137,11 +139,12 @@ static void press(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   drag->double_click = picked == drag->last_pick && soon && same_spot;
   drag->last_pick = picked;
   drag->cycle = kept && !drag->double_click && hits.size() > 1;
-  const SCENE_SOURCE &source = scene->document.sources[static_cast<size_t>(picked)];
+  const SCENE_SOURCE &source = shown[static_cast<size_t>(picked)];
   drag->on = true;
   drag->start_x = x;
   drag->start_y = y;
   drag->before = scene->document.sources;
+  drag->shown = shown;
   drag->resizing = hits[k].part == HIT_RING;
   drag->rows = source.shape == SHAPE_CURVE ? curve_rows(source, window->view.picture_width) : std::vector<int32_t>();
   drag->from_radius = source.radius;
@@ -150,30 +153,30 @@ static void press(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
   drag->group_from.clear();
   for (int32_t i : selection_of(scene)) {
     VIEW_DRAG::FROM from{i, 0, 0};
-    source_position(scene->document.sources[static_cast<size_t>(i)], &from.x, &from.y);
+    source_position(shown[static_cast<size_t>(i)], &from.x, &from.y);
     drag->group_from.push_back(from);
   }
 }
 
-/* The selected sources moved by (dx, dy) from where the press found
- * them: with shift along the axis of the larger move only, with ctrl the
- * pressed one's place snapped (and the rest moved as far). */
-static void move_group(VIEW_SCENE *scene, VIEW_WINDOW *window, const VIEW_DRAG *drag, int64_t dx, int64_t dy,
-                       int shifts) {
+/* The selected sources of shown moved by (dx, dy) from where the press
+ * found them: with shift along the axis of the larger move only, with
+ * ctrl the pressed one's place snapped (and the rest moved as far). */
+static void move_group(const VIEW_SCENE *scene, VIEW_WINDOW *window, const VIEW_DRAG *drag, SOURCES *shown, int64_t dx,
+                       int64_t dy, int shifts) {
   const bool lock = (shifts & KB_SHIFT_FLAG) != 0, snap = (shifts & KB_CTRL_FLAG) != 0;
   if (lock) (std::llabs(dx) >= std::llabs(dy) ? dy : dx) = 0;
   window->guide = SNAP_GUIDE();
   if (snap) {
-    const int32_t shape = scene->document.sources[static_cast<size_t>(scene->selected)].shape;
+    const int32_t shape = (*shown)[static_cast<size_t>(scene->selected)].shape;
     const bool across = shape != SHAPE_HLINE && !(lock && dx == 0), down = shape != SHAPE_VLINE && !(lock && dy == 0);
     int64_t x = drag->from_x + dx, y = drag->from_y + dy;
-    snap_place(&scene->document, window->view.picture_width, window->view.picture_height, window_pixel(window),
+    snap_place(*shown, window->view.picture_width, window->view.picture_height, window_pixel(window),
                selection_of(scene), across, down, &x, &y, &window->guide);
     dx = x - drag->from_x;
     dy = y - drag->from_y;
   }
   for (const VIEW_DRAG::FROM &from : drag->group_from)
-    set_source_position(&scene->document.sources[static_cast<size_t>(from.source)], from.x + dx, from.y + dy);
+    set_source_position(&(*shown)[static_cast<size_t>(from.source)], from.x + dx, from.y + dy);
 }
 
 /* Whether the source's place (a point's centre, a line's row or column, a
@@ -207,8 +210,9 @@ static void end_band(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag) {
   drag->band = false;
   window->band = PICTURE_RECT{};
   std::vector<int32_t> chosen = drag->band_base;
-  for (size_t i = 0; i < scene->document.sources.size(); i++)
-    if (!rect_empty(r) && placed_in(scene->document.sources[i], r)) chosen.push_back(static_cast<int32_t>(i));
+  const SOURCES shown = playback_sources(scene);
+  for (size_t i = 0; i < shown.size(); i++)
+    if (!rect_empty(r) && placed_in(shown[i], r)) chosen.push_back(static_cast<int32_t>(i));
   std::sort(chosen.begin(), chosen.end());
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   select_these(scene, chosen, chosen.empty() ? -1 : chosen.back());
@@ -223,7 +227,7 @@ static void select_next_here(VIEW_SCENE *scene, VIEW_WINDOW *window, const VIEW_
   k = k + 1 < hits.size() ? k + 1 : 0;
   select_one(scene, hits[k].source);
   say(window, std::to_string(k + 1) + " of " + std::to_string(hits.size()) + " here; " +
-                  source_status(&scene->document, scene->selected));
+                  source_status(playback_sources(scene), scene->selected));
 }
 
 /* The mouse over the list of sources: a press selects a row's source
@@ -270,7 +274,7 @@ static void list_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, 
  * move a source, drag its radius, or nothing. */
 static void show_what_a_press_does(const VIEW_SCENE *scene, VIEW_WINDOW *window, int64_t x, int64_t y) {
   const std::vector<SOURCE_HIT> hits =
-      hits_at(&scene->document, window->view.picture_width, x, y, window_pixel(window));
+      hits_at(playback_sources(scene), window->view.picture_width, x, y, window_pixel(window));
   set_pointer_shape(hits.empty() ? POINTER_ARROW : hits[0].part == HIT_RING ? POINTER_RESIZE : POINTER_MOVE);
 }
 
@@ -327,16 +331,21 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
     drag->double_click = false;
   }
   if (drag->on) {
-    SCENE_SOURCE *source = &scene->document.sources[static_cast<size_t>(scene->selected)];
-    const SCENE_SOURCE before = *source;
+    /* The drag changes the sources as shown at the press, from there. */
+    SOURCES shown = drag->shown;
+    SCENE_SOURCE *source = &shown[static_cast<size_t>(scene->selected)];
     if (drag->resizing) {
       const double by = std::round(centre_distance(*source, drag->rows, x, y) - drag->from_distance);
       source->radius = static_cast<int32_t>(std::max(0.0, std::min<double>(INT32_MAX, drag->from_radius + by)));
       if (now.shifts & KB_CTRL_FLAG) source->radius = snap_radius(source->radius);
     } else {
-      move_group(scene, window, drag, x - drag->start_x, y - drag->start_y, now.shifts);
+      move_group(scene, window, drag, &shown, x - drag->start_x, y - drag->start_y, now.shifts);
     }
-    if (!scene_source_equal(before, *source) || drag->group_from.size() > 1) request->redraw = true;
+    const size_t pressed_one = static_cast<size_t>(scene->selected);
+    const SCENE_SOURCE before = scene->document.sources[pressed_one];
+    scene->document.sources = playback_edited(scene, drag->before, shown);
+    if (!scene_source_equal(before, scene->document.sources[pressed_one]) || drag->group_from.size() > 1)
+      request->redraw = true;
   }
   if (drag->band) {
     window->band = band_rect(drag, x, y);

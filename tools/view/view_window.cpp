@@ -242,7 +242,7 @@ static std::string scene_status(const VIEW_SCENE *scene, const VIEW_WINDOW *wind
   const std::string moment = scene_moves(scene) ? playback_status(scene) + "; " : "";
   if (scene->selected >= 0)
     return moment + (scene->group.empty() ? "" : std::to_string(scene->group.size() + 1) + " selected; ") +
-           source_status(&document, scene->selected);
+           source_status(playback_sources(scene), scene->selected);
   const size_t count = document.sources.size();
   std::string text = moment + printable_name(file_name_of(scene->path)) + ": ";
   if (scene->is_new && count == 0)
@@ -311,7 +311,7 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (!over) over = frame;
   const bool every = window->marks == MARKS_ALL, marks = window->marks != MARKS_NONE;
   if (marks && scene->has_good && (every || scene->selected >= 0))
-    draw_handles(over, &scene->document, selection_of(scene), every, window->view);
+    draw_handles(over, playback_sources(scene), selection_of(scene), every, window->view);
   if (!rect_empty(window->band)) draw_band(over, window);
   draw_guide(over, window);
   if (window->list && scene->has_good) {
@@ -322,7 +322,7 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
       window->list_first = list_first_showing(layout, window->list_first, scene->selected);
       window->list_followed = scene->selected;
     }
-    draw_source_list(over, layout, &scene->document, selection_of(scene), window->list_first, scale);
+    draw_source_list(over, layout, playback_sources(scene), selection_of(scene), window->list_first, scale);
   }
   if (!scene->error.empty()) draw_error_box(over, scene->error, scale);
   if (over != frame) destroy_bitmap(over);
