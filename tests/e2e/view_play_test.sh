@@ -3,7 +3,9 @@
 # as gradient-render draws it; full stop and comma step a frame forward
 # and back (looping past the first), each frame exactly gradient-render's
 # --frame; p plays (the picture moves on by itself) and p again pauses it
-# (the picture stays); the title says the scene is animated. A still scene says it has nothing to play.
+# (the picture stays); the title says the scene is animated. Paused, a
+# drag of the moving point sets a keyframe at the frame shown, and the save
+# writes only that. A still scene says it has nothing to play.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 scene="$WORK/moving.toml"
@@ -64,6 +66,28 @@ screenshot "$WORK/stepped.png"
 landed=""
 for n in 0 1 2 3; do [ "$(differing_pixels "$WORK/stepped.png" "$WORK/frame-$n.png")" = 0 ] && landed=$n; done
 [ -n "$landed" ] || fail "a full stop after a pause is not on a frame of the loop"
+kill "$DEMO_PID" 2>/dev/null || true
+wait "$DEMO_PID" 2>/dev/null || true
+
+# Paused at frame 2 (0.5 s: the point at x 160), a drag moves the point
+# where it is seen: x moves by keyframes, so a keyframe at 0.5 s takes the
+# new x; y does not move, so it takes the new y. The save writes just that,
+# and the viewer's frames are gradient-render's frames of the saved file.
+cp "$scene" "$WORK/before.toml"
+start_view "$scene"
+find_window
+wait_for_screen "$WORK/frame-0.png" "frame 0, opened again"
+keys period period
+wait_for_screen "$WORK/frame-2.png" "frame 2"
+mouse_drag 1 160 120 200 100
+keys ctrl+s Escape
+sed -e 's/^y = 120$/y = 100/' -e 's/^animate.x = \[\[0, 40\], \[1, 280\]\]$/animate.x = [[0, 40], [0.5, 200], [1, 280]]/' \
+  "$WORK/before.toml" >"$WORK/expected.toml"
+cmp -s "$scene" "$WORK/expected.toml" || fail "the keyframe edit saved as: $(diff "$WORK/expected.toml" "$scene")"
+for n in 1 2; do rendered "edited-$n" "$scene" --frame "$n" >/dev/null; done
+wait_for_screen "$WORK/edited-2.png" "frame 2 after the edit"
+keys comma
+wait_for_screen "$WORK/edited-1.png" "frame 1 of the edited motion"
 kill "$DEMO_PID" 2>/dev/null || true
 wait "$DEMO_PID" 2>/dev/null || true
 
