@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # gradient-render and scenes that move: a frame (--frame N, --time T) is
 # the picture of the still scene written with that frame's values; --frames
-# writes every frame of the loop; the animated PNG, decoded frame by frame
+# writes every frame of the loop, the same on any threads, and names a
+# frame it cannot write; the animated PNG, decoded frame by frame
 # by Pillow, holds exactly those frames, looping, each shown 1/fps
 # seconds; and the options' misuse is refused with status 2, nothing
 # written.
@@ -47,6 +48,30 @@ mkdir frames
 "$RENDER" --frames 'frames/f-%03d.png' moving.toml || fail "--frames"
 [ "$(ls frames)" = "$(printf 'f-000.png\nf-001.png\nf-002.png\nf-003.png')" ] || fail "--frames wrote: $(ls frames)"
 cmp -s frames/f-003.png frame.png || fail "--frames' frame 3 differs from --frame 3"
+# Frames are drawn several at once: on one thread or many, the same files.
+mkdir one
+"$RENDER" --threads 1 --frames 'one/f-%03d.png' moving.toml || fail "--frames on one thread"
+for f in frames/*; do cmp -s "$f" "one/${f#frames/}" || fail "$f differs on one thread"; done
+# A frame's name that cannot be written is found before any frame is
+# drawn: named, status 1, nothing written.
+mkdir blocked blocked/f-2.png
+status=0
+"$RENDER" --threads 4 --frames 'blocked/f-%d.png' moving.toml 2>err || status=$?
+[ "$status" = 1 ] || fail "a frame that cannot be written gave status $status"
+grep -qxF "gradient-render: cannot write blocked/f-2.png: Is a directory" err || fail "the unwritable frame: $(cat err)"
+[ "$(ls -A blocked)" = f-2.png ] || fail "written before the refusal: $(ls -A blocked)"
+# Frames that fail while written, on several threads at once (a file size
+# limit below a 64x48 BMP's 9 KiB): one message naming a frame, status 1,
+# no file and no temporary left.
+mkdir limited
+status=0
+(
+  ulimit -f 8
+  "$RENDER" --threads 4 --frames 'limited/f-%d.bmp' moving.toml 2>err
+) || status=$?
+[ "$status" = 1 ] || fail "frames over the size limit gave status $status"
+grep -qxE "gradient-render: cannot write limited/f-[0-3].bmp: File too large" err || fail "over the limit: $(cat err)"
+[ -z "$(ls -A limited)" ] || fail "left behind over the limit: $(ls -A limited)"
 
 # The animated PNG: each frame decoded by Pillow equals the still frame.
 "$RENDER" moving.toml moving.apng || fail ".apng"

@@ -97,6 +97,18 @@ for signal in INT TERM HUP; do
   no_temporaries .
   [ "$(cat big.bmp)" = "old picture" ] || fail "SIG$signal changed the old file"
 done
+# Numbered frames are written several at once: a signal removes every
+# temporary under way, whichever thread it lands on.
+mkdir frames
+"$RENDER" --size 3000x3000 --threads 4 --frames 'frames/f-%03d.bmp' "$EXAMPLES/torch.toml" 2>/dev/null &
+pid=$!
+for _ in $(seq 400); do [ "$(compgen -G "frames/.gradient-*" | wc -l)" -ge 2 ] && break; sleep 0.01; done
+[ "$(compgen -G "frames/.gradient-*" | wc -l)" -ge 2 ] || fail "frames: no two temporaries were seen at once"
+kill -s TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" = 143 ] || fail "frames, SIGTERM: status $status"
+no_temporaries frames
 set +m
 
 # ---- What OUT may be.

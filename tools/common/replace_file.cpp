@@ -11,22 +11,50 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #define WRITE_BUFFER_SIZE 65536
 #define MOST_LINKS_FOLLOWED 40 /* as the kernel: beyond this, a loop */
 
-/* The temporary a signal must remove, if any. Set and cleared only while
- * the signals that read it are blocked. */
-static char pending_temporary[PATH_MAX + 1];
-static volatile sig_atomic_t temporary_pending = 0;
+/* The temporaries a signal must remove: a slot for each replacement under
+ * way, on any thread (numbered frames are written several at once). Slots
+ * are never freed, only reused, and a handler reads a slot's name only
+ * once it is whole (lock-free atomics are safe in a handler). */
+struct PENDING_TEMPORARY {
+  std::atomic<int> state{0}; /* SLOT_FREE, SLOT_FILLING or SLOT_PENDING */
+  char path[PATH_MAX + 1];
+  PENDING_TEMPORARY *next = nullptr;
+};
+enum { SLOT_FREE, SLOT_FILLING, SLOT_PENDING };
+static std::atomic<PENDING_TEMPORARY *> pending_temporaries{nullptr};
+
+/* A slot holding path for a signal to remove; null when memory ran out. */
+static PENDING_TEMPORARY *pend_temporary(const std::string &path) {
+  PENDING_TEMPORARY *slot = pending_temporaries.load();
+  for (int free = SLOT_FREE; slot; slot = slot->next, free = SLOT_FREE)
+    if (slot->state.compare_exchange_strong(free, SLOT_FILLING)) break;
+  if (!slot) {
+    slot = new (std::nothrow) PENDING_TEMPORARY;
+    if (!slot) return nullptr;
+    slot->state.store(SLOT_FILLING);
+    slot->next = pending_temporaries.load();
+    while (!pending_temporaries.compare_exchange_weak(slot->next, slot)) {
+    }
+  }
+  memcpy(slot->path, path.c_str(), path.size() + 1);
+  slot->state.store(SLOT_PENDING);
+  return slot;
+}
 
 static const int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 static void remove_temporary_and_die(int signal_number) {
-  if (temporary_pending) unlink(pending_temporary);
+  for (PENDING_TEMPORARY *slot = pending_temporaries.load(); slot; slot = slot->next)
+    if (slot->state.load() == SLOT_PENDING) unlink(slot->path);
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
@@ -48,8 +76,8 @@ void replacement_cleanup_on_signals(void) {
   signal(SIGXFSZ, SIG_IGN);
 }
 
-/* Runs change with the cleanup signals held back, so that a handler never
- * sees the pending name half-written. */
+/* Runs change with the cleanup signals held back from this thread, so
+ * that a temporary is never made without being pended. */
 template <typename Change>
 static void with_signals_blocked(Change change) {
   sigset_t blocked, old;
@@ -111,15 +139,19 @@ std::string replacement_begin(REPLACEMENT *replacement, const char *path) {
   if (!why.empty()) return why;
   std::string temporary = folder_of(replacement->target) + ".gradient-XXXXXX";
   if (temporary.size() > PATH_MAX) return strerror(ENAMETOOLONG);
-  int fd = -1;
+  int fd = -1, error = 0;
   with_signals_blocked([&] {
     fd = mkostemp(&temporary[0], O_CLOEXEC);
-    if (fd >= 0) {
-      memcpy(pending_temporary, temporary.c_str(), temporary.size() + 1);
-      temporary_pending = 1;
-    }
+    error = errno;
+    if (fd < 0) return;
+    replacement->pending = pend_temporary(temporary);
+    if (replacement->pending) return;
+    unlink(temporary.c_str());
+    close(fd);
+    fd = -1;
+    error = ENOMEM;
   });
-  if (fd < 0) return strerror(errno);
+  if (fd < 0) return strerror(error);
   take_mode(fd, replacement->target);
   replacement->temporary = temporary;
   replacement->fd = fd;
@@ -161,7 +193,8 @@ int replacement_write(REPLACEMENT *replacement, const void *data, size_t size) {
 static void forget_temporary(REPLACEMENT *replacement, bool remove) {
   with_signals_blocked([&] {
     if (remove) unlink(replacement->temporary.c_str());
-    temporary_pending = 0;
+    if (replacement->pending) replacement->pending->state.store(SLOT_FREE);
+    replacement->pending = nullptr;
   });
   replacement->temporary.clear();
 }

@@ -23,11 +23,12 @@
 #include <string>
 
 struct REPLACEMENT {
-  std::string target;    /* the file that will be replaced: symbolic links followed */
-  std::string temporary; /* the temporary beside it, while one exists */
-  int fd = -1;           /* the temporary, open for writing */
-  int error = 0;         /* the first write's errno, 0 while all is well */
-  std::string buffer;    /* written, not yet passed to the system */
+  std::string target;                          /* the file that will be replaced: symbolic links followed */
+  std::string temporary;                       /* the temporary beside it, while one exists */
+  int fd = -1;                                 /* the temporary, open for writing */
+  int error = 0;                               /* the first write's errno, 0 while all is well */
+  std::string buffer;                          /* written, not yet passed to the system */
+  struct PENDING_TEMPORARY *pending = nullptr; /* the temporary's name, for a signal to remove */
 
   REPLACEMENT() = default;
   REPLACEMENT(const REPLACEMENT &) = delete;

@@ -35,6 +35,7 @@
 
 #include "apng_file.h"
 #include "command_line.h"
+#include "frame_files.h"
 #include "frame_names.h"
 #include "gradient.h"
 #include "picture_file.h"
@@ -106,6 +107,37 @@ static std::string render_frame(const RENDER_ARGS *args, const SCENE_ANIMATION *
   return why;
 }
 
+/* One picture: the frame --time or --frame names, or a still scene; the
+ * exit status. */
+static int write_picture(const RENDER_ARGS *args, const SCENE_ANIMATION *animation, int32_t width, int32_t height) {
+  const double fps = scene_animation_fps(animation);
+  const std::string why =
+      render_frame(args, animation, args->frame >= 0 ? args->frame / fps : args->time, width, height, args->out);
+  if (why.empty()) return 0;
+  fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(args->out).c_str(), why.c_str());
+  return EXIT_WRITE_FAILED;
+}
+
+/* Every frame as a numbered picture (--frames), each name checked before
+ * any is written; the exit status. */
+static int write_frames(const RENDER_ARGS *args, const SCENE_ANIMATION *animation, int32_t width, int32_t height,
+                        CLI::App &app) {
+  const int32_t frames = scene_animation_frames(animation);
+  for (int32_t n = 0; n < frames; n++) {
+    const int refused = check_out(args, frame_name(args->frame_names, n), app);
+    if (refused >= 0) return refused;
+  }
+  PROGRESS_LINE progress;
+  progress_start(&progress, !args->quiet && isatty(STDERR_FILENO));
+  std::string failed;
+  const std::string why =
+      write_frame_files(animation, width, height, args->threads, args->frame_names, &progress, &failed);
+  progress_end(&progress);
+  if (why.empty()) return 0;
+  fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(failed).c_str(), why.c_str());
+  return EXIT_WRITE_FAILED;
+}
+
 /* Every frame as one animated PNG; the exit status. */
 static int write_animation(RENDER_ARGS *args, SCENE_ANIMATION *animation, int32_t width, int32_t height) {
   if (args->threads == 0) args->threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -141,10 +173,8 @@ static int render(RENDER_ARGS *args, CLI::App &app) {
     height = args->size.height;
   }
   if (args->animate) return write_animation(args, animation, width, height);
-  const int32_t frames = every_frame ? scene_animation_frames(animation) : 1;
-  const double fps = scene_animation_fps(animation);
   const std::string first = every_frame ? frame_name(args->frame_names, 0) : args->out;
-  std::string why = picture_size_refused(first.c_str(), width, height);
+  const std::string why = picture_size_refused(first.c_str(), width, height);
   if (!why.empty()) {
     fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(first).c_str(), why.c_str());
     scene_animation_destroy(animation);
@@ -159,23 +189,8 @@ static int render(RENDER_ARGS *args, CLI::App &app) {
   /* No keyboard here: every band is drawn whole. */
   gradient_set_cancel(nullptr, nullptr);
   if (args->threads == 0) args->threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  int status = 0;
-  for (int32_t n = 0; n < frames && status == 0; n++) {
-    const std::string out = every_frame ? frame_name(args->frame_names, n) : args->out;
-    if (every_frame) {
-      const int refused = check_out(args, out, app);
-      if (refused >= 0) {
-        status = refused;
-        break;
-      }
-    }
-    const double time = every_frame ? n / fps : args->frame >= 0 ? args->frame / fps : args->time;
-    why = render_frame(args, animation, time, width, height, out);
-    if (!why.empty()) {
-      fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(out).c_str(), why.c_str());
-      status = EXIT_WRITE_FAILED;
-    }
-  }
+  const int status =
+      every_frame ? write_frames(args, animation, width, height, app) : write_picture(args, animation, width, height);
   scene_animation_destroy(animation);
   return status;
 }

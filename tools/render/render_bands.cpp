@@ -33,7 +33,10 @@ std::string render_in_bands(GRADIENT_LIST *list, int32_t width, int32_t height, 
   const bool bottom_up = picture_rows_bottom_up(path);
   for (int32_t done = 0; done < height && why.empty(); done += rows) {
     const int32_t count = std::min(rows, height - done);
-    BITMAP *part = count == rows ? band : create_sub_bitmap(band, 0, 0, width, count);
+    /* The last band, if short, is a bitmap of its own rather than a sub-
+     * bitmap, whose making counts in one of Allegro's globals: frames are
+     * drawn on several threads at once. */
+    BITMAP *part = count == rows ? band : create_bitmap_ex(32, width, count);
     if (!part) {
       why = "out of memory for a band of " + std::to_string(count) + " rows";
       break;
