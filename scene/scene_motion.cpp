@@ -140,3 +140,11 @@ double motion_value(const SCENE_MOTION &motion, double t, double duration, int c
   }
   return base;
 }
+
+void motion_shift(SCENE_MOTION *motion, double by) {
+  for (SCENE_KEYFRAME &k : motion->keyframes) k.value[0] += by;
+  if (motion->kind == MOTION_WAVE) {
+    motion->min += by;
+    motion->max += by;
+  }
+}

@@ -64,6 +64,10 @@ bool operator==(const SCENE_MOTION &a, const SCENE_MOTION &b);
  * type. */
 double motion_value(const SCENE_MOTION &motion, double t, double duration, int channel, double base);
 
+/* Moves every value the motion gives by `by`: its keyframes, or a wave's
+ * min and max; a flicker, which moves with the key's own value, stays. */
+void motion_shift(SCENE_MOTION *motion, double by);
+
 /* A time within a loop of duration seconds: 0 <= t < duration (fmod is
  * exact); 0 for a still scene (duration 0) or a time that is not finite. */
 double motion_loop_time(double time, double duration);

@@ -16,10 +16,11 @@ TEST(Paste, CopiedTextLoadsBackAsTheSameSources) {
       "curve = { coefficients = [0.5, -1, 2], scale = 100, x_offset = 10, y_offset = 20 }\n";
   SCENE_DOCUMENT document;
   ASSERT_EQ(0, scene_document_load(&document, "a.toml", file.data(), file.size(), nullptr));
-  const std::string text = sources_as_text(document.sources);
+  std::string text;
+  ASSERT_EQ("", sources_as_text(document.sources, 0.0, &text));
   EXPECT_EQ(0u, text.find("[[source]]")) << text;
   std::vector<SCENE_SOURCE> back;
-  ASSERT_EQ("", sources_from_text(text, &back));
+  ASSERT_EQ("", sources_from_text(text, 0.0, &back));
   ASSERT_EQ(document.sources.size(), back.size());
   for (size_t i = 0; i < back.size(); i++) {
     EXPECT_TRUE(scene_source_equal(document.sources[i], back[i])) << i;
@@ -27,10 +28,34 @@ TEST(Paste, CopiedTextLoadsBackAsTheSameSources) {
   }
 }
 
+const std::string kMovingPoint =
+    "[[source]]\nshape = \"point\"\nx = 0\ny = 10\nradius = 5\ncolor = [1, 2, 3]\n"
+    "animate.x = [[0, 100], [2, 300]]\nanimate.y = { wave = \"square\", period = 4, min = 20, max = 60 }\n";
+
+/* Sources that move are copied with their scene's duration, so that the
+ * text is a scene of its own, and paste only into a scene that moves. */
+TEST(Paste, MovingSourcesTakeTheirDurationAndPasteOnlyWhereScenesMove) {
+  const std::string file = "duration = 4\n" + kMovingPoint;
+  SCENE_DOCUMENT document;
+  ASSERT_EQ(0, scene_document_load(&document, "a.toml", file.data(), file.size(), nullptr));
+  std::string text;
+  ASSERT_EQ("", sources_as_text(document.sources, 4.0, &text));
+  EXPECT_EQ(0u, text.find("duration = 4\n")) << text;
+  std::vector<SCENE_SOURCE> back;
+  ASSERT_EQ("", sources_from_text(text, 2.5, &back));
+  ASSERT_EQ(1u, back.size());
+  EXPECT_TRUE(scene_source_equal(document.sources[0], back[0]));
+  back.clear();
+  EXPECT_EQ("the clipboard's sources move, and this scene is still: give it a duration first",
+            sources_from_text(text, 0.0, &back));
+  EXPECT_TRUE(back.empty());
+}
+
 TEST(Paste, TextIsCheckedAsAFileIs) {
   std::vector<SCENE_SOURCE> sources;
-  EXPECT_EQ(0u, sources_from_text("[[source]]\nshape = \"point\"\nradius = -4\n", &sources).find("clipboard:3:"));
-  EXPECT_EQ("the clipboard holds no [[source]] table", sources_from_text("width = 10\n", &sources));
+  EXPECT_EQ(0u, sources_from_text("[[source]]\nshape = \"point\"\nradius = -4\n", 0.0, &sources).find("clipboard:3:"));
+  EXPECT_EQ("the clipboard holds no [[source]] table", sources_from_text("width = 10\n", 0.0, &sources));
+  EXPECT_EQ(0u, sources_from_text(kMovingPoint, 4.0, &sources).find("clipboard:7:1: \"animate\" needs the scene's"));
   EXPECT_TRUE(sources.empty());
 }
 
@@ -47,6 +72,21 @@ TEST(Paste, AtThePointerTheMiddleOfThePlacesGoesThere) {
   EXPECT_EQ(-50, sources[0].y);
   EXPECT_EQ(100, sources[1].x);
   EXPECT_EQ(150, sources[1].y);
+}
+
+/* A source that moves is placed where it stands at the moment shown, and
+ * its motion goes with it. */
+TEST(Paste, AtThePointerAMovingSourceIsPlacedAtTheMomentShown) {
+  std::vector<SCENE_SOURCE> sources;
+  ASSERT_EQ("", sources_from_text("duration = 4\n" + kMovingPoint, 4.0, &sources));
+  centre_sources_at(&sources, 50, 50, 1.0, 4.0); /* at 1 s it stands at (200, 20) */
+  const SCENE_SOURCE at = scene_source_at(sources[0], 1.0, 4.0);
+  EXPECT_EQ(50, at.x);
+  EXPECT_EQ(50, at.y);
+  EXPECT_EQ(-150, sources[0].x); /* its own values, under the motion, move as far */
+  EXPECT_EQ(40, sources[0].y);
+  EXPECT_EQ(150.0, sources[0].motions[0].keyframes[1].value[0]);
+  EXPECT_EQ(90.0, sources[0].motions[1].max);
 }
 
 }  // namespace

@@ -11,15 +11,21 @@
 
 #include "scene_document.h"
 
-/* The sources as [[source]] tables, as a save appends new sources. */
-std::string sources_as_text(const std::vector<SCENE_SOURCE> &sources);
+/* The sources as [[source]] tables, as a save appends new sources, in
+ * *text; sources that move (in a loop of duration seconds) after the
+ * duration, so that the text is a scene of its own. Returns "" or why not. */
+std::string sources_as_text(const std::vector<SCENE_SOURCE> &sources, double duration, std::string *text);
 
-/* The sources of text, new to any file: "" and *sources, or the loader's
+/* The sources of text, new to any file, to join a scene whose loop is
+ * duration seconds (0 for a still one): "" and *sources, or the loader's
  * message for a text that is no scene ("clipboard:LINE:COLUMN: ..."), or
- * that there is no source in it. */
-std::string sources_from_text(const std::string &text, std::vector<SCENE_SOURCE> *sources);
+ * that there is no source in it, or that its sources move and the scene
+ * is still. */
+std::string sources_from_text(const std::string &text, double duration, std::vector<SCENE_SOURCE> *sources);
 
-/* Moves the sources so that the middle of their places lies at (x, y). */
-void centre_sources_at(std::vector<SCENE_SOURCE> *sources, int64_t x, int64_t y);
+/* Moves the sources so that the middle of their places, as they stand at
+ * time t of a loop of duration seconds (0 for a still scene), lies at
+ * (x, y) then. A source's motion of its place moves with it. */
+void centre_sources_at(std::vector<SCENE_SOURCE> *sources, int64_t x, int64_t y, double t = 0.0, double duration = 0.0);
 
 #endif

@@ -204,7 +204,9 @@ static void copy_selection(VIEW_SCENE *scene, VIEW_WINDOW *window, bool cut) {
   }
   SOURCES picked;
   for (int32_t i : chosen) picked.push_back(scene->document.sources[static_cast<size_t>(i)]);
-  std::string why = clipboard_put(sources_as_text(picked));
+  std::string text;
+  std::string why = sources_as_text(picked, scene->document.duration, &text);
+  if (why.empty()) why = clipboard_put(text);
   if (why.empty() && cut)
     why = edit_sources(
         scene,
@@ -232,11 +234,11 @@ static void paste_sources(VIEW_SCENE *scene, VIEW_WINDOW *window, bool at_pointe
   std::string text;
   SOURCES pasted;
   std::string why = clipboard_get(&text);
-  if (why.empty()) why = sources_from_text(text, &pasted);
+  if (why.empty()) why = sources_from_text(text, scene->document.duration, &pasted);
   if (why.empty() && at_pointer) {
     int64_t x, y;
     pointer_on_picture(window, &x, &y);
-    centre_sources_at(&pasted, x, y);
+    centre_sources_at(&pasted, x, y, scene->time, scene->document.duration);
   }
   const size_t first = scene->document.sources.size();
   if (why.empty())
