@@ -4,8 +4,8 @@
  * pixels), so that whatever the loader accepts is also safe to draw. It is
  * then loaded as a document, edited at random (values changed, sources
  * added, removed and swapped), written back, and the text must load to the
- * edited sources exactly. A scene that moves is listed at a few times,
- * built and updated in place alike. Built
+ * edited sources exactly; a scene that moves is edited at moments of its
+ * loop too, and listed at a few times, built and updated in place alike. Built
  * with libFuzzer under the address and undefined-behaviour sanitizers; the
  * same file replays a corpus in the ordinary sanitized build.
  */
@@ -24,6 +24,7 @@
 #include "scene.h"
 #include "scene_animation.h"
 #include "scene_document.h"
+#include "scene_motion_edit.h"
 
 #define RENDER_LIMIT 64
 
@@ -95,7 +96,7 @@ void check_edits(const char *text, size_t size) {
     random.state ^= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (i % 56);
   for (int edit = random.below(6); edit > 0; edit--) {
     std::vector<SCENE_SOURCE> &sources = document.sources;
-    const int kind = random.below(4);
+    const int kind = random.below(5);
     if (kind == 0 && scene_document_can_restructure(&document)) {
       SCENE_SOURCE added;
       added.shape = random.below(5);
@@ -110,6 +111,13 @@ void check_edits(const char *text, size_t size) {
       sources.erase(sources.begin() + random.below(static_cast<uint32_t>(sources.size())));
     } else if (kind == 2 && sources.size() > 1 && scene_document_can_restructure(&document)) {
       std::swap(sources[static_cast<size_t>(random.below(static_cast<uint32_t>(sources.size())))], sources[0]);
+    } else if (kind == 3 && !sources.empty() && document.duration > 0.0) {
+      /* An edit seen at a moment, made to the motion there. */
+      SCENE_SOURCE &s = sources[static_cast<size_t>(random.below(static_cast<uint32_t>(sources.size())))];
+      const double t = document.duration * random.below(1000) / 1000.0;
+      SCENE_SOURCE shown = scene_source_at(s, t, document.duration);
+      edit_value(&shown, &random);
+      s = scene_source_set_at(s, shown, t, document.duration, 0.5 / document.fps);
     } else if (!sources.empty()) {
       edit_value(&sources[static_cast<size_t>(random.below(static_cast<uint32_t>(sources.size())))], &random);
     }
