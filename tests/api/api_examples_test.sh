@@ -2,7 +2,8 @@
 # The library's example programs (examples/api/), each run as a user would
 # and checked against what the project's own tools give: the windows (of
 # Allegro and of SDL2) against gradient-render's picture of the same
-# sources, the files byte for byte or pixel for pixel (Python's, through
+# sources, a scene played frame by frame against its frames, the files
+# byte for byte or pixel for pixel (Python's, through
 # ctypes without Allegro, among them), every view as its part of the
 # whole, the edited text with one value changed.
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -62,6 +63,49 @@ timeout -s KILL 60 "$API/api_draw_window" 20 >"$WORK/demo.out" 2>&1 &
 DEMO_PID=$!
 WINDOW_NAME=draw_window find_window
 wait_for_screen "$WORK/window.png" "the window's sources"
+press Escape
+expect_exit 0
+
+# play_scene: a scene that moves, played in a window: every picture it
+# shows is one of gradient-render's frames, and it goes through them.
+cat >"$WORK/moving.toml" <<'SCENE'
+width = 160
+height = 120
+duration = 1
+fps = 4
+
+[[source]]
+shape = "point"
+x = 20
+y = 60
+color = [255, 200, 100]
+radius = 40
+animate.x = [[0, 20], [1, 140]]
+animate.color = [[0, [255, 200, 100]], [0.5, [80, 120, 255]], [1, [255, 200, 100]]]
+SCENE
+mkdir "$WORK/frames"
+"$RENDER" --frames "$WORK/frames/f-%d.png" "$WORK/moving.toml" || fail "gradient-render --frames failed"
+timeout -s KILL 60 "$API/api_play_scene" "$WORK/moving.toml" 20 >"$WORK/play.out" 2>&1 &
+DEMO_PID=$!
+WINDOW_NAME=play_scene find_window
+wait_for_screen "$WORK/frames/f-0.png" "play_scene's frame 0"
+frame_shown() { # SCREENSHOT: the frame it is, or nothing
+  for n in 0 1 2 3; do [ "$(differing_pixels "$1" "$WORK/frames/f-$n.png")" = 0 ] && echo "$n"; done
+  true
+}
+seen=""
+for i in $(seq 12); do
+  screenshot "$WORK/play-$i.png"
+  shown=$(frame_shown "$WORK/play-$i.png")
+  if [ -z "$shown" ]; then # taken while a frame was being shown: once more
+    screenshot "$WORK/play-$i.png"
+    shown=$(frame_shown "$WORK/play-$i.png")
+  fi
+  [ -n "$shown" ] || fail "play_scene showed a picture that is none of the frames"
+  seen="$seen$shown"
+  sleep 0.11
+done
+[ "$(echo "$seen" | fold -w1 | sort -u | wc -l)" -ge 3 ] || fail "play_scene showed only frames $seen"
 press Escape
 expect_exit 0
 
