@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor.h"
+#include "handles.h"
 #include "playback.h"
 #include "view_scene.h"
 
@@ -53,6 +54,8 @@ TEST(MovingEdit, AKeyThatMovesGetsAKeyframeAtTheFrameShown) {
   VIEW_SCENE scene = moving_scene();
   playback_step(&scene, 30); /* 1 s: x half way, 320 */
   ASSERT_EQ(320, playback_sources(&scene)[0].x);
+  EXPECT_NE(std::string::npos,
+            source_status(playback_sources(&scene), 0, scene.time, 1.0 / 60).find("moving: x, radius"));
   ASSERT_TRUE(press(&scene, KEY_RIGHT, KB_SHIFT_FLAG));
   ASSERT_TRUE(press(&scene, KEY_PLUS_PAD));
   EXPECT_EQ(330, playback_sources(&scene)[0].x);
@@ -62,6 +65,8 @@ TEST(MovingEdit, AKeyThatMovesGetsAKeyframeAtTheFrameShown) {
   expected.replace(expected.find("[[0, 100], [2, 540]]"), 20, "[[0, 100], [1, 330], [2, 540]]");
   expected.replace(expected.find("min = 10, max = 50"), 18, "min = 11, max = 51");
   EXPECT_EQ(expected, text_of(scene));
+  EXPECT_NE(std::string::npos,
+            source_status(playback_sources(&scene), 0, scene.time, 1.0 / 60).find("moving: x (keyframe here), radius"));
   /* Other frames: the new keyframe is there, linear between its neighbours. */
   playback_step(&scene, -15);
   EXPECT_EQ(215, playback_sources(&scene)[0].x);

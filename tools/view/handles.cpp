@@ -117,7 +117,7 @@ void draw_handles(BITMAP *target, const std::vector<SCENE_SOURCE> &sources, cons
       draw_one(target, sources[static_cast<size_t>(i)], true, view);
 }
 
-std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t selected) {
+std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t selected, double time, double reach) {
   const size_t count = sources.size();
   if (selected < 0 || static_cast<size_t>(selected) >= count)
     return std::to_string(count) + (count == 1 ? " source" : " sources") + "; click one, or tab";
@@ -134,6 +134,12 @@ std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t sele
     text += "  radius " + std::to_string(s.radius);
   text += "  strength " + number(s.strength) + "  falloff " + number(s.falloff) + "  color " +
           colour_text(s.r, s.g, s.b) + "  " + (s.blend == BLEND_ADD ? "add" : "subtract");
-  for (size_t i = 0; i < s.motions.size(); i++) text += (i ? ", " : "  moving: ") + s.motions[i].key;
+  for (size_t i = 0; i < s.motions.size(); i++) {
+    const SCENE_MOTION &m = s.motions[i];
+    text += (i ? ", " : "  moving: ") + m.key;
+    if (std::any_of(m.keyframes.begin(), m.keyframes.end(),
+                    [&](const SCENE_KEYFRAME &k) { return std::fabs(k.time - time) <= reach; }))
+      text += " (keyframe here)";
+  }
   return text;
 }

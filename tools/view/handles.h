@@ -24,7 +24,9 @@ void draw_handles(BITMAP *target, const std::vector<SCENE_SOURCE> &sources, cons
 
 /* The selected source in the file's own terms, for example "source 3 of 6:
  * point  x 320  y 330  radius 70  strength 1  falloff 8  color #ffe678  add",
- * and the keys it moves ("  moving: x, color"). */
-std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t selected);
+ * and the keys it moves ("  moving: x (keyframe here), color"), a keyframe
+ * counted here when it lies within reach seconds of time. */
+std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t selected, double time = 0.0,
+                          double reach = -1.0);
 
 #endif
