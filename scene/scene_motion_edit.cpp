@@ -11,63 +11,49 @@
 
 namespace {
 
-/* The key's value in the source: a channel of its colour. */
-double key_value(const SCENE_SOURCE &s, MOTION_TARGET target, int channel) {
+/* Where the key's value is in a source (a channel of its colour): an
+ * integer, or a float. */
+struct KEY_PLACE {
+  int32_t *whole;
+  float *single;
+};
+
+KEY_PLACE key_place(SCENE_SOURCE *s, MOTION_TARGET target, int channel) {
   switch (target) {
     case MOVE_X:
-      return s.x;
+      return {&s->x, nullptr};
     case MOVE_Y:
-      return s.y;
+      return {&s->y, nullptr};
     case MOVE_RADIUS:
-      return s.radius;
+      return {&s->radius, nullptr};
     case MOVE_STRENGTH:
-      return s.strength;
+      return {nullptr, &s->strength};
     case MOVE_FALLOFF:
-      return s.falloff;
+      return {nullptr, &s->falloff};
     case MOVE_LEVEL:
-      return s.level;
+      return {&s->level, nullptr};
     case MOVE_COLOR:
-      return channel == 0 ? s.r : channel == 1 ? s.g : s.b;
+      return {channel == 0 ? &s->r : channel == 1 ? &s->g : &s->b, nullptr};
     case MOVE_X_OFFSET:
-      return s.x_offset;
+      return {&s->x_offset, nullptr};
     case MOVE_Y_OFFSET:
-      return s.y_offset;
+      return {&s->y_offset, nullptr};
   }
-  return 0.0;
+  return {&s->x, nullptr};
+}
+
+double key_value(const SCENE_SOURCE &s, MOTION_TARGET target, int channel) {
+  const KEY_PLACE place = key_place(const_cast<SCENE_SOURCE *>(&s), target, channel);
+  return place.whole ? *place.whole : static_cast<double>(*place.single);
 }
 
 /* Sets it to value, which is already one the key can hold. */
 void set_key_value(SCENE_SOURCE *s, MOTION_TARGET target, int channel, double value) {
-  const int32_t whole = static_cast<int32_t>(value);
-  switch (target) {
-    case MOVE_X:
-      s->x = whole;
-      break;
-    case MOVE_Y:
-      s->y = whole;
-      break;
-    case MOVE_RADIUS:
-      s->radius = whole;
-      break;
-    case MOVE_STRENGTH:
-      s->strength = static_cast<float>(value);
-      break;
-    case MOVE_FALLOFF:
-      s->falloff = static_cast<float>(value);
-      break;
-    case MOVE_LEVEL:
-      s->level = whole;
-      break;
-    case MOVE_COLOR:
-      (channel == 0 ? s->r : channel == 1 ? s->g : s->b) = whole;
-      break;
-    case MOVE_X_OFFSET:
-      s->x_offset = whole;
-      break;
-    case MOVE_Y_OFFSET:
-      s->y_offset = whole;
-      break;
-  }
+  const KEY_PLACE place = key_place(s, target, channel);
+  if (place.whole)
+    *place.whole = static_cast<int32_t>(value);
+  else
+    *place.single = static_cast<float>(value);
 }
 
 /* The keyframe nearest t within reach, or a new one at t in its place in
