@@ -74,7 +74,7 @@ bool playback_advance(VIEW_SCENE *scene, std::chrono::steady_clock::time_point n
   return true;
 }
 
-std::string playback_status(const VIEW_SCENE *scene) {
+std::string playback_moment(const VIEW_SCENE *scene) {
   if (!scene_moves(scene)) return "";
   const SCENE_DOCUMENT &document = scene->document;
   /* Hundredths of a second, written the same in every locale. */
@@ -82,6 +82,11 @@ std::string playback_status(const VIEW_SCENE *scene) {
   const std::string cents = std::to_string(hundredths % 100);
   return "frame " + std::to_string(frame_at(document, scene->time)) + " of " +
          std::to_string(motion_frame_count(document.duration, document.fps)) + " at " +
-         std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents + " s, " +
+         std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents + " s";
+}
+
+std::string playback_status(const VIEW_SCENE *scene) {
+  if (!scene_moves(scene)) return "";
+  return playback_moment(scene) + ", " +
          (scene->playing ? "playing (p pauses)" : "paused (p plays; comma and full stop step)");
 }

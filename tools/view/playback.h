@@ -37,6 +37,9 @@ void playback_step(VIEW_SCENE *scene, int frames);
 /* While playing, brings the moment shown to now; whether it moved. */
 bool playback_advance(VIEW_SCENE *scene, std::chrono::steady_clock::time_point now);
 
+/* "frame 12 of 60 at 0.80 s": the moment shown; "" when still. */
+std::string playback_moment(const VIEW_SCENE *scene);
+
 /* "frame 12 of 60 at 0.80 s, playing (p pauses)" for the status line;
  * "" when still. */
 std::string playback_status(const VIEW_SCENE *scene);

@@ -131,11 +131,12 @@ std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::stri
 }
 
 bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vector<std::string> *values,
-                    const std::string &problem, int bad_field) {
+                    const std::string &problem, int bad_field, const std::string &moment) {
   const std::vector<std::string> keys = source_box_keys(source.shape);
   if (values->size() != keys.size()) *values = source_box_values(source);
   const auto colour = std::find(keys.begin(), keys.end(), "color");
-  return run_fields_box(
-      "source " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " + scene_shape_name(source.shape),
-      keys, values, problem, bad_field, colour == keys.end() ? -1 : static_cast<int>(colour - keys.begin()));
+  return run_fields_box("source " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " +
+                            scene_shape_name(source.shape) + (moment.empty() ? "" : ", at " + moment),
+                        keys, values, problem, bad_field,
+                        colour == keys.end() ? -1 : static_cast<int>(colour - keys.begin()));
 }

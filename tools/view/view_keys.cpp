@@ -180,7 +180,8 @@ void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   const bool accepted = box_until_good(
       window,
       [&](std::vector<std::string> *values, const std::string &problem, int bad_field) {
-        return run_source_box(was, n, static_cast<int>(scene->document.sources.size()), values, problem, bad_field);
+        return run_source_box(was, n, static_cast<int>(scene->document.sources.size()), values, problem, bad_field,
+                              playback_moment(scene));
       },
       [&](const std::vector<std::string> &values, int *bad_field) {
         return source_from_box(was, values, &now, bad_field);
