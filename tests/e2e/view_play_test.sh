@@ -5,7 +5,9 @@
 # --frame; p plays (the picture moves on by itself) and p again pauses it
 # (the picture stays); the title says the scene is animated. Paused, a
 # drag of the moving point sets a keyframe at the frame shown, and the save
-# writes only that. A still scene says it has nothing to play.
+# writes only that; the source box fits the small window, and a signal
+# ends the viewer with the box open. A still scene says it has nothing to
+# play.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 scene="$WORK/moving.toml"
@@ -88,8 +90,17 @@ for n in 1 2; do rendered "edited-$n" "$scene" --frame "$n" >/dev/null; done
 wait_for_screen "$WORK/edited-2.png" "frame 2 after the edit"
 keys comma
 wait_for_screen "$WORK/edited-1.png" "frame 1 of the edited motion"
-kill "$DEMO_PID" 2>/dev/null || true
-wait "$DEMO_PID" 2>/dev/null || true
+# The source box fits this 320-pixel window: its right edge (border and
+# shadow, white) is the window's last column, not cut off past it.
+mouse_drag 1 120 100 120 100
+keys Return
+screenshot "$WORK/box.png"
+edge=$(/usr/bin/convert "$WORK/box.png" -crop 1x240+318+0 txt:- | grep -c "#FFFFFF" || true)
+[ "$edge" -ge 50 ] || fail "the source box's right edge is not in the window ($edge white pixels by its last column)"
+# A signal ends the viewer at once, the box open, saving nothing.
+kill -s TERM "$DEMO_PID"
+expect_exit 0 5
+cmp -s "$scene" "$WORK/expected.toml" || fail "the box, ended by a signal, changed the file"
 
 # A still scene has nothing to play, and says so.
 still=$(scene_copy sunset.toml)

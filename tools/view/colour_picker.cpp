@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "colour_text.h"
+#include "dialog_run.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ bool run_colour_picker(int *r, int *g, int *b) {
   picker.new_swatch = &dialog[new_swatch];
   picker.hex_field = &dialog[hex];
   clear_keybuf();
-  const int chosen = popup_dialog(dialog.data(), hex);
+  const int chosen = run_dialog(dialog.data(), hex, true);
   destroy_bitmap(picker.area);
   destroy_bitmap(picker.bar);
   /* OK or Enter in the hex field: the new swatch's colour, the last one

@@ -1,7 +1,7 @@
 /*
  * The box of fields: the library's dialog objects (d_text_proc labels,
  * d_edit_proc fields, d_button_proc buttons) in the middle of the screen,
- * run by the library's do_dialog, which reads its own key buffer and the
+ * run as the library's do_dialog runs them (run_dialog), reading its own key buffer and the
  * mouse: the input queue is paused meanwhile, so nothing given to the box
  * reaches the picture.
  */
@@ -14,6 +14,7 @@
 
 #include "colour_picker.h"
 #include "colour_text.h"
+#include "dialog_run.h"
 #include "error_box.h"
 #include "input_queue.h"
 
@@ -136,7 +137,7 @@ bool run_fields_box(const std::string &title, const std::vector<std::string> &ke
   input_queue_pause(true);
   clear_keybuf();
   const int focus = keys.empty() ? -1 : field_objects[static_cast<size_t>(bad_field >= 0 ? bad_field : 0)];
-  const int chosen = do_dialog(dialog.data(), focus);
+  const int chosen = run_dialog(dialog.data(), focus);
   input_queue_pause(false);
   /* OK, or Enter in a field (which closes the dialog on that field). */
   const bool accepted =

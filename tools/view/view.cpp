@@ -31,6 +31,7 @@
 
 #include "clipboard.h"
 #include "command_line.h"
+#include "dialog_run.h"
 #include "editor.h"
 #include "gradient.h"
 #include "input_queue.h"
@@ -53,18 +54,8 @@ struct VIEW_ARGS {
 };
 
 static volatile sig_atomic_t close_requested = 0; /* the close box: asks, like escape */
-static volatile sig_atomic_t signal_received = 0; /* SIGINT, SIGTERM, SIGHUP: ends */
 
 static void on_close_button(void) { close_requested = 1; }
-static void on_signal(int) { signal_received = 1; }
-
-static void quit_on_signals(void) {
-  struct sigaction action;
-  memset(&action, 0, sizeof action);
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
-}
 
 /* ---- Loading. */
 
@@ -149,7 +140,7 @@ static void picture_size(const VIEW_ARGS *args, int32_t *width, int32_t *height)
  * just changed stops changing: an editor writing it in place is then done,
  * and the half-written file is not shown in between. */
 static void wait_until_settled(const char *path, FILE_STAMP seen) {
-  for (int look = 0; look < SETTLE_LOOKS && !signal_received; look++) {
+  for (int look = 0; look < SETTLE_LOOKS && !quit_signalled(); look++) {
     rest(LOOK_INTERVAL_MS);
     FILE_STAMP now = file_stamp(path);
     if (!file_stamp_differs(&now, &seen)) return;
@@ -201,7 +192,7 @@ static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, int *shown, VIEW
   if (keyboard_needs_poll()) poll_keyboard();
   if (mouse_needs_poll()) poll_mouse();
   INPUT_EVENT event;
-  while (!signal_received && !request.quit && input_queue_take(&event)) {
+  while (!quit_signalled() && !request.quit && input_queue_take(&event)) {
     VIEW_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
     if (event.is_key)
       handle_key(event.key, scenes, scene, window, &request);
@@ -225,7 +216,7 @@ static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, int *shown, VIEW
     close_requested = 0;
     ask_to_quit(scenes, window, &request, true);
   }
-  request.quit = request.quit || signal_received;
+  request.quit = request.quit || quit_signalled();
   return request;
 }
 
