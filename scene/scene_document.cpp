@@ -358,14 +358,19 @@ class SourceEdits {
 /* ---- The changes to a source's motions: keyframes set or added, a
  * wave's bounds moved. */
 
-/* A motion's number in the form of the token it replaces: a float key's
- * as its float; an integer while the file had one and the value is whole. */
-std::string motion_number_text(const SCENE_MOTION &m, double value, const std::string &old_token) {
-  if (scene_animated_key_range(m.key).single) return number_text(static_cast<float>(value), old_token);
+/* A double in the form of the token it replaces: an integer while the file
+ * had one and the value is whole. */
+std::string double_number_text(double value, const std::string &old_token) {
   if (!old_token.empty() && is_integer_token(old_token) && std::floor(value) == value && std::fabs(value) < 9.0e15)
     return integer_text(static_cast<int64_t>(value), old_token);
   const std::string text = scene_double_text(value);
   return old_token.empty() || is_integer_token(old_token) ? text : as_float_token(text);
+}
+
+/* A value of the motion's key so: a float key's as its float. */
+std::string motion_number_text(const SCENE_MOTION &m, double value, const std::string &old_token) {
+  if (scene_animated_key_range(m.key).single) return number_text(static_cast<float>(value), old_token);
+  return double_number_text(value, old_token);
 }
 
 class MotionEdits {
@@ -434,7 +439,7 @@ class MotionEdits {
   /* The keyframe at pair from was to now: its time and value, a colour
    * array's channels one by one. */
   void keyframe(const SCENE_MOTION &m, const std::string &pair, const SCENE_KEYFRAME &was, const SCENE_KEYFRAME &now) {
-    if (was.time != now.time) replace(pair + ".time", motion_number_text(m, now.time, token(pair + ".time")));
+    if (was.time != now.time) replace(pair + ".time", double_number_text(now.time, token(pair + ".time")));
     const bool channels = m.target == MOVE_COLOR && has(pair + ".value.0");
     for (int c = 0; c < (m.target == MOVE_COLOR ? 3 : 1); c++) {
       if (was.value[c] == now.value[c]) continue;
