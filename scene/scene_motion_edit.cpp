@@ -82,8 +82,9 @@ void move_wave(SCENE_MOTION *wave, const SCENE_KEY_RANGE &range, double delta) {
     const double low = std::min(wave->min, wave->max), high = std::max(wave->min, wave->max);
     delta = std::max(range.low - low, std::min(range.high - high, delta));
   }
-  wave->min = tidy(range, wave->min + delta);
-  wave->max = tidy(range, wave->max + delta);
+  motion_shift(wave, delta);
+  wave->min = tidy(range, wave->min);
+  wave->max = tidy(range, wave->max);
 }
 
 /* A flickering key's own value moved by delta, no further than keeps the

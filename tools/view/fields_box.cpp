@@ -1,9 +1,9 @@
 /*
  * The box of fields: the library's dialog objects (d_text_proc labels,
  * d_edit_proc fields, d_button_proc buttons) in the middle of the screen,
- * run as the library's do_dialog runs them (run_dialog), reading its own key buffer and the
- * mouse: the input queue is paused meanwhile, so nothing given to the box
- * reaches the picture.
+ * run as the library's do_dialog runs them (run_dialog), reading its own
+ * key buffer and the mouse: the input queue is paused meanwhile, so
+ * nothing given to the box reaches the picture.
  */
 #include "fields_box.h"
 

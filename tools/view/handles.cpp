@@ -1,9 +1,8 @@
 /*
  * Handles: geometry from the sources' values as the picture shows them, in
  * the picture's own coordinates, mapped onto the window by its view
- * (zoom.h). A curve's rows come from the engine's
- * own sampling of the whole picture's columns, so its handle lies exactly
- * where it is drawn.
+ * (zoom.h). A curve's rows come from the engine's own sampling of the
+ * whole picture's columns, so its handle lies exactly where it is drawn.
  */
 #include "handles.h"
 

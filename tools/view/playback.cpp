@@ -29,12 +29,14 @@ SOURCES playback_sources(const VIEW_SCENE *scene) {
   return at;
 }
 
+double playback_reach(const VIEW_SCENE *scene) { return 0.5 / scene->document.fps; }
+
 SOURCES playback_edited(const VIEW_SCENE *scene, const SOURCES &base, const SOURCES &shown) {
   if (!scene_moves(scene) || base.size() != shown.size()) return shown;
   const SCENE_DOCUMENT &document = scene->document;
   SOURCES edited(shown.size());
   for (size_t i = 0; i < shown.size(); i++)
-    edited[i] = scene_source_set_at(base[i], shown[i], scene->time, document.duration, 0.5 / document.fps);
+    edited[i] = scene_source_set_at(base[i], shown[i], scene->time, document.duration, playback_reach(scene));
   return edited;
 }
 

@@ -18,6 +18,10 @@ bool scene_moves(const VIEW_SCENE *scene);
 /* The scene's sources at the moment shown. */
 SOURCES playback_sources(const VIEW_SCENE *scene);
 
+/* How near the moment shown a keyframe counts as at its frame: half a
+ * frame, in seconds. */
+double playback_reach(const VIEW_SCENE *scene);
+
 /* The sources, made from base (the document's), that show as shown at the
  * moment shown: shown being playback_sources of base with edits made to
  * it. A key that moves takes its edit into its motion there

@@ -227,7 +227,7 @@ static void select_next_here(VIEW_SCENE *scene, VIEW_WINDOW *window, const VIEW_
   k = k + 1 < hits.size() ? k + 1 : 0;
   select_one(scene, hits[k].source);
   say(window, std::to_string(k + 1) + " of " + std::to_string(hits.size()) + " here; " +
-                  source_status(playback_sources(scene), scene->selected, scene->time, 0.5 / scene->document.fps));
+                  source_status(playback_sources(scene), scene->selected, scene->time, playback_reach(scene)));
 }
 
 /* The mouse over the list of sources: a press selects a row's source

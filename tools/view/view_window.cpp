@@ -242,7 +242,7 @@ static std::string scene_status(const VIEW_SCENE *scene, const VIEW_WINDOW *wind
   const std::string moment = scene_moves(scene) ? playback_status(scene) + "; " : "";
   if (scene->selected >= 0)
     return moment + (scene->group.empty() ? "" : std::to_string(scene->group.size() + 1) + " selected; ") +
-           source_status(playback_sources(scene), scene->selected, scene->time, 0.5 / document.fps);
+           source_status(playback_sources(scene), scene->selected, scene->time, playback_reach(scene));
   const size_t count = document.sources.size();
   std::string text = moment + printable_name(file_name_of(scene->path)) + ": ";
   if (scene->is_new && count == 0)
