@@ -8,7 +8,7 @@
 # written.
 set -euo pipefail
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'mountpoint -q "$work/small" 2>/dev/null && umount "$work/small"; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 same_picture() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
 cd "$work"
@@ -73,6 +73,53 @@ status=0
 grep -qxE "gradient-render: cannot write limited/f-[0-3].bmp: File too large" err || fail "over the limit: $(cat err)"
 [ -z "$(ls -A limited)" ] || fail "left behind over the limit: $(ls -A limited)"
 
+# Two names that reach one file through a symbolic link (the frame's own
+# name, or a folder after the number) would keep only the last frame
+# written: refused before any is drawn, status 2, nothing written.
+for layout in file folder; do
+  rm -rf linked && mkdir linked
+  if [ $layout = file ]; then
+    ln -s f-0.png linked/f-2.png
+    pattern='linked/f-%d.png'
+  else
+    mkdir linked/0 && ln -s 0 linked/3
+    pattern='linked/%d/f.png'
+    mkdir linked/1 linked/2
+  fi
+  status=0
+  "$RENDER" --frames "$pattern" moving.toml 2>err || status=$?
+  [ "$status" = 2 ] || fail "names sharing a file ($layout) gave status $status"
+  grep -qF "are one file; expected a file of its own for each frame" err || fail "linked names ($layout): $(cat err)"
+  [ -z "$(find linked -type f)" ] || fail "written before the refusal ($layout): $(find linked -type f)"
+done
+# A link to a file of its own is fine, and is followed.
+rm -rf linked && mkdir linked linked/elsewhere && ln -s elsewhere/two.png linked/f-2.png
+"$RENDER" --frames 'linked/f-%d.png' moving.toml || fail "a link to a file of its own"
+[ -L linked/f-2.png ] && cmp -s linked/elsewhere/two.png frames/f-002.png || fail "the link to a file of its own"
+
+# --from and --to: part of the loop, each frame keeping its number, the
+# same files as the whole run's.
+mkdir part
+"$RENDER" --frames 'part/f-%03d.png' --from 1 --to 2 moving.toml || fail "--from 1 --to 2"
+[ "$(ls part)" = "$(printf 'f-001.png\nf-002.png')" ] || fail "--from 1 --to 2 wrote: $(ls part)"
+for f in part/*; do cmp -s "$f" "frames/${f#part/}" || fail "$f differs from the whole run's"; done
+"$RENDER" --frames 'part/g-%d.png' --from 3 moving.toml && [ "$(ls part/g-*)" = part/g-3.png ] || fail "--from 3 alone"
+
+# Frames that cannot fit on the disk are refused after the first, saying
+# so, where a long run would fail hours later.
+mkdir small
+if mount -t tmpfs -o size=64k tmpfs small 2>/dev/null; then
+  sed 's/^fps = 4$/fps = 60/' moving.toml >big.toml
+  status=0
+  "$RENDER" --threads 1 --frames 'small/f-%d.bmp' big.toml 2>err || status=$?
+  [ "$status" = 1 ] || fail "frames beyond the disk gave status $status"
+  grep -qE "^gradient-render: no room for the other 59 frames: about [0-9]+ MB are needed, and the disk has [0-9]+ MB free$" \
+    err || fail "no room: $(cat err)"
+  [ "$(ls -A small)" = f-0.bmp ] || fail "beyond the disk, written: $(ls -A small)"
+else
+  echo "note: cannot mount a tmpfs here; the room check is not tried"
+fi
+
 # The animated PNG: each frame decoded by Pillow equals the still frame.
 "$RENDER" moving.toml moving.apng || fail ".apng"
 "$RENDER" --animate moving.toml animated.png || fail "--animate"
@@ -91,6 +138,47 @@ for n in range(4):
     assert ImageChops.difference(frame, still).getbbox() is None, "frame %d differs" % n
 PY
 
+# A frame taller than a band of rows (drawn, filtered and deflated a band
+# at a time) still holds exactly the still frames.
+sed -e 's/^height = 48$/height = 300/' moving.toml >tall.toml
+"$RENDER" tall.toml tall.apng && "$RENDER" --frames 'tall-%d.png' tall.toml || fail "the tall animation"
+/usr/bin/python3 - tall.apng <<'PY' || fail "the tall animated PNG's frames"
+import sys
+from PIL import Image, ImageChops
+apng = Image.open(sys.argv[1])
+for n in range(4):
+    apng.seek(n)
+    assert ImageChops.difference(apng.convert("RGB"), Image.open("tall-%d.png" % n).convert("RGB")).getbbox() is None, n
+PY
+
+# Memory follows the picture: a 6000x6000 loop fits in far less than its
+# frames would take whole (one alone is 108 MB); with too little memory,
+# status 1 and "out of memory", nothing left behind, OUT as it was.
+sed -e 's/^width = 64$/width = 6000/' -e 's/^height = 48$/height = 6000/' -e 's/^duration = 1$/duration = 0.5/' \
+  -e 's/^radius = 30$/radius = 3000/' -e '/^animate.radius/d' moving.toml >huge.toml
+(
+  ulimit -v 100000
+  "$RENDER" --threads 2 huge.toml huge.apng
+) || fail "a 6000x6000 animated PNG in 100 MB"
+echo old >kept.apng
+status=0
+(
+  ulimit -v 30000
+  "$RENDER" --threads 1 huge.toml kept.apng 2>err
+) || status=$?
+[ "$status" = 1 ] && grep -qxF "gradient-render: cannot write kept.apng: out of memory" err ||
+  fail "out of memory gave status $status: $(cat err)"
+[ "$(cat kept.apng)" = old ] && [ -z "$(ls -A | grep '^\.gradient-')" ] || fail "out of memory left a trace"
+# ... and never the number of frames: a 1x1 loop of 240,000 frames peaks
+# where one of 4,800 does (a slot a frame would add 8 MB).
+peak() { /usr/bin/time -f %M "$RENDER" "$1" "$2" 2>&1 >/dev/null | tail -1; }
+for d in 20 1000; do
+  printf 'width = 1\nheight = 1\nduration = %s\nfps = 240\n[[source]]\nshape = "point"\nx = 0\ny = 0\n' $d >loop-$d.toml
+  printf 'color = [255, 200, 100]\nradius = 30\nanimate.x = [[0, 0], [1, 54]]\n' >>loop-$d.toml
+done
+short=$(peak loop-20.toml loop-20.apng) long=$(peak loop-1000.toml loop-1000.apng)
+[ "$long" -lt $((short + 2048)) ] || fail "a longer loop took more memory: $short KB, then $long KB"
+
 # Misuse: status 2 and nothing written.
 refused() { # MESSAGE ARGS...
   local message=$1 status=0
@@ -100,7 +188,13 @@ refused() { # MESSAGE ARGS...
   grep -qF -- "$message" err || fail "$*: $(cat err)"
 }
 refused "--time: expected seconds, 0 or more" --time -1 moving.toml x.png
-refused "--frame: expected a frame number" --frame 1.5 moving.toml x.png
+refused "--frame: expected a frame number from 0 to 2147483647, not \"1.5\"" --frame 1.5 moving.toml x.png
+refused "--frame: expected a frame number from 0 to 2147483647" --frame 2147483648 moving.toml x.png
+refused "--from 4: the loop has 4 frames; expected a frame from 0 to 3" --frames 'x-%d.png' --from 4 moving.toml
+refused "--to 9: the loop has 4 frames" --frames 'x-%d.png' --to 9 moving.toml
+refused "--from 3 comes after --to 1" --frames 'x-%d.png' --from 3 --to 1 moving.toml
+refused "--from requires --frames" --from 1 moving.toml x.png
+refused "%5000d asks for 5000 digits; expected a width of at most 99" --frames 'x-%5000d.png' moving.toml
 refused "excludes" --time 1 --frame 2 moving.toml x.png
 refused "a % that is not %d" --frames 'x-%s.png' moving.toml
 refused "no %d" --frames 'x.png' moving.toml
@@ -109,5 +203,9 @@ refused "expected OUT, or --frames PATTERN, but not both" moving.toml
 refused "expected OUT ending in .png or .apng" --animate moving.toml x.bmp
 refused "holds every frame" --frame 2 moving.toml x.apng
 refused "\"animate\" needs the scene's \"duration\"" <(sed '/^duration/d' moving.toml) x.png
-[ ! -e x.png ] && [ ! -e x.apng ] && [ ! -e x.bmp ] || fail "a refused run wrote a file"
+[ ! -e x.png ] && [ ! -e x.apng ] && [ ! -e x.bmp ] && [ -z "$(ls x-* 2>/dev/null)" ] || fail "a refused run wrote a file"
+# Any frame number is a moment of the loop, past its end too, and leading
+# zeros are only zeros: frame 00 is frame 0, frame 2147483647 is frame 3.
+"$RENDER" --frame 00 moving.toml zero.png && cmp -s zero.png frames/f-000.png || fail "--frame 00"
+"$RENDER" --frame 2147483647 moving.toml late.png && cmp -s late.png frames/f-003.png || fail "--frame 2147483647"
 echo "PASS"

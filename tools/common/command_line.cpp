@@ -53,12 +53,19 @@ int parse_command_line(CLI::App &app, int argc, char **argv) {
   return -1;
 }
 
-int32_t whole_number(const std::string &text, int32_t most) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+bool read_whole_number(const std::string &text, int32_t most, int32_t *value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
   const size_t first = std::min(text.find_first_not_of('0'), text.size());
-  if (text.size() - first > 9) return 0; /* beyond any limit here, and beyond int */
-  const int32_t value = first == text.size() ? 0 : std::stoi(text.substr(first));
-  return value >= 1 && value <= most ? value : 0;
+  if (text.size() - first > 10) return false; /* beyond int32_t */
+  const int64_t read = first == text.size() ? 0 : std::stoll(text.substr(first));
+  if (read > most) return false;
+  *value = static_cast<int32_t>(read);
+  return true;
+}
+
+int32_t whole_number(const std::string &text, int32_t most) {
+  int32_t value = 0;
+  return read_whole_number(text, most, &value) ? value : 0;
 }
 
 CLI::Option *add_threads_option(CLI::App &app, int *threads, const std::string &description) {

@@ -48,6 +48,10 @@ CLI::Option *add_size_option(CLI::App &app, PICTURE_SIZE *size);
  * any other text: "1.5", "-1", "", a number beyond most. */
 int32_t whole_number(const std::string &text, int32_t most);
 
+/* A whole decimal number from 0 to most (leading zeros allowed) into
+ * *value; false, *value untouched, for any other text. */
+bool read_whole_number(const std::string &text, int32_t most, int32_t *value);
+
 /* The most threads a tool draws with. */
 #define MOST_THREADS 256
 

@@ -8,8 +8,9 @@
  *
  * Frames are drawn and deflated on every thread at once, each thread a
  * frame at a time (the picture's rows filtered by Up, zlib level 5), and
- * written in order as they come; at most two frames a thread wait, so
- * memory grows with the threads and not with the frames.
+ * written in order as they come; at most two frames a thread wait, each
+ * drawn a band at a time, so memory grows with the threads and the
+ * picture's width, and not with the frames or the height.
  */
 #include "apng_file.h"
 
@@ -23,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "render_bands.h"
 #include "replace_file.h"
 
 namespace {
@@ -51,43 +53,71 @@ void chunk(std::string *out, const char *type, const std::string &data) {
   put32(out, static_cast<uint32_t>(crc32(0, bytes, static_cast<uInt>(out->size() - start))));
 }
 
-/* One frame, drawn, filtered and deflated: a zlib stream; empty when
- * memory or zlib failed. */
+/* Deflates what the stream holds as input, flush as zlib's deflate takes
+ * it, appending the output to *out. false when zlib fails. */
+bool deflate_into(z_stream *stream, int flush, std::string *out) {
+  unsigned char buffer[1 << 16];
+  do {
+    stream->next_out = buffer;
+    stream->avail_out = sizeof buffer;
+    const int result = deflate(stream, flush);
+    if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return false;
+    out->append(reinterpret_cast<const char *>(buffer), sizeof buffer - stream->avail_out);
+  } while (stream->avail_out == 0);
+  return true;
+}
+
+/* One frame, drawn a band of rows at a time, each row filtered by Up (the
+ * difference from the row above) and deflated as it comes: a zlib stream,
+ * with memory for a band and the stream, never the whole picture. Empty
+ * when memory or zlib failed. */
 std::string frame_data(const SCENE_ANIMATION *animation, int32_t frame, int32_t width, int32_t height) {
   const double time = frame / static_cast<double>(scene_animation_fps(animation));
   const size_t row = 3 * static_cast<size_t>(width);
-  std::vector<unsigned char> pixels(row * static_cast<size_t>(height));
+  const int32_t rows = band_rows(width, height);
   GRADIENT_LIST list;
   if (scene_animation_list(animation, time, &list) != 0) return "";
-  gradient_render_buffer(pixels.data(), static_cast<int32_t>(row), width, height, GRADIENT_PIXEL_RGB, &list, 0, 0, 1);
-  gradient_list_clear(&list);
-  /* Each row as the Up filter gives it: the difference from the row above. */
-  std::vector<unsigned char> filtered((row + 1) * static_cast<size_t>(height));
-  for (int32_t y = 0; y < height; y++) {
-    unsigned char *out = filtered.data() + (row + 1) * static_cast<size_t>(y);
-    const unsigned char *line = pixels.data() + row * static_cast<size_t>(y);
-    out[0] = 2;
-    for (size_t i = 0; i < row; i++) out[1 + i] = static_cast<unsigned char>(line[i] - (y ? line[i - row] : 0));
+  z_stream stream{};
+  std::string data;
+  bool drawn = deflateInit(&stream, 5) == Z_OK;
+  try {
+    std::vector<unsigned char> band(row * static_cast<size_t>(rows)), above(row, 0), filtered(row + 1);
+    for (int32_t top = 0; top < height && drawn; top += rows) {
+      const int32_t count = std::min(rows, height - top);
+      gradient_render_buffer(band.data(), static_cast<int32_t>(row), width, count, GRADIENT_PIXEL_RGB, &list, 0, top,
+                             1);
+      for (int32_t y = 0; y < count && drawn; y++) {
+        const unsigned char *line = band.data() + row * static_cast<size_t>(y);
+        filtered[0] = 2;
+        for (size_t i = 0; i < row; i++) filtered[1 + i] = static_cast<unsigned char>(line[i] - above[i]);
+        std::copy(line, line + row, above.begin());
+        stream.next_in = filtered.data();
+        stream.avail_in = static_cast<uInt>(filtered.size());
+        drawn = deflate_into(&stream, Z_NO_FLUSH, &data);
+      }
+    }
+    if (drawn) drawn = deflate_into(&stream, Z_FINISH, &data);
+  } catch (const std::bad_alloc &) {
+    drawn = false;
   }
-  uLongf size = compressBound(static_cast<uLong>(filtered.size()));
-  std::string data(size, '\0');
-  if (compress2(reinterpret_cast<Bytef *>(&data[0]), &size, filtered.data(), static_cast<uLong>(filtered.size()), 5) !=
-      Z_OK)
-    return "";
-  data.resize(size);
+  deflateEnd(&stream);
+  gradient_list_clear(&list);
+  if (!drawn) return "";
   return data;
 }
 
-/* The frames drawn by the threads, handed to the writer in order. */
+/* The frames drawn by the threads, handed to the writer in order: a ring
+ * of slots, one for each frame that may be drawn ahead of the writer, so
+ * that memory follows the threads and never the number of frames. */
 struct FRAME_QUEUE {
   std::mutex lock;
   std::condition_variable changed;
-  std::vector<std::string> data; /* a frame's stream, once drawn */
-  std::vector<bool> ready;
-  int32_t next = 0;    /* the next frame a thread takes */
-  int32_t written = 0; /* frames the writer has taken */
-  int32_t window = 2;  /* frames drawn ahead of the writer, at most */
-  bool stop = false;   /* the writer gave up */
+  std::vector<std::string> data; /* frame n's stream in slot n % window, once drawn */
+  std::vector<char> ready;       /* whether slot's frame is drawn */
+  int32_t next = 0;              /* the next frame a thread takes */
+  int32_t written = 0;           /* frames the writer has taken */
+  int32_t window = 2;            /* frames drawn ahead of the writer, at most */
+  bool stop = false;             /* the writer gave up */
 };
 
 void draw_frames(FRAME_QUEUE *queue, const SCENE_ANIMATION *animation, int32_t frames, int32_t width, int32_t height) {
@@ -101,8 +131,9 @@ void draw_frames(FRAME_QUEUE *queue, const SCENE_ANIMATION *animation, int32_t f
     }
     std::string data = frame_data(animation, frame, width, height);
     std::lock_guard<std::mutex> hold(queue->lock);
-    queue->data[static_cast<size_t>(frame)] = std::move(data);
-    queue->ready[static_cast<size_t>(frame)] = true;
+    const size_t slot = static_cast<size_t>(frame % queue->window);
+    queue->data[slot] = std::move(data);
+    queue->ready[slot] = 1;
     queue->changed.notify_all();
   }
 }
@@ -148,43 +179,51 @@ std::string frame_chunks(int32_t frame, const std::string &stream, int32_t width
   return out;
 }
 
+/* Takes each frame from the queue in order and writes its chunks after
+ * the file's start; "" or why not. A full disk shows at the commit. */
+std::string write_frames(FRAME_QUEUE *queue, REPLACEMENT *file, int32_t frames, int32_t width, int32_t height,
+                         int32_t fps, PROGRESS_LINE *progress) {
+  const std::string start = file_start(width, height, frames);
+  replacement_write(file, start.data(), start.size());
+  uint32_t sequence = 0;
+  for (int32_t frame = 0; frame < frames; frame++) {
+    std::string stream;
+    {
+      const size_t slot = static_cast<size_t>(frame % queue->window);
+      std::unique_lock<std::mutex> hold(queue->lock);
+      queue->changed.wait(hold, [&] { return queue->ready[slot] != 0; });
+      stream = std::move(queue->data[slot]);
+      queue->ready[slot] = 0;
+      queue->written = frame + 1;
+      queue->changed.notify_all();
+    }
+    if (stream.empty()) return "out of memory";
+    const std::string chunks = frame_chunks(frame, stream, width, height, fps, &sequence);
+    if (replacement_write(file, chunks.data(), chunks.size()) != 0) return "";
+    if (progress) progress_update(progress, frame + 1, frames);
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string write_apng(const SCENE_ANIMATION *animation, int32_t width, int32_t height, int threads, const char *path,
                        PROGRESS_LINE *progress) {
   const int32_t frames = scene_animation_frames(animation), fps = scene_animation_fps(animation);
-  if (static_cast<uint64_t>(width) * 3 + 1 > UINT32_MAX / static_cast<uint64_t>(height))
-    return "too large for one frame in memory";
   REPLACEMENT file;
   std::string why = replacement_begin(&file, path);
   if (!why.empty()) return why;
   FRAME_QUEUE queue;
-  queue.data.resize(static_cast<size_t>(frames));
-  queue.ready.resize(static_cast<size_t>(frames));
   threads = std::max(1, std::min(threads, frames));
   queue.window = 2 * threads;
+  queue.data.resize(static_cast<size_t>(queue.window));
+  queue.ready.resize(static_cast<size_t>(queue.window));
   std::vector<std::thread> drawers;
-  for (int i = 0; i < threads; i++) drawers.emplace_back(draw_frames, &queue, animation, frames, width, height);
-
-  const std::string start = file_start(width, height, frames);
-  replacement_write(&file, start.data(), start.size());
-  uint32_t sequence = 0;
-  for (int32_t frame = 0; frame < frames && why.empty(); frame++) {
-    std::string stream;
-    {
-      std::unique_lock<std::mutex> hold(queue.lock);
-      queue.changed.wait(hold, [&] { return queue.ready[static_cast<size_t>(frame)]; });
-      stream = std::move(queue.data[static_cast<size_t>(frame)]);
-      queue.written = frame + 1;
-      queue.changed.notify_all();
-    }
-    if (stream.empty()) {
-      why = "out of memory";
-      break;
-    }
-    const std::string chunks = frame_chunks(frame, stream, width, height, fps, &sequence);
-    if (replacement_write(&file, chunks.data(), chunks.size()) != 0) break;
-    if (progress) progress_update(progress, frame + 1, frames);
+  try {
+    for (int i = 0; i < threads; i++) drawers.emplace_back(draw_frames, &queue, animation, frames, width, height);
+    why = write_frames(&queue, &file, frames, width, height, fps, progress);
+  } catch (const std::exception &) {
+    why = "out of memory";
   }
   {
     std::lock_guard<std::mutex> hold(queue.lock);

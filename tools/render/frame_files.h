@@ -13,11 +13,15 @@
 #include "scene_animation.h"
 
 /* Writes frame N of the loop (at N / fps seconds), width by height, to
- * frame_name(names, N) for every N, on threads threads, telling progress
- * (if not null) as frames are done. Each file is whole or not there.
- * Returns "" or why not, with *failed the file that could not be written;
- * frames already written stay. */
+ * frame_name(names, N) for every N from first to last, on threads
+ * threads, telling progress (if not null) as frames are done. Each file is
+ * whole or not there. Once the first frame is written, the disk's free
+ * space and files are checked against that frame's size times the frames
+ * left. Returns "" or why not, with *failed the file that could not be
+ * written, or "" when the rest would not fit; frames already
+ * written stay. */
 std::string write_frame_files(const SCENE_ANIMATION *animation, int32_t width, int32_t height, int threads,
-                              const FRAME_NAMES &names, PROGRESS_LINE *progress, std::string *failed);
+                              const FRAME_NAMES &names, int32_t first, int32_t last, PROGRESS_LINE *progress,
+                              std::string *failed);
 
 #endif

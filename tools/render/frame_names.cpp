@@ -3,6 +3,9 @@
  */
 #include "frame_names.h"
 
+/* The widest number a name is padded to. */
+static const int MOST_WIDTH = 99;
+
 std::string frame_names_read(const std::string &pattern, FRAME_NAMES *names) {
   FRAME_NAMES read;
   bool number = false;
@@ -20,10 +23,16 @@ std::string frame_names_read(const std::string &pattern, FRAME_NAMES *names) {
     if (number) return "more than one %d; expected one, for the frame's number";
     size_t j = i + 1;
     if (j < pattern.size() && pattern[j] == '0') read.zeros = true, j++;
-    while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9' && read.width < 100)
-      read.width = read.width * 10 + (pattern[j++] - '0');
-    if (j >= pattern.size() || pattern[j] != 'd' || read.width >= 100)
+    const size_t digits = j;
+    while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9') {
+      if (read.width < MOST_WIDTH + 1) read.width = read.width * 10 + (pattern[j] - '0');
+      j++;
+    }
+    if (j >= pattern.size() || pattern[j] != 'd')
       return "a % that is not %d, %04d or %%; expected one %d for the frame's number";
+    if (read.width > MOST_WIDTH)
+      return "%" + pattern.substr(i + 1, j - i) + " asks for " + pattern.substr(digits, j - digits) +
+             " digits; expected a width of at most " + std::to_string(MOST_WIDTH);
     number = true;
     i = j;
   }

@@ -14,8 +14,9 @@ using Clock = std::chrono::steady_clock;
 static const Clock::duration first_after = std::chrono::milliseconds(500);
 static const Clock::duration between = std::chrono::milliseconds(250);
 
-void progress_start(PROGRESS_LINE *progress, bool enabled) {
+void progress_start(PROGRESS_LINE *progress, bool enabled, const char *counted) {
   progress->enabled = enabled;
+  progress->counted = counted;
   progress->shown = false;
   progress->start = Clock::now();
 }
@@ -25,7 +26,8 @@ void progress_update(PROGRESS_LINE *progress, int64_t done, int64_t total) {
   Clock::time_point now = Clock::now();
   if (now - progress->start < first_after || (progress->shown && now - progress->last_shown < between)) return;
   double seconds = std::chrono::duration<double>(now - progress->start).count();
-  fprintf(stderr, "\rgradient-render: %d%% of rows, %.1f s\033[K", static_cast<int>(100 * done / total), seconds);
+  fprintf(stderr, "\rgradient-render: %d%% of %s, %.1f s\033[K", static_cast<int>(100 * done / total),
+          progress->counted, seconds);
   fflush(stderr);
   progress->shown = true;
   progress->last_shown = now;

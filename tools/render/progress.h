@@ -12,14 +12,16 @@
 struct PROGRESS_LINE {
   bool enabled = false; /* standard error is a terminal and no --quiet */
   bool shown = false;   /* a line is on the terminal now */
+  const char *counted = "rows"; /* what the line counts: "rows", "frames" */
   std::chrono::steady_clock::time_point start;
   std::chrono::steady_clock::time_point last_shown;
 };
 
-/* Starts timing; the line is shown only when enabled. */
-void progress_start(PROGRESS_LINE *progress, bool enabled);
+/* Starts timing; the line is shown only when enabled, and counts what
+ * counted names ("37% of frames"). */
+void progress_start(PROGRESS_LINE *progress, bool enabled, const char *counted = "rows");
 
-/* done of total rows are drawn and written. */
+/* done of total are drawn and written. */
 void progress_update(PROGRESS_LINE *progress, int64_t done, int64_t total);
 
 /* Wipes the line, if one was shown. */

@@ -3,12 +3,13 @@
  * no display and no keyboard.
  *
  *   gradient-render [--size WxH] [--threads N] [--quiet] [--time T | --frame N] SCENE OUT
- *   gradient-render [--size WxH] [--threads N] [--quiet] --frames PATTERN SCENE
+ *   gradient-render [--size WxH] [--threads N] [--quiet] --frames PATTERN [--from N] [--to M] SCENE
  *   gradient-render [--size WxH] [--threads N] [--quiet] [--animate] SCENE OUT.apng
  *
  * SCENE may be - for standard input. OUT's extension chooses the format.
  * A scene that moves is drawn at time T, or at frame N, or as every frame
- * of its loop, each to the name PATTERN gives its number (frame-%04d.png),
+ * of its loop (or frames N to M of it), each to the name PATTERN gives its
+ * number (frame-%04d.png),
  * or as one animated PNG (OUT ending in .apng, or --animate with .png).
  * The picture is drawn and written a band of rows at a time, so that a
  * picture of any height needs a few tens of megabytes at most. On a
@@ -37,6 +38,7 @@
 #include "command_line.h"
 #include "frame_files.h"
 #include "frame_names.h"
+#include "frame_targets.h"
 #include "gradient.h"
 #include "picture_file.h"
 #include "render_bands.h"
@@ -53,6 +55,8 @@ struct RENDER_ARGS {
   double time = 0.0;    /* --time */
   int32_t frame = -1;   /* --frame, or -1 */
   std::string frames;   /* --frames PATTERN */
+  int32_t from = 0;     /* --from: the first of them */
+  int32_t to = -1;      /* --to: the last of them, or -1 for the loop's last */
   bool animate = false; /* --animate, or OUT ending in .apng */
   FRAME_NAMES frame_names;
 };
@@ -118,23 +122,49 @@ static int write_picture(const RENDER_ARGS *args, const SCENE_ANIMATION *animati
   return EXIT_WRITE_FAILED;
 }
 
-/* Every frame as a numbered picture (--frames), each name checked before
- * any is written; the exit status. */
+/* The scene file's identity in *info; false when it has none. */
+static bool scene_identity(const std::string &scene, struct stat *info) {
+  return scene == "-" ? fstat(0, info) == 0 : stat(scene.c_str(), info) == 0;
+}
+
+/* Every frame as a numbered picture (--frames), or those from --from to
+ * --to, each name checked before any is written; the exit status. */
 static int write_frames(const RENDER_ARGS *args, const SCENE_ANIMATION *animation, int32_t width, int32_t height,
                         CLI::App &app) {
   const int32_t frames = scene_animation_frames(animation);
-  for (int32_t n = 0; n < frames; n++) {
-    const int refused = check_out(args, frame_name(args->frame_names, n), app);
-    if (refused >= 0) return refused;
-  }
+  const int32_t last = args->to < 0 ? frames - 1 : args->to;
+  if (args->from >= frames || last >= frames)
+    return usage_error(app, "--" + std::string(args->from >= frames ? "from " : "to ") +
+                                std::to_string(args->from >= frames ? args->from : last) + ": the loop has " +
+                                std::to_string(frames) + " frames; expected a frame from 0 to " +
+                                std::to_string(frames - 1));
+  if (args->from > last)
+    return usage_error(app, "--from " + std::to_string(args->from) + " comes after --to " + std::to_string(last) +
+                                "; expected the first frame, then the last");
+  const bool shown = !args->quiet && isatty(STDERR_FILENO);
   PROGRESS_LINE progress;
-  progress_start(&progress, !args->quiet && isatty(STDERR_FILENO));
+  progress_start(&progress, shown, "names checked");
+  struct stat scene;
+  std::string name, why;
+  const FRAME_TARGETS_FAULT fault = frame_targets_check(args->frame_names, args->from, last,
+                                                        scene_identity(args->scene, &scene) ? &scene : nullptr,
+                                                        &progress, &name, &why);
+  progress_end(&progress);
+  if (fault == FRAME_TARGETS_REFUSED) return usage_error(app, why);
+  if (fault == FRAME_TARGETS_UNWRITABLE) {
+    fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(name).c_str(), why.c_str());
+    return EXIT_WRITE_FAILED;
+  }
+  progress_start(&progress, shown, "frames");
   std::string failed;
-  const std::string why =
-      write_frame_files(animation, width, height, args->threads, args->frame_names, &progress, &failed);
+  why = write_frame_files(animation, width, height, args->threads, args->frame_names, args->from, last, &progress,
+                          &failed);
   progress_end(&progress);
   if (why.empty()) return 0;
-  fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(failed).c_str(), why.c_str());
+  if (failed.empty())
+    fprintf(stderr, "gradient-render: %s\n", why.c_str());
+  else
+    fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(failed).c_str(), why.c_str());
   return EXIT_WRITE_FAILED;
 }
 
@@ -143,7 +173,7 @@ static int write_animation(RENDER_ARGS *args, SCENE_ANIMATION *animation, int32_
   if (args->threads == 0) args->threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   gradient_set_cancel(nullptr, nullptr);
   PROGRESS_LINE progress;
-  progress_start(&progress, !args->quiet && isatty(STDERR_FILENO));
+  progress_start(&progress, !args->quiet && isatty(STDERR_FILENO), "frames");
   const std::string why = write_apng(animation, width, height, args->threads, args->out.c_str(), &progress);
   progress_end(&progress);
   scene_animation_destroy(animation);
@@ -173,7 +203,7 @@ static int render(RENDER_ARGS *args, CLI::App &app) {
     height = args->size.height;
   }
   if (args->animate) return write_animation(args, animation, width, height);
-  const std::string first = every_frame ? frame_name(args->frame_names, 0) : args->out;
+  const std::string first = every_frame ? frame_name(args->frame_names, args->from) : args->out;
   const std::string why = picture_size_refused(first.c_str(), width, height);
   if (!why.empty()) {
     fprintf(stderr, "gradient-render: cannot write %s: %s\n", printable_name(first).c_str(), why.c_str());
@@ -221,20 +251,32 @@ int main(int argc, char **argv) {
              },
              "draw a scene that moves at this time, in seconds (default 0)")
           ->type_name("T");
-  CLI::Option *frame = app.add_option_function<std::string>(
-                              "--frame",
-                              [&args](const std::string &text) {
-                                args.frame = text == "0" ? 0 : whole_number(text, INT32_MAX);
-                                if (args.frame == 0 && text != "0")
-                                  throw CLI::ValidationError("--frame", "expected a frame number, 0 or more, not \"" +
-                                                                            printable_name(text) + "\"");
-                              },
-                              "draw frame N of a scene that moves: the time N / fps")
-                           ->type_name("N");
+  /* A frame number, from 0 up: any frame of the loop or past it, which
+   * comes round again as a time past the loop's end does. */
+  const auto frame_number = [](const char *option, int32_t *value) {
+    return [option, value](const std::string &text) {
+      if (!read_whole_number(text, INT32_MAX, value))
+        throw CLI::ValidationError(option, "expected a frame number from 0 to " + std::to_string(INT32_MAX) +
+                                               ", not \"" + printable_name(text) + "\"");
+    };
+  };
+  CLI::Option *frame =
+      app.add_option_function<std::string>("--frame", frame_number("--frame", &args.frame),
+                                           "draw frame N of a scene that moves: the time N / fps")
+          ->type_name("N");
   CLI::Option *frames =
       app.add_option("--frames", args.frames,
                      "write every frame of the loop, each to PATTERN with its number (frames/glow-%04d.png)")
           ->type_name("PATTERN");
+  CLI::Option *from =
+      app.add_option_function<std::string>("--from", frame_number("--from", &args.from),
+                                           "with --frames, start at frame N (default 0)")
+          ->type_name("N");
+  CLI::Option *to = app.add_option_function<std::string>("--to", frame_number("--to", &args.to),
+                                                         "with --frames, end at frame M, included (default the last)")
+                        ->type_name("M");
+  from->needs(frames);
+  to->needs(frames);
   time->excludes(frame);
   frames->excludes(time)->excludes(frame);
   app.add_flag("--animate", args.animate,
