@@ -41,7 +41,8 @@ start_x() {
     # -noreset: by default the server resets when its last client leaves
     # (our readiness probe, or a demo that ended), and a program connecting
     # meanwhile is refused or cut off.
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+    # shellcheck disable=SC2086
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset ${XVFB_ARGS:-} >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$display"
     for _ in $(seq 100); do

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The clipboard at any size, in a server whose largest request is 1 MiB:
+# 5 MB of copied sources are served in parts (the INCR protocol) to a
+# program that pastes them, the viewer alive and its unsaved edit kept;
+# 5 MB pasted from another program, which gives them in parts, arrive
+# whole; text beyond a scene's 64 MiB is refused, saying so; and a reader
+# that goes away mid-transfer ends nothing.
+XVFB_ARGS="-maxbigreqsize 1"
+source "$(dirname "$0")/view_lib.sh"
+start_x
+keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; sleep 0.3; }
+alive() { kill -0 "$DEMO_PID" 2>/dev/null || fail "$part: the viewer ended: $(cat "$WORK/view.err")"; }
+
+# 64,000 small lights, about 5 MB as the clipboard's text: more than the
+# server takes in one request.
+scene="$WORK/many.toml"
+{
+  printf 'width = 640\nheight = 480\n'
+  for y in $(seq 0 199); do
+    for x in $(seq 0 319); do printf '\n[[source]]\nshape = "point"\nx = %d\ny = %d\ncolor = [9, 9, 9]\nradius = 2\n' \
+      $((x * 2)) $((y * 2)); done
+  done
+} >"$scene"
+start_view "$scene"
+find_window
+sleep 0.5
+
+part="a big copy"
+keys ctrl+a Right ctrl+c
+sleep 1
+timeout 60 xclip -o -selection clipboard >"$WORK/copied.toml" || fail "$part: xclip could not read it"
+alive
+[ "$(grep -c '^\[\[source\]\]$' "$WORK/copied.toml")" = 64000 ] || fail "$part: $(wc -c <"$WORK/copied.toml") bytes"
+grep -q '^x = 639$' "$WORK/copied.toml" && ! grep -q '^x = 0$' "$WORK/copied.toml" ||
+  fail "$part: the copy is not of the moved sources"
+# A reader that asks and goes away at once leaves the viewer serving.
+timeout -s KILL 0.2 xclip -o -selection clipboard >/dev/null 2>&1 || true
+sleep 6
+alive
+keys ctrl+s
+sleep 2
+grep -q '^x = 639$' "$scene" && ! grep -q '^x = 0$' "$scene" || fail "$part: the moved sources were not saved"
+
+part="a big paste"
+sed -n '/^\[\[source\]\]$/,$p' "$scene" | sed 's/^color = \[9, 9, 9\]$/color = [7, 7, 7]/' >"$WORK/paste.toml"
+xclip -selection clipboard <"$WORK/paste.toml"
+sleep 0.5
+keys ctrl+v
+# Saved once the paste is in: a few seconds for so many sources.
+for _ in $(seq 30); do
+  alive
+  keys ctrl+s
+  sleep 1
+  [ "$(grep -c '^\[\[source\]\]$' "$scene")" = 128000 ] && break
+done
+[ "$(grep -c '^\[\[source\]\]$' "$scene")" = 128000 ] && [ "$(grep -c '^color = \[7, 7, 7\]$' "$scene")" = 64000 ] ||
+  fail "$part: $(grep -c '^\[\[source\]\]$' "$scene") sources saved; $(tail -n 3 "$WORK/view.err")"
+
+part="a paste beyond a scene's size"
+head -c $((65 << 20)) /dev/zero | tr '\0' '#' | xclip -selection clipboard
+sleep 0.5
+keys ctrl+v
+sleep 3
+alive
+grep -qF "nothing pasted: the clipboard's text is larger than 64 MiB; expected a scene of at most 67108864 bytes" \
+  "$WORK/view.err" || fail "$part: $(tail -n 3 "$WORK/view.err")"
+pkill -x xclip || true
+echo PASS
