@@ -81,6 +81,16 @@ void edit_value(SCENE_SOURCE *s, Random *random) {
   }
 }
 
+/* An edit of a scene that moves, made as the editor makes every one: seen
+ * at a moment of the loop and put into the motion there, so that a moving
+ * key stays within the range its motion allows. */
+void edit_at_a_moment(SCENE_SOURCE *s, const SCENE_DOCUMENT &document, Random *random) {
+  const double t = document.duration * random->below(1000) / 1000.0;
+  SCENE_SOURCE shown = scene_source_at(*s, t, document.duration);
+  edit_value(&shown, random);
+  *s = scene_source_set_at(*s, shown, t, document.duration, 0.5 / document.fps);
+}
+
 /* Says what went wrong, with the text written, for the finding's record. */
 [[noreturn]] void edits_failed(const char *what, const std::string &written) {
   fprintf(stderr, "edits: %s; the text written:\n%s\n", what, written.c_str());
@@ -111,15 +121,12 @@ void check_edits(const char *text, size_t size) {
       sources.erase(sources.begin() + random.below(static_cast<uint32_t>(sources.size())));
     } else if (kind == 2 && sources.size() > 1 && scene_document_can_restructure(&document)) {
       std::swap(sources[static_cast<size_t>(random.below(static_cast<uint32_t>(sources.size())))], sources[0]);
-    } else if (kind == 3 && !sources.empty() && document.duration > 0.0) {
-      /* An edit seen at a moment, made to the motion there. */
-      SCENE_SOURCE &s = sources[static_cast<size_t>(random.below(static_cast<uint32_t>(sources.size())))];
-      const double t = document.duration * random.below(1000) / 1000.0;
-      SCENE_SOURCE shown = scene_source_at(s, t, document.duration);
-      edit_value(&shown, &random);
-      s = scene_source_set_at(s, shown, t, document.duration, 0.5 / document.fps);
     } else if (!sources.empty()) {
-      edit_value(&sources[static_cast<size_t>(random.below(static_cast<uint32_t>(sources.size())))], &random);
+      SCENE_SOURCE &s = sources[static_cast<size_t>(random.below(static_cast<uint32_t>(sources.size())))];
+      if (document.duration > 0.0)
+        edit_at_a_moment(&s, document, &random);
+      else
+        edit_value(&s, &random);
     }
   }
   std::string written;
