@@ -389,7 +389,7 @@ class MotionEdits {
       if (was.max != now.max) replace(name + ".max", motion_number_text(now, now.max, token(name + ".max")));
     }
     if (now.kind != MOTION_KEYFRAMES) return;
-    const std::vector<SCENE_KEYFRAME> &before = was.keyframes, &after = now.keyframes;
+    const std::vector<SCENE_KEYFRAME> &before = was.keyframes.list(), &after = now.keyframes.list();
     size_t added = after.size();
     if (after.size() == before.size() + 1) {
       added = 0;

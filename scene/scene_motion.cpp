@@ -52,7 +52,7 @@ double wave_level(WAVE_SHAPE wave, double f) {
 }
 
 double keyframe_value(const SCENE_MOTION &motion, double t, int channel) {
-  const std::vector<SCENE_KEYFRAME> &k = motion.keyframes;
+  const std::vector<SCENE_KEYFRAME> &k = motion.keyframes.list();
   if (t <= k.front().time) return k.front().value[channel];
   if (t >= k.back().time) return k.back().value[channel];
   size_t i = 1;
@@ -83,6 +83,23 @@ MOTION_TARGET motion_target(const std::string &key) {
 
 bool operator==(const SCENE_KEYFRAME &a, const SCENE_KEYFRAME &b) {
   return a.time == b.time && a.value[0] == b.value[0] && a.value[1] == b.value[1] && a.value[2] == b.value[2];
+}
+
+const std::vector<SCENE_KEYFRAME> &SCENE_KEYFRAMES::none() {
+  static const std::vector<SCENE_KEYFRAME> nothing;
+  return nothing;
+}
+
+std::vector<SCENE_KEYFRAME> &SCENE_KEYFRAMES::edit() {
+  if (!shared_)
+    shared_ = std::make_shared<std::vector<SCENE_KEYFRAME>>();
+  else if (shared_.use_count() > 1)
+    shared_ = std::make_shared<std::vector<SCENE_KEYFRAME>>(*shared_);
+  return *shared_;
+}
+
+bool SCENE_KEYFRAMES::operator==(const SCENE_KEYFRAMES &other) const {
+  return shared_ == other.shared_ || list() == other.list();
 }
 
 bool operator==(const SCENE_MOTION &a, const SCENE_MOTION &b) {
@@ -142,7 +159,8 @@ double motion_value(const SCENE_MOTION &motion, double t, double duration, int c
 }
 
 void motion_shift(SCENE_MOTION *motion, double by) {
-  for (SCENE_KEYFRAME &k : motion->keyframes) k.value[0] += by;
+  if (!motion->keyframes.empty())
+    for (SCENE_KEYFRAME &k : motion->keyframes.edit()) k.value[0] += by;
   if (motion->kind == MOTION_WAVE) {
     motion->min += by;
     motion->max += by;

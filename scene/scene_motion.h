@@ -8,7 +8,10 @@
 #ifndef SCENE_SCENE_MOTION_H
 #define SCENE_SCENE_MOTION_H
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,13 +42,41 @@ struct SCENE_KEYFRAME {
   double value[3];
 };
 
+/* A motion's keyframes, shared by every copy of it until one copy changes
+ * them: copies of a source (the editor's history keeps one from before
+ * and one from after each change) then cost nothing for the keyframes
+ * they leave alone, however many there are. */
+class SCENE_KEYFRAMES {
+ public:
+  SCENE_KEYFRAMES() = default;
+  SCENE_KEYFRAMES(std::initializer_list<SCENE_KEYFRAME> keyframes)
+      : shared_(std::make_shared<std::vector<SCENE_KEYFRAME>>(keyframes)) {}
+
+  const std::vector<SCENE_KEYFRAME> &list() const { return shared_ ? *shared_ : none(); }
+  size_t size() const { return list().size(); }
+  bool empty() const { return list().empty(); }
+  const SCENE_KEYFRAME &operator[](size_t i) const { return list()[i]; }
+  const SCENE_KEYFRAME &back() const { return list().back(); }
+  std::vector<SCENE_KEYFRAME>::const_iterator begin() const { return list().begin(); }
+  std::vector<SCENE_KEYFRAME>::const_iterator end() const { return list().end(); }
+
+  /* The keyframes to change: this copy's own, copied first if shared. */
+  std::vector<SCENE_KEYFRAME> &edit();
+
+  bool operator==(const SCENE_KEYFRAMES &other) const;
+
+ private:
+  static const std::vector<SCENE_KEYFRAME> &none();
+  std::shared_ptr<std::vector<SCENE_KEYFRAME>> shared_;
+};
+
 struct SCENE_MOTION {
   std::string key; /* "x", "radius", "color", "x_offset"... as in animate */
   MOTION_TARGET target = MOVE_X;
   MOTION_KIND kind = MOTION_KEYFRAMES;
   /* Keyframes in increasing time, linear between them or, when smooth,
    * eased by 3u^2 - 2u^3. */
-  std::vector<SCENE_KEYFRAME> keyframes;
+  SCENE_KEYFRAMES keyframes;
   bool smooth = false;
   /* A wave from min at phase 0 up to max half a period later. */
   WAVE_SHAPE wave = WAVE_SINE;

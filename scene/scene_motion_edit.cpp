@@ -59,14 +59,15 @@ void set_key_value(SCENE_SOURCE *s, MOTION_TARGET target, int channel, double va
 /* The keyframe nearest t within reach, or a new one at t in its place in
  * time. */
 SCENE_KEYFRAME *keyframe_at(SCENE_MOTION *motion, double t, double reach) {
+  std::vector<SCENE_KEYFRAME> &keyframes = motion->keyframes.edit();
   SCENE_KEYFRAME *nearest = nullptr;
-  for (SCENE_KEYFRAME &k : motion->keyframes)
+  for (SCENE_KEYFRAME &k : keyframes)
     if (std::fabs(k.time - t) <= reach && (!nearest || std::fabs(k.time - t) < std::fabs(nearest->time - t)))
       nearest = &k;
   if (nearest) return nearest;
-  const auto after = std::find_if(motion->keyframes.begin(), motion->keyframes.end(),
-                                  [t](const SCENE_KEYFRAME &k) { return k.time > t; });
-  return &*motion->keyframes.insert(after, SCENE_KEYFRAME{t, {0.0, 0.0, 0.0}});
+  const auto after =
+      std::find_if(keyframes.begin(), keyframes.end(), [t](const SCENE_KEYFRAME &k) { return k.time > t; });
+  return &*keyframes.insert(after, SCENE_KEYFRAME{t, {0.0, 0.0, 0.0}});
 }
 
 /* A motion's number for the key: a float key's, as the loader reads it,

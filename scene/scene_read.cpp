@@ -231,7 +231,7 @@ void read_keyframes(const Reader &reader, const std::string &key, const toml::ar
                      scene_quoted(name) + " goes back in time: " + scene_double_text(keyframe.time) + " after " +
                          scene_double_text(motion->keyframes.back().time) + "; expected keyframes in increasing time");
     keyframe_value(reader, key, (*frame)[1], &keyframe);
-    motion->keyframes.push_back(keyframe);
+    motion->keyframes.edit().push_back(keyframe);
   }
 }
 

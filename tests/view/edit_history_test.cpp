@@ -151,6 +151,38 @@ TEST(History, GrowsWithTheEditsNotWithTheScene) {
   EXPECT_TRUE(same_sources(scene.saved, scene.document.sources));
 }
 
+/* A change to a key that does not move keeps nothing of a motion it left
+ * alone: a million keyframes on x, then presses of up and s (y and the
+ * strength, which stand still), each a step of its own. */
+TEST(History, KeepsNoCopyOfKeyframesItLeftAlone) {
+  VIEW_SCENE scene;
+  scene.document.duration = 4.0;
+  scene.document.fps = 30;
+  SCENE_SOURCE light = point(10, 0);
+  SCENE_MOTION x;
+  x.key = "x";
+  x.target = MOVE_X;
+  std::vector<SCENE_KEYFRAME> &keyframes = x.keyframes.edit();
+  for (int i = 0; i < 1000000; i++) keyframes.push_back({i * 4e-6, {static_cast<double>(i % 640), 0.0, 0.0}});
+  light.motions.push_back(x);
+  scene.document.sources = {light};
+  scene.saved = scene.document.sources;
+  scene.selected = 0;
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  std::string message;
+  const long before = resident_bytes();
+  ASSERT_GT(before, 0);
+  for (int press = 0; press < 10; press++)
+    ASSERT_TRUE(edit_by_key(&scene, press % 2 ? KEY_S << 8 | 's' : KEY_UP << 8, 0, 0, 0, &message)) << message;
+  const long grown = resident_bytes() - before;
+  EXPECT_EQ(10u, scene.history.undo.size());
+  /* The keyframes are 32 MB: each step copying them twice would be 640 MB. */
+  EXPECT_LT(grown, 8L << 20) << "the history grew by " << grown << " bytes";
+  for (int press = 0; press < 10; press++)
+    ASSERT_TRUE(edit_by_key(&scene, 26 | KEY_Z << 8, KB_CTRL_FLAG, 0, 0, &message));
+  EXPECT_TRUE(same_sources(scene.saved, scene.document.sources));
+}
+
 /* A run of one gesture on one source is one step; a pause, another
  * source, another gesture or an undo ends the run. */
 TEST(History, ARunOfOneGestureIsOneStep) {

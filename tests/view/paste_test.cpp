@@ -67,7 +67,7 @@ TEST(Paste, AtThePointerTheMiddleOfThePlacesGoesThere) {
   sources[1].x = 200;
   sources[1].y = 300;
   sources[2].shape = SHAPE_FLAT; /* no place: neither counted nor moved */
-  centre_sources_at(&sources, 50, 50);
+  ASSERT_EQ("", centre_sources_at(&sources, 50, 50));
   EXPECT_EQ(0, sources[0].x);
   EXPECT_EQ(-50, sources[0].y);
   EXPECT_EQ(100, sources[1].x);
@@ -79,7 +79,7 @@ TEST(Paste, AtThePointerTheMiddleOfThePlacesGoesThere) {
 TEST(Paste, AtThePointerAMovingSourceIsPlacedAtTheMomentShown) {
   std::vector<SCENE_SOURCE> sources;
   ASSERT_EQ("", sources_from_text("duration = 4\n" + kMovingPoint, 4.0, &sources));
-  centre_sources_at(&sources, 50, 50, 1.0, 4.0); /* at 1 s it stands at (200, 20) */
+  ASSERT_EQ("", centre_sources_at(&sources, 50, 50, 1.0, 4.0)); /* at 1 s it stands at (200, 20) */
   const SCENE_SOURCE at = scene_source_at(sources[0], 1.0, 4.0);
   EXPECT_EQ(50, at.x);
   EXPECT_EQ(50, at.y);
@@ -88,5 +88,62 @@ TEST(Paste, AtThePointerAMovingSourceIsPlacedAtTheMomentShown) {
   EXPECT_EQ(150.0, sources[0].motions[0].keyframes[1].value[0]);
   EXPECT_EQ(90.0, sources[0].motions[1].max);
 }
+
+/* Sources at the ends of the 32-bit range: a paste at the pointer moves
+ * every value the same way or none, and says which would leave its range
+ * (where a still source was clamped and a moving one was pasted but could
+ * never be saved). */
+struct FarCase {
+  const char *what;
+  std::string sources; /* [[source]] tables, in a 4-second loop */
+  const char *why;     /* "" when it fits */
+};
+
+void PrintTo(const FarCase &c, std::ostream *out) { *out << c.what; }
+
+class PasteFar : public ::testing::TestWithParam<FarCase> {};
+
+TEST_P(PasteFar, MovesAllOrNone) {
+  std::vector<SCENE_SOURCE> sources;
+  ASSERT_EQ("", sources_from_text("duration = 4\n" + GetParam().sources, 4.0, &sources));
+  const std::vector<SCENE_SOURCE> taken = sources;
+  const std::string why = centre_sources_at(&sources, 320, 240, 0.0, 4.0);
+  EXPECT_EQ(GetParam().why, why);
+  if (!why.empty()) {
+    for (size_t i = 0; i < taken.size(); i++) EXPECT_TRUE(scene_source_equal(taken[i], sources[i])) << i;
+    return;
+  }
+  std::string text;
+  EXPECT_EQ("", sources_as_text(sources, 4.0, &text)) << "a paste that fits can be saved";
+}
+
+const std::string kFarLeft = "[[source]]\nshape = \"point\"\nx = -2147483648\ny = 0\ncolor = [1, 2, 3]\nradius = 5\n";
+const std::string kFarKeyframes = "[[source]]\nshape = \"point\"\nx = 0\ny = 0\ncolor = [1, 2, 3]\nradius = 5\n"
+                                  "animate.x = [[0, 0], [1, 2147483647]]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, PasteFar,
+    ::testing::Values(
+        FarCase{"a still source at the lowest x, and one with a keyframe at the highest", kFarLeft + kFarKeyframes,
+                "source 2 of the clipboard cannot be centred at the pointer: its \"animate.x\" would reach "
+                "3221225791; expected -2147483648 to 2147483647"},
+        FarCase{"still sources at both ends of x",
+                kFarLeft + "[[source]]\nshape = \"vline\"\nx = 2147483647\ncolor = [1, 2, 3]\nradius = 5\n",
+                "source 2 of the clipboard cannot be centred at the pointer: its \"x\" would reach 2147483967; "
+                "expected -2147483648 to 2147483647"},
+        FarCase{"a wave's top near the highest y_offset",
+                "[[source]]\nshape = \"curve\"\ncolor = [1, 2, 3]\nradius = 5\n"
+                "curve = { coefficients = [1], scale = 10, y_offset = -2147483000 }\n"
+                "animate.y_offset = { wave = \"sine\", period = 1, min = -2147483000, max = 2147483000 }\n",
+                "source 1 of the clipboard cannot be centred at the pointer: its \"animate.y_offset\" would reach "
+                "4294966240; expected -2147483648 to 2147483647"},
+        FarCase{"a flicker near the highest y",
+                "[[source]]\nshape = \"hline\"\ny = 2147483547\ncolor = [1, 2, 3]\nradius = 5\n"
+                "animate.y = { flicker = 100, rate = 2 }\n"
+                "[[source]]\nshape = \"hline\"\ny = -2147483167\ncolor = [1, 2, 3]\nradius = 5\n",
+                "source 1 of the clipboard cannot be centred at the pointer: its \"animate.y\" would reach "
+                "2147483682; expected -2147483648 to 2147483647"},
+        FarCase{"values far out that stay in range", kFarLeft + kFarKeyframes.substr(0, kFarKeyframes.find("anim")),
+                ""}));
 
 }  // namespace

@@ -25,7 +25,10 @@ std::string sources_from_text(const std::string &text, double duration, std::vec
 
 /* Moves the sources so that the middle of their places, as they stand at
  * time t of a loop of duration seconds (0 for a still scene), lies at
- * (x, y) then. A source's motion of its place moves with it. */
-void centre_sources_at(std::vector<SCENE_SOURCE> *sources, int64_t x, int64_t y, double t = 0.0, double duration = 0.0);
+ * (x, y) then. A source's motion of its place moves with it. Every value
+ * moves by the same distance or none does: returns "" or, leaving the
+ * sources as they were, why one would leave its key's range. */
+std::string centre_sources_at(std::vector<SCENE_SOURCE> *sources, int64_t x, int64_t y, double t = 0.0,
+                              double duration = 0.0);
 
 #endif

@@ -239,7 +239,7 @@ static void paste_sources(VIEW_SCENE *scene, VIEW_WINDOW *window, bool at_pointe
   if (why.empty() && at_pointer) {
     int64_t x, y;
     pointer_on_picture(window, &x, &y);
-    centre_sources_at(&pasted, x, y, scene->time, scene->document.duration);
+    why = centre_sources_at(&pasted, x, y, scene->time, scene->document.duration);
   }
   const size_t first = scene->document.sources.size();
   if (why.empty())
