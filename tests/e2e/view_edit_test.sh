@@ -135,9 +135,16 @@ expect_exit 0
 
 # ---- The box of every key (enter): a value typed there is one change; a
 # value the loader refuses is refused in plain words, the box staying open
-# with what was typed until it is mended or cancelled (escape).
+# with what was typed until it is mended or cancelled (escape); a box gone
+# is gone from the screen.
 edit_original
-keys Tab Return # the point's box; the first field, blend, has the focus
+# A box closed leaves nothing of itself on the screen.
+keys Tab # the point selected
+screenshot "$WORK/before-box.png"
+keys Return Escape
+screenshot "$WORK/after-box.png"
+[ "$(differing_pixels "$WORK/before-box.png" "$WORK/after-box.png")" = 0 ] || fail "the closed box is still on the screen"
+keys Return # the point's box; the first field, blend, has the focus
 keys BackSpace BackSpace BackSpace s u b t r a c t Return
 keys Return Tab Tab Tab BackSpace BackSpace BackSpace BackSpace a b c Return # x = "abc": refused
 keys Escape # cancelled

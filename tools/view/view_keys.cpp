@@ -138,6 +138,9 @@ static bool box_until_good(
   int bad_field = -1;
   for (;;) {
     const bool accepted = run(&values, problem, bad_field);
+    /* The box was drawn on the screen, over the window: all of it goes
+     * there again, not only what changed. */
+    window->dirty_all = true;
     window->mouse_resync = true;
     if (!accepted) return false;
     problem = check(values, &bad_field);
