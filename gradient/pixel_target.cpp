@@ -47,7 +47,7 @@ static std::shared_ptr<PALETTE_ANSWERS> answers_for_current_palette(void) {
     for (std::atomic<uint16_t> &i : answers->index) i.store(ANSWER_UNKNOWN, std::memory_order_relaxed);
     /* The first search sets up the library's table of differences: done
      * here, under the lock, before any of the render's threads search. */
-    makecol8(0, 0, 0);
+    bestfit_color(answers->palette, 0, 0, 0);
     palette_answers = answers;
     return answers;
   } catch (const std::bad_alloc &) {
@@ -59,7 +59,9 @@ static int palette_index(PALETTE_ANSWERS *answers, int r, int g, int b) {
   std::atomic<uint16_t> &answer = answers->index[(r >> 2) << 12 | (g >> 2) << 6 | (b >> 2)];
   uint16_t index = answer.load(std::memory_order_relaxed);
   if (index == ANSWER_UNKNOWN) {
-    index = static_cast<uint16_t>(makecol8(r, g, b));
+    /* makecol8 without an rgb_map, but in the palette the render began
+     * with, which the program may have changed since. */
+    index = static_cast<uint16_t>(bestfit_color(answers->palette, r >> 2, g >> 2, b >> 2));
     answer.store(index, std::memory_order_relaxed);
   }
   return index;

@@ -100,7 +100,9 @@ SCENE_DOCUMENT *scene_edit_load(const char *name, const char *text, size_t size,
     scene_report(error, name ? name : "<scene>", 0, 0, "out of memory");
     return nullptr;
   }
-  if (scene_document_load(document, name, text ? text : "", text ? size : 0, error) != 0) {
+  /* No text with a size is a caller's slip, refused as the loaders refuse
+   * it, never read as an empty scene. */
+  if (scene_document_load(document, name, text || size > 0 ? text : "", size, error) != 0) {
     delete document;
     return nullptr;
   }

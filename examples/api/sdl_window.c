@@ -8,11 +8,24 @@
  *   sdl_window SCENE [SECONDS]
  */
 #include <SDL.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "gradient.h"
 #include "scene.h"
+
+/* The longest time SDL's tick counter can wait for: 2^31 - 1 ms. */
+#define MOST_SECONDS 2147483.0
+
+/* SECONDS as milliseconds, at least 1; 0 for text that is not a number of
+ * seconds above 0 and within MOST_SECONDS. */
+static Uint32 milliseconds_of(const char *text) {
+  char *end;
+  double seconds = strtod(text, &end);
+  if (end == text || *end != '\0' || !isfinite(seconds) || seconds <= 0.0 || seconds > MOST_SECONDS) return 0;
+  return seconds * 1000.0 < 1.0 ? 1 : (Uint32)(seconds * 1000.0);
+}
 
 /* Draws the part of the picture at the window's top-left, w x h. */
 static int draw(SDL_Renderer *renderer, SDL_Texture **texture, const GRADIENT_LIST *list, int w, int h) {
@@ -33,10 +46,14 @@ int main(int argc, char **argv) {
   SDL_Window *window;
   SDL_Renderer *renderer;
   SDL_Texture *texture = NULL;
-  Uint32 end;
+  Uint32 end, wait = 0;
   int running = 1, status = 0;
   if (argc < 2 || argc > 3) {
     fputs("usage: sdl_window SCENE [SECONDS]\n", stderr);
+    return 2;
+  }
+  if (argc == 3 && (wait = milliseconds_of(argv[2])) == 0) {
+    fprintf(stderr, "sdl_window: SECONDS is \"%s\"; expected a number above 0, at most %.0f\n", argv[2], MOST_SECONDS);
     return 2;
   }
   if (scene_load(argv[1], &list, &width, &height, &error) != 0) {
@@ -56,7 +73,7 @@ int main(int argc, char **argv) {
     running = 0;
     status = 1;
   }
-  end = argc == 3 ? SDL_GetTicks() + (Uint32)(atof(argv[2]) * 1000.0) : 0;
+  end = wait ? SDL_GetTicks() + wait : 0;
   while (running) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {

@@ -112,6 +112,13 @@ expect_exit 0
 # sdl_window: a window of SDL2 shows the same picture, drawn into its
 # texture's pixels.
 [ -x "$API/api_sdl_window" ] || fail "the SDL2 example was not built (is libsdl2-dev installed?)"
+# SECONDS that are no time it can wait are refused, before any window.
+for seconds in abc -1 0 nan inf 1e20 4294967.296 2147483.5 ""; do
+  status=0
+  "$API/api_sdl_window" "$WORK/window.toml" "$seconds" 2>"$WORK/sdl.err" || status=$?
+  [ "$status" = 2 ] && grep -qF "SECONDS is \"$seconds\"; expected a number above 0, at most 2147483" "$WORK/sdl.err" ||
+    fail "sdl_window with \"$seconds\" seconds: status $status, $(cat "$WORK/sdl.err")"
+done
 SDL_VIDEODRIVER=x11 timeout -s KILL 60 "$API/api_sdl_window" "$WORK/window.toml" 20 >"$WORK/sdl.out" 2>&1 &
 DEMO_PID=$!
 WINDOW_NAME=sdl_window find_window

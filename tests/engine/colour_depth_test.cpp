@@ -133,4 +133,38 @@ TEST(EightBits, APaletteChangedBetweenRendersIsUsed) {
   set_color_depth(32);
 }
 
+/* A render keeps to the palette it began with, though the program changes
+ * the palette while it runs: the colours it has not yet looked up are
+ * found in its own copy, not in the palette of the moment. */
+TEST(EightBits, APaletteChangedDuringARenderIsNotUsedByIt) {
+  OwnedList list;
+  add_example(&list, 1);
+  set_color_depth(8);
+  static PALETTE first, second;
+  random_palette(first, 4);
+  random_palette(second, 5);
+  select_palette(first);
+  BitmapPtr expected(create_bitmap_ex(8, 160, 120)), actual(create_bitmap_ex(8, 160, 120));
+  reference_render(expected.get(), &list);
+  /* Another palette looked at, so that the first's answers are not kept
+   * from an earlier render, then the first again. */
+  select_palette(second);
+  makecol8(1, 2, 3);
+  select_palette(first);
+  static int rows_seen;
+  rows_seen = 0;
+  gradient_set_cancel(
+      [](void *) {
+        if (++rows_seen == 10) memcpy(_current_palette, second, sizeof(PALETTE));
+        return 0;
+      },
+      nullptr);
+  gradient_render_threads(actual.get(), &list, 1);
+  gradient_set_cancel(gradient_cancel_on_escape, nullptr);
+  unselect_palette();
+  set_color_depth(32);
+  ASSERT_GE(rows_seen, 10) << "the palette was not changed during the render";
+  for (int y = 0; y < 120; y++) ASSERT_EQ(0, memcmp(expected->line[y], actual->line[y], 160)) << "row " << y;
+}
+
 }  // namespace

@@ -197,6 +197,13 @@ TEST(SceneEditApi, AFileThatCannotBeReadOrLoaded) {
   EXPECT_STREQ("/nonexistent/scene.toml: cannot read: No such file or directory", error.message);
   EXPECT_EQ(nullptr, scene_edit_load("bad.toml", "x = 1\n", 6, &error));
   EXPECT_EQ(0, strncmp("bad.toml:1:1: ", error.message, 14)) << error.message;
+  /* No text but a size is refused as the loaders refuse it; no text and
+   * no size is an empty scene. */
+  EXPECT_EQ(nullptr, scene_edit_load("none.toml", nullptr, 5, &error));
+  EXPECT_STREQ("none.toml: no scene given", error.message);
+  SCENE_DOCUMENT *empty = scene_edit_load("empty.toml", nullptr, 0, &error);
+  EXPECT_NE(nullptr, empty);
+  scene_edit_destroy(empty);
 }
 
 }  // namespace
