@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iomanip>
 #include <fstream>
 #include <map>
 /* GCC 12 warns of an uninitialised member inside <regex> itself at -O1
@@ -25,6 +28,8 @@
 #include "headless.h"
 #include "scene.h"
 #include "scene_document.h"
+#include "scene_motion.h"
+#include "scene_source.h"
 
 namespace {
 
@@ -230,6 +235,109 @@ TEST(SceneDocs, DefaultsGiveThePictureOfTheKeyAndRequiredKeysAreRequired) {
       EXPECT_TRUE(same_picture(left_out, given)) << key << " left out and " << key << " = " << doc.fallback;
     }
   }
+}
+
+/* ---- The manual's motion, to the bit: its steps and constants, followed
+ * as written, give the loader's values, and its worked examples are what
+ * the loader computes. */
+
+/* Every match of pattern in the manual, line by line. */
+std::vector<std::smatch> manual_lines(const std::string &text, const std::regex &pattern,
+                                      std::vector<std::string> *storage) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) storage->push_back(line);
+  std::vector<std::smatch> found;
+  for (const std::string &l : *storage) {
+    std::smatch match;
+    if (std::regex_match(l, match, pattern)) found.push_back(match);
+  }
+  return found;
+}
+
+bool same_bits(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(SceneManual, TheCosineAsWrittenIsTheLoaders) {
+  std::vector<std::string> storage;
+  const auto lines = manual_lines(file_text(SCENE_MANUAL), std::regex(R"(c\[(\d+)\] = (\S+))"), &storage);
+  ASSERT_EQ(12u, lines.size()) << "the manual's coefficients";
+  double c[12];
+  for (size_t k = 0; k < 12; k++) {
+    ASSERT_EQ(std::to_string(k), lines[k][1].str());
+    c[k] = std::strtod(lines[k][2].str().c_str(), nullptr);
+  }
+  /* The coefficients are what the recurrence it gives makes of tau. */
+  const double tau = 0x1.921fb54442d18p+2, w = -(tau * tau);
+  double made = 1.0;
+  for (int k = 1; k < 12; k++) {
+    made = made * w / static_cast<double>((2 * k - 1) * (2 * k));
+    EXPECT_TRUE(same_bits(made, c[k])) << "c[" << k << "]";
+  }
+  const auto fraction = [](double p) {
+    const double f = p - std::floor(p);
+    return f < 1.0 ? f : 0.0;
+  };
+  const auto q = [&c](double r) {
+    const double s = r * r;
+    double sum = c[11];
+    for (int k = 10; k >= 0; k--) sum = sum * s + c[k];
+    return sum;
+  };
+  const auto cosine = [&](double p) {
+    double f = fraction(p);
+    if (f > 0.5) f = 1.0 - f;
+    return f > 0.25 ? -q(0.5 - f) : q(f);
+  };
+  uint64_t state = 12345;
+  for (int i = 0; i < 200000; i++) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const double p = static_cast<double>(static_cast<int64_t>(state >> 11) - (int64_t{1} << 52)) * 0x1p-50;
+    ASSERT_TRUE(same_bits(cosine(p), motion_cosine(p))) << "cos(2 pi " << p << ")";
+  }
+  for (double p : {0.0, 0.25, 0.5, 0.75, 1.0, -0.25, -1e-20, 1e-300, 0.125})
+    EXPECT_TRUE(same_bits(cosine(p), motion_cosine(p))) << p;
+}
+
+TEST(SceneManual, ItsWorkedExamplesAreTheLoaders) {
+  std::vector<std::string> storage;
+  const std::string manual = file_text(SCENE_MANUAL);
+  const auto lines = manual_lines(manual, std::regex(R"((animate\..*)|\s+at (\S+) s: (\S+), (\w+) = (\S+))"), &storage);
+  std::string motion;
+  int examples = 0;
+  for (const std::smatch &line : lines) {
+    if (line[1].matched) {
+      motion += line[1].str() + "\n";
+      continue;
+    }
+    const std::string scene = "duration = 4\n[[source]]\nshape = \"point\"\nx = 100\ny = 0\ncolor = [0, 0, 0]\n"
+                              "radius = 10\n" +
+                              motion;
+    SCOPED_TRACE(motion + line[0].str());
+    motion.clear();
+    SCENE_DOCUMENT document;
+    SCENE_ERROR error;
+    ASSERT_EQ(0, scene_document_load(&document, "manual", scene.data(), scene.size(), &error)) << error.message;
+    const SCENE_SOURCE &source = document.sources[0];
+    const double t = std::strtod(line[2].str().c_str(), nullptr);
+    const std::string key = line[4].str();
+    ASSERT_TRUE(key == "x" || key == "strength") << key;
+    const double base = key == "x" ? static_cast<double>(source.x) : static_cast<double>(source.strength);
+    EXPECT_TRUE(same_bits(std::strtod(line[3].str().c_str(), nullptr), motion_value(source.motions[0], t, 4.0, 0, base)))
+        << std::setprecision(17) << motion_value(source.motions[0], t, 4.0, 0, base);
+    const SCENE_SOURCE at = scene_source_at(source, t, 4.0);
+    if (key == "x")
+      EXPECT_EQ(std::stoi(line[5].str()), at.x);
+    else
+      EXPECT_EQ(std::strtof(line[5].str().c_str(), nullptr), at.strength);
+    examples++;
+  }
+  EXPECT_GE(examples, 8) << "the manual's worked examples";
+  /* And its words on the noise and the time. */
+  EXPECT_NE(std::string::npos, manual.find("noise(7, 3) = -0.15886015812684229"));
+  EXPECT_TRUE(same_bits(-0.15886015812684229, motion_noise(7, 3, 40)));
+  EXPECT_EQ(3.0, motion_loop_time(-1.0, 4.0));
+  EXPECT_EQ(0.0, motion_loop_time(std::nan(""), 4.0));
+  EXPECT_EQ(0.0, motion_loop_time(-1e-20, 4.0)) << "t + D rounds to D, which is 0";
 }
 
 }  // namespace
