@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iomanip>
 #include <fstream>
+#include <iomanip>
 #include <map>
 /* GCC 12 warns of an uninitialised member inside <regex> itself at -O1
  * (a false alarm in the library's own code, not in this file's). */
@@ -309,9 +309,10 @@ TEST(SceneManual, ItsWorkedExamplesAreTheLoaders) {
       motion += line[1].str() + "\n";
       continue;
     }
-    const std::string scene = "duration = 4\n[[source]]\nshape = \"point\"\nx = 100\ny = 0\ncolor = [0, 0, 0]\n"
-                              "radius = 10\n" +
-                              motion;
+    const std::string scene =
+        "duration = 4\n[[source]]\nshape = \"point\"\nx = 100\ny = 0\ncolor = [0, 0, 0]\n"
+        "radius = 10\n" +
+        motion;
     SCOPED_TRACE(motion + line[0].str());
     motion.clear();
     SCENE_DOCUMENT document;
@@ -322,7 +323,8 @@ TEST(SceneManual, ItsWorkedExamplesAreTheLoaders) {
     const std::string key = line[4].str();
     ASSERT_TRUE(key == "x" || key == "strength") << key;
     const double base = key == "x" ? static_cast<double>(source.x) : static_cast<double>(source.strength);
-    EXPECT_TRUE(same_bits(std::strtod(line[3].str().c_str(), nullptr), motion_value(source.motions[0], t, 4.0, 0, base)))
+    EXPECT_TRUE(
+        same_bits(std::strtod(line[3].str().c_str(), nullptr), motion_value(source.motions[0], t, 4.0, 0, base)))
         << std::setprecision(17) << motion_value(source.motions[0], t, 4.0, 0, base);
     const SCENE_SOURCE at = scene_source_at(source, t, 4.0);
     if (key == "x")

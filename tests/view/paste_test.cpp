@@ -118,8 +118,9 @@ TEST_P(PasteFar, MovesAllOrNone) {
 }
 
 const std::string kFarLeft = "[[source]]\nshape = \"point\"\nx = -2147483648\ny = 0\ncolor = [1, 2, 3]\nradius = 5\n";
-const std::string kFarKeyframes = "[[source]]\nshape = \"point\"\nx = 0\ny = 0\ncolor = [1, 2, 3]\nradius = 5\n"
-                                  "animate.x = [[0, 0], [1, 2147483647]]\n";
+const std::string kFarKeyframes =
+    "[[source]]\nshape = \"point\"\nx = 0\ny = 0\ncolor = [1, 2, 3]\nradius = 5\n"
+    "animate.x = [[0, 0], [1, 2147483647]]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, PasteFar,

@@ -26,7 +26,7 @@ struct FRAME_WORK {
   const FRAME_NAMES *names;
   PROGRESS_LINE *progress;
   std::atomic<int64_t> next{0}; /* past the last frame as threads finish */
-  std::mutex lock; /* over what follows */
+  std::mutex lock;              /* over what follows */
   int32_t done = 0;
   bool room_checked = false;
   std::string why, failed; /* the first failure: no frame is begun after it */

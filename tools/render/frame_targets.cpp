@@ -46,9 +46,8 @@ bool folder_linked(const FRAME_NAMES &names, const std::string &name) {
 
 }  // namespace
 
-FRAME_TARGETS_FAULT frame_targets_check(const FRAME_NAMES &names, int32_t first, int32_t last,
-                                        const struct stat *scene, PROGRESS_LINE *progress, std::string *name,
-                                        std::string *why) {
+FRAME_TARGETS_FAULT frame_targets_check(const FRAME_NAMES &names, int32_t first, int32_t last, const struct stat *scene,
+                                        PROGRESS_LINE *progress, std::string *name, std::string *why) {
   std::map<FILE_ID, int32_t> linked;
   for (int32_t n = first; n <= last; n++) {
     *name = frame_name(names, n);

@@ -25,8 +25,7 @@ enum FRAME_TARGETS_FAULT {
  * has none. On a fault, *name is the frame's name at fault and *why says
  * what is wrong. Memory grows with the symbolic links met, never with the
  * number of frames. */
-FRAME_TARGETS_FAULT frame_targets_check(const FRAME_NAMES &names, int32_t first, int32_t last,
-                                        const struct stat *scene, PROGRESS_LINE *progress, std::string *name,
-                                        std::string *why);
+FRAME_TARGETS_FAULT frame_targets_check(const FRAME_NAMES &names, int32_t first, int32_t last, const struct stat *scene,
+                                        PROGRESS_LINE *progress, std::string *name, std::string *why);
 
 #endif

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 struct PROGRESS_LINE {
-  bool enabled = false; /* standard error is a terminal and no --quiet */
-  bool shown = false;   /* a line is on the terminal now */
+  bool enabled = false;         /* standard error is a terminal and no --quiet */
+  bool shown = false;           /* a line is on the terminal now */
   const char *counted = "rows"; /* what the line counts: "rows", "frames" */
   std::chrono::steady_clock::time_point start;
   std::chrono::steady_clock::time_point last_shown;

@@ -146,9 +146,9 @@ static int write_frames(const RENDER_ARGS *args, const SCENE_ANIMATION *animatio
   progress_start(&progress, shown, "names checked");
   struct stat scene;
   std::string name, why;
-  const FRAME_TARGETS_FAULT fault = frame_targets_check(args->frame_names, args->from, last,
-                                                        scene_identity(args->scene, &scene) ? &scene : nullptr,
-                                                        &progress, &name, &why);
+  const FRAME_TARGETS_FAULT fault =
+      frame_targets_check(args->frame_names, args->from, last, scene_identity(args->scene, &scene) ? &scene : nullptr,
+                          &progress, &name, &why);
   progress_end(&progress);
   if (fault == FRAME_TARGETS_REFUSED) return usage_error(app, why);
   if (fault == FRAME_TARGETS_UNWRITABLE) {
@@ -260,18 +260,16 @@ int main(int argc, char **argv) {
                                                ", not \"" + printable_name(text) + "\"");
     };
   };
-  CLI::Option *frame =
-      app.add_option_function<std::string>("--frame", frame_number("--frame", &args.frame),
-                                           "draw frame N of a scene that moves: the time N / fps")
-          ->type_name("N");
+  CLI::Option *frame = app.add_option_function<std::string>("--frame", frame_number("--frame", &args.frame),
+                                                            "draw frame N of a scene that moves: the time N / fps")
+                           ->type_name("N");
   CLI::Option *frames =
       app.add_option("--frames", args.frames,
                      "write every frame of the loop, each to PATTERN with its number (frames/glow-%04d.png)")
           ->type_name("PATTERN");
-  CLI::Option *from =
-      app.add_option_function<std::string>("--from", frame_number("--from", &args.from),
-                                           "with --frames, start at frame N (default 0)")
-          ->type_name("N");
+  CLI::Option *from = app.add_option_function<std::string>("--from", frame_number("--from", &args.from),
+                                                           "with --frames, start at frame N (default 0)")
+                          ->type_name("N");
   CLI::Option *to = app.add_option_function<std::string>("--to", frame_number("--to", &args.to),
                                                          "with --frames, end at frame M, included (default the last)")
                         ->type_name("M");

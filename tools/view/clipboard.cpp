@@ -49,7 +49,7 @@ struct TRANSFER {
   Window requestor;
   Atom property, type;
   std::shared_ptr<const std::string> text;
-  size_t offset = 0; /* bytes given so far */
+  size_t offset = 0;  /* bytes given so far */
   bool ended = false; /* the empty part is given */
   Clock::time_point last;
 };
@@ -57,7 +57,7 @@ struct TRANSFER {
 /* Held for every use of the owning connection, and of the text. */
 std::mutex lock;
 std::shared_ptr<const std::string> owned_text; /* what the clipboard holds while we own it */
-Display *owner = nullptr;                     /* the owning connection, once made */
+Display *owner = nullptr;                      /* the owning connection, once made */
 Window owner_window = None;
 std::vector<TRANSFER> transfers;
 std::thread server;
@@ -242,7 +242,8 @@ std::string read_selection(Display *display, Window window, std::string *text) {
   XConvertSelection(display, clipboard, utf8, property, window, CurrentTime);
   XFlush(display);
   XEvent event;
-  if (!wait_for(display, [](const XEvent &e) { return e.type == SelectionNotify; }, &event))
+  if (!wait_for(
+          display, [](const XEvent &e) { return e.type == SelectionNotify; }, &event))
     return "the program holding the clipboard did not answer";
   if (event.xselection.property == None) return "the clipboard holds no text";
   Atom type;

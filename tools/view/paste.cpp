@@ -42,8 +42,8 @@ std::string sources_from_text(const std::string &text, double duration, std::vec
 /* "" when value lies within the key's range, else why not. */
 static std::string within(const std::string &key, double value, SCENE_KEY_RANGE range) {
   if (value >= range.low && value <= range.high) return "";
-  return "its \"" + key + "\" would reach " + scene_double_text(value) + "; expected " +
-         scene_double_text(range.low) + " to " + scene_double_text(range.high);
+  return "its \"" + key + "\" would reach " + scene_double_text(value) + "; expected " + scene_double_text(range.low) +
+         " to " + scene_double_text(range.high);
 }
 
 /* The distance a motion's values move when its source moves by (dx, dy). */
