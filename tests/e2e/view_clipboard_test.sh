@@ -27,8 +27,13 @@ sleep 0.5
 
 part="a big copy"
 keys ctrl+a Right ctrl+c
-sleep 1
-timeout 60 xclip -o -selection clipboard >"$WORK/copied.toml" || fail "$part: xclip could not read it"
+# Read once the viewer holds the clipboard: moving and copying so many
+# sources takes a while on a loaded machine.
+for _ in $(seq 60); do
+  timeout 60 xclip -o -selection clipboard >"$WORK/copied.toml" 2>/dev/null && break
+  sleep 0.5
+done
+[ -s "$WORK/copied.toml" ] || fail "$part: xclip could not read it"
 alive
 [ "$(grep -c '^\[\[source\]\]$' "$WORK/copied.toml")" = 64000 ] || fail "$part: $(wc -c <"$WORK/copied.toml") bytes"
 grep -q '^x = 639$' "$WORK/copied.toml" && ! grep -q '^x = 0$' "$WORK/copied.toml" ||
@@ -44,7 +49,13 @@ grep -q '^x = 639$' "$scene" && ! grep -q '^x = 0$' "$scene" || fail "$part: the
 part="a big paste"
 sed -n '/^\[\[source\]\]$/,$p' "$scene" | sed 's/^color = \[9, 9, 9\]$/color = [7, 7, 7]/' >"$WORK/paste.toml"
 xclip -selection clipboard <"$WORK/paste.toml"
-sleep 0.5
+# Pasted once xclip holds the clipboard, which it takes after reading all.
+for _ in $(seq 60); do
+  timeout 60 xclip -o -selection clipboard >"$WORK/offered.toml" 2>/dev/null && cmp -s "$WORK/offered.toml" "$WORK/paste.toml" && break
+  sleep 0.5
+done
+cmp -s "$WORK/offered.toml" "$WORK/paste.toml" || fail "$part: xclip did not take the clipboard"
+pasting_xclip=$(pgrep -n -x xclip)
 keys ctrl+v
 # Saved once the paste is in: a few seconds for so many sources.
 for _ in $(seq 30); do
@@ -58,9 +69,11 @@ done
 
 part="a paste beyond a scene's size"
 head -c $((65 << 20)) /dev/zero | tr '\0' '#' | xclip -selection clipboard
-sleep 0.5
+# The xclip before lets go once this one holds the clipboard.
+for _ in $(seq 120); do kill -0 "$pasting_xclip" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$pasting_xclip" 2>/dev/null && fail "$part: xclip did not take the clipboard"
 keys ctrl+v
-sleep 3
+for _ in $(seq 60); do grep -q 'nothing pasted' "$WORK/view.err" && break; sleep 0.5; done
 alive
 grep -qF "nothing pasted: the clipboard's text is larger than 64 MiB; expected a scene of at most 67108864 bytes" \
   "$WORK/view.err" || fail "$part: $(tail -n 3 "$WORK/view.err")"
