@@ -30,7 +30,7 @@ static std::string whole_digits(const std::string &text, double value) {
   return std::string(digits, end.ptr);
 }
 
-static bool same_bits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
+bool scene_same_float(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
 
 std::string scene_double_text(double value) {
   std::string text;
@@ -47,7 +47,7 @@ std::string scene_float_text(float value) {
   std::string text;
   for (int digits = 1; digits <= 17; digits++) {
     text = general_text(static_cast<double>(value), digits);
-    if (same_bits(static_cast<float>(read_double(text)), value)) break;
+    if (scene_same_float(static_cast<float>(read_double(text)), value)) break;
   }
   return whole_digits(text, static_cast<double>(value));
 }

@@ -14,4 +14,8 @@ std::string scene_double_text(double value);
  * rounded to a float. */
 std::string scene_float_text(float value);
 
+/* Whether two floats are the same bits: what a file keeps of a float key,
+ * where == would take -0 for 0. */
+bool scene_same_float(float a, float b);
+
 #endif

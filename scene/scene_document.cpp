@@ -237,8 +237,6 @@ std::shared_ptr<SCENE_LAYOUT> read_layout(const toml::table &document, const std
 
 /* ---- Values as text. */
 
-bool same_bits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
-
 /* A float token: a whole number gets ".0", so that it stays a float. */
 std::string as_float_token(std::string text) {
   if (text.find_first_of(".eEin") == std::string::npos) text += ".0";
@@ -501,11 +499,11 @@ std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layo
       [&](const std::string &old) { return quoted(now.blend == BLEND_ADD ? "add" : "subtract", old); },
       now.blend == BLEND_ADD);
   e.set(
-      "strength", !same_bits(was.strength, now.strength),
-      [&](const std::string &old) { return number_text(now.strength, old); }, same_bits(now.strength, 1.0f));
+      "strength", !scene_same_float(was.strength, now.strength),
+      [&](const std::string &old) { return number_text(now.strength, old); }, scene_same_float(now.strength, 1.0f));
   e.set(
-      "falloff", !same_bits(was.falloff, now.falloff),
-      [&](const std::string &old) { return number_text(now.falloff, old); }, same_bits(now.falloff, 1.0f));
+      "falloff", !scene_same_float(was.falloff, now.falloff),
+      [&](const std::string &old) { return number_text(now.falloff, old); }, scene_same_float(now.falloff, 1.0f));
   const struct {
     const char *key;
     int32_t was, now;
@@ -611,8 +609,8 @@ std::string motions_text(const SCENE_SOURCE &s, const std::string &eol) {
 std::string new_table(const SCENE_SOURCE &s, const std::string &eol) {
   std::string t = "[[source]]" + eol + "shape = \"" + scene_shape_name(s.shape) + "\"" + eol;
   if (s.blend != BLEND_ADD) t += "blend = \"subtract\"" + eol;
-  if (!same_bits(s.strength, 1.0f)) t += "strength = " + number_text(s.strength, "") + eol;
-  if (!same_bits(s.falloff, 1.0f)) t += "falloff = " + number_text(s.falloff, "") + eol;
+  if (!scene_same_float(s.strength, 1.0f)) t += "strength = " + number_text(s.strength, "") + eol;
+  if (!scene_same_float(s.falloff, 1.0f)) t += "falloff = " + number_text(s.falloff, "") + eol;
   if (scene_shape_reads(s.shape, "x")) t += "x = " + std::to_string(s.x) + eol;
   if (scene_shape_reads(s.shape, "y")) t += "y = " + std::to_string(s.y) + eol;
   if (scene_shape_reads(s.shape, "level")) t += "level = " + std::to_string(s.level) + eol;

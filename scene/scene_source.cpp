@@ -7,15 +7,13 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
+#include "number_text.h"
 #include "scene_schema.h"
 
-static bool same_bits(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
-
 bool scene_source_equal(const SCENE_SOURCE &a, const SCENE_SOURCE &b) {
-  if (a.shape != b.shape || a.blend != b.blend || !same_bits(a.strength, b.strength) ||
-      !same_bits(a.falloff, b.falloff) || a.r != b.r || a.g != b.g || a.b != b.b)
+  if (a.shape != b.shape || a.blend != b.blend || !scene_same_float(a.strength, b.strength) ||
+      !scene_same_float(a.falloff, b.falloff) || a.r != b.r || a.g != b.g || a.b != b.b)
     return false;
   /* Only what the shape reads: the rest is never written nor drawn. */
   const int32_t shape = a.shape;

@@ -37,14 +37,14 @@ int picture_rows_bottom_up(const char *path) { return bottom_up(format_of(path))
 
 /* ---- Little-endian fields and the rows' colours. */
 
-static void put16(std::vector<uint8_t> *out, uint32_t value) {
+static void put16_little(std::vector<uint8_t> *out, uint32_t value) {
   out->push_back(static_cast<uint8_t>(value));
   out->push_back(static_cast<uint8_t>(value >> 8));
 }
 
-static void put32(std::vector<uint8_t> *out, uint32_t value) {
-  put16(out, value & 0xFFFF);
-  put16(out, value >> 16);
+static void put32_little(std::vector<uint8_t> *out, uint32_t value) {
+  put16_little(out, value & 0xFFFF);
+  put16_little(out, value >> 16);
 }
 
 static const uint32_t *row_pixels(BITMAP *band, int y) { return reinterpret_cast<const uint32_t *>(band->line[y]); }
@@ -64,20 +64,20 @@ static uint64_t bmp_file_size(int32_t width, int32_t height) {
 static void bmp_header(std::vector<uint8_t> *out, int32_t width, int32_t height) {
   out->push_back('B');
   out->push_back('M');
-  put32(out, static_cast<uint32_t>(bmp_file_size(width, height)));
-  put32(out, 0);               /* reserved */
-  put32(out, BMP_HEADER_SIZE); /* where the pixels start */
-  put32(out, 40);              /* the size of the header's second part */
-  put32(out, static_cast<uint32_t>(width));
-  put32(out, static_cast<uint32_t>(height));
-  put16(out, 1);  /* planes */
-  put16(out, 24); /* bits per pixel */
-  put32(out, 0);  /* not compressed */
-  put32(out, static_cast<uint32_t>(bmp_row_size(width) * static_cast<uint64_t>(height)));
-  put32(out, BMP_PIXELS_PER_METRE);
-  put32(out, BMP_PIXELS_PER_METRE);
-  put32(out, 0); /* colours used */
-  put32(out, 0); /* colours important */
+  put32_little(out, static_cast<uint32_t>(bmp_file_size(width, height)));
+  put32_little(out, 0);               /* reserved */
+  put32_little(out, BMP_HEADER_SIZE); /* where the pixels start */
+  put32_little(out, 40);              /* the size of the header's second part */
+  put32_little(out, static_cast<uint32_t>(width));
+  put32_little(out, static_cast<uint32_t>(height));
+  put16_little(out, 1);  /* planes */
+  put16_little(out, 24); /* bits per pixel */
+  put32_little(out, 0);  /* not compressed */
+  put32_little(out, static_cast<uint32_t>(bmp_row_size(width) * static_cast<uint64_t>(height)));
+  put32_little(out, BMP_PIXELS_PER_METRE);
+  put32_little(out, BMP_PIXELS_PER_METRE);
+  put32_little(out, 0); /* colours used */
+  put32_little(out, 0); /* colours important */
 }
 
 /* Appends each pixel's three bytes, red first or blue first. */
@@ -113,10 +113,10 @@ static void tga_header(std::vector<uint8_t> *out, int32_t width, int32_t height)
   out->push_back(0);             /* no colour map */
   out->push_back(2);             /* true colour, not compressed */
   out->insert(out->end(), 5, 0); /* the colour map's place */
-  put16(out, 0);                 /* x origin */
-  put16(out, 0);                 /* y origin */
-  put16(out, static_cast<uint32_t>(width));
-  put16(out, static_cast<uint32_t>(height));
+  put16_little(out, 0);          /* x origin */
+  put16_little(out, 0);          /* y origin */
+  put16_little(out, static_cast<uint32_t>(width));
+  put16_little(out, static_cast<uint32_t>(height));
   out->push_back(24); /* bits per pixel */
   out->push_back(0);  /* rows from the bottom, no alpha */
 }
@@ -128,23 +128,23 @@ static void tga_header(std::vector<uint8_t> *out, int32_t width, int32_t height)
 #define PCX_MOST_RUN 63
 
 static void pcx_header(std::vector<uint8_t> *out, int32_t width, int32_t height) {
-  out->push_back(10); /* made by ZSoft's format */
-  out->push_back(5);  /* version 3.0 */
-  out->push_back(1);  /* run-length coded */
-  out->push_back(8);  /* bits per pixel and plane */
-  put16(out, 0);      /* left */
-  put16(out, 0);      /* top */
-  put16(out, static_cast<uint32_t>(width - 1));
-  put16(out, static_cast<uint32_t>(height - 1));
-  put16(out, 320);                          /* dots per inch across and down, */
-  put16(out, 200);                          /* as the library writes them */
-  out->insert(out->end(), 48, 0);           /* the 16-colour palette */
-  out->push_back(0);                        /* reserved */
-  out->push_back(3);                        /* planes */
-  put16(out, static_cast<uint32_t>(width)); /* bytes per plane and row */
-  put16(out, 1);                            /* a colour palette */
-  put16(out, static_cast<uint32_t>(width)); /* the screen's size */
-  put16(out, static_cast<uint32_t>(height));
+  out->push_back(10);   /* made by ZSoft's format */
+  out->push_back(5);    /* version 3.0 */
+  out->push_back(1);    /* run-length coded */
+  out->push_back(8);    /* bits per pixel and plane */
+  put16_little(out, 0); /* left */
+  put16_little(out, 0); /* top */
+  put16_little(out, static_cast<uint32_t>(width - 1));
+  put16_little(out, static_cast<uint32_t>(height - 1));
+  put16_little(out, 320);                          /* dots per inch across and down, */
+  put16_little(out, 200);                          /* as the library writes them */
+  out->insert(out->end(), 48, 0);                  /* the 16-colour palette */
+  out->push_back(0);                               /* reserved */
+  out->push_back(3);                               /* planes */
+  put16_little(out, static_cast<uint32_t>(width)); /* bytes per plane and row */
+  put16_little(out, 1);                            /* a colour palette */
+  put16_little(out, static_cast<uint32_t>(width)); /* the screen's size */
+  put16_little(out, static_cast<uint32_t>(height));
   out->resize(128, 0);
 }
 

@@ -32,25 +32,25 @@ namespace {
 /* The most bytes of data in one IDAT or fdAT chunk. */
 const size_t CHUNK_DATA = size_t{1} << 20;
 
-void put32(std::string *out, uint32_t v) {
+void put32_big(std::string *out, uint32_t v) {
   const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                          static_cast<char>(v)};
   out->append(bytes, 4);
 }
 
-void put16(std::string *out, uint32_t v) {
+void put16_big(std::string *out, uint32_t v) {
   const char bytes[2] = {static_cast<char>(v >> 8), static_cast<char>(v)};
   out->append(bytes, 2);
 }
 
 /* A chunk: its length, type, data and the CRC of type and data. */
 void chunk(std::string *out, const char *type, const std::string &data) {
-  put32(out, static_cast<uint32_t>(data.size()));
+  put32_big(out, static_cast<uint32_t>(data.size()));
   const size_t start = out->size();
   out->append(type, 4);
   out->append(data);
   const auto *bytes = reinterpret_cast<const Bytef *>(out->data() + start);
-  put32(out, static_cast<uint32_t>(crc32(0, bytes, static_cast<uInt>(out->size() - start))));
+  put32_big(out, static_cast<uint32_t>(crc32(0, bytes, static_cast<uInt>(out->size() - start))));
 }
 
 /* Deflates what the stream holds as input, flush as zlib's deflate takes
@@ -141,13 +141,13 @@ void draw_frames(FRAME_QUEUE *queue, const SCENE_ANIMATION *animation, int32_t f
 /* The file's start: signature, IHDR and acTL. */
 std::string file_start(int32_t width, int32_t height, int32_t frames) {
   std::string out("\x89PNG\r\n\x1a\n", 8), data;
-  put32(&data, static_cast<uint32_t>(width));
-  put32(&data, static_cast<uint32_t>(height));
+  put32_big(&data, static_cast<uint32_t>(width));
+  put32_big(&data, static_cast<uint32_t>(height));
   data += std::string("\x08\x02\x00\x00\x00", 5); /* 8 bits, RGB, deflate, adaptive filters, no interlace */
   chunk(&out, "IHDR", data);
   data.clear();
-  put32(&data, static_cast<uint32_t>(frames));
-  put32(&data, 0); /* loop forever */
+  put32_big(&data, static_cast<uint32_t>(frames));
+  put32_big(&data, 0); /* loop forever */
   chunk(&out, "acTL", data);
   return out;
 }
@@ -157,13 +157,13 @@ std::string file_start(int32_t width, int32_t height, int32_t frames) {
 std::string frame_chunks(int32_t frame, const std::string &stream, int32_t width, int32_t height, int32_t fps,
                          uint32_t *sequence) {
   std::string out, data;
-  put32(&data, (*sequence)++);
-  put32(&data, static_cast<uint32_t>(width));
-  put32(&data, static_cast<uint32_t>(height));
-  put32(&data, 0);
-  put32(&data, 0);
-  put16(&data, 1); /* shown for 1/fps seconds */
-  put16(&data, static_cast<uint32_t>(fps));
+  put32_big(&data, (*sequence)++);
+  put32_big(&data, static_cast<uint32_t>(width));
+  put32_big(&data, static_cast<uint32_t>(height));
+  put32_big(&data, 0);
+  put32_big(&data, 0);
+  put16_big(&data, 1); /* shown for 1/fps seconds */
+  put16_big(&data, static_cast<uint32_t>(fps));
   data += std::string("\x00\x00", 2); /* nothing disposed, drawn over nothing */
   chunk(&out, "fcTL", data);
   for (size_t at = 0; at < stream.size(); at += CHUNK_DATA) {
@@ -172,7 +172,7 @@ std::string frame_chunks(int32_t frame, const std::string &stream, int32_t width
       chunk(&out, "IDAT", part);
     } else {
       data.clear();
-      put32(&data, (*sequence)++);
+      put32_big(&data, (*sequence)++);
       chunk(&out, "fdAT", data + part);
     }
   }

@@ -87,6 +87,11 @@ const char *const editor_help[] = {
     "escape (nothing selected) or close box: quit",
     nullptr};
 
+int32_t radius_within(double radius) {
+  if (!(radius > 0.0)) return 0;
+  return radius > INT32_MAX ? INT32_MAX : static_cast<int32_t>(radius);
+}
+
 void source_position(const SCENE_SOURCE &source, int64_t *x, int64_t *y) {
   *x = source.shape == SHAPE_CURVE ? source.x_offset : source.x;
   *y = source.shape == SHAPE_CURVE ? source.y_offset : source.y;
@@ -348,9 +353,7 @@ bool edit_by_key(VIEW_SCENE *scene, int pressed, int shifts, int at_x, int at_y,
     const int sign = ascii == '-' || scancode == KEY_MINUS_PAD ? -1 : 1;
     const int by = keypad ? step : 1;
     return selected_change(
-        [&](SCENE_SOURCE *s) {
-          s->radius = clamp32(std::max<int64_t>(0, static_cast<int64_t>(s->radius) + sign * by));
-        },
+        [&](SCENE_SOURCE *s) { s->radius = radius_within(static_cast<double>(s->radius) + sign * by); },
         GESTURE_RADIUS);
   }
   return false;

@@ -29,6 +29,10 @@ void edit_size(VIEW_SCENE *scene, SCENE_SIZE size);
  * undo takes back. */
 void discard_edits(VIEW_SCENE *scene);
 
+/* A radius as a source may hold it: held within 0 to INT32_MAX, none
+ * (not a number) as 0. */
+int32_t radius_within(double radius);
+
 /* Moves a source by (dx, dy): a point's x and y, a line's row or column, a
  * curve's origin; a flat level has no place and stays. */
 void move_source(SCENE_SOURCE *source, int64_t dx, int64_t dy);

@@ -11,25 +11,6 @@
 #define BOX_MARGIN 8  /* between the picture's edge and the box */
 #define BOX_PADDING 6 /* between the box's edge and the text */
 
-std::vector<std::string> wrap_text(const std::string &message, size_t columns) {
-  std::vector<std::string> lines;
-  if (columns == 0) columns = 1;
-  size_t start = 0;
-  while (start < message.size()) {
-    size_t end = start + columns;
-    if (end >= message.size()) {
-      lines.push_back(message.substr(start));
-      break;
-    }
-    size_t space = message.rfind(' ', end);
-    if (space != std::string::npos && space > start) end = space;
-    lines.push_back(message.substr(start, end - start));
-    start = end;
-    while (start < message.size() && message[start] == ' ') start++;
-  }
-  return lines;
-}
-
 void draw_error_box(BITMAP *target, const std::string &message, int scale) {
   const int inner = target->w - 2 * (BOX_MARGIN + BOX_PADDING);
   const int columns = inner / scaled_text_width("M", scale), line = scaled_line_height(scale);

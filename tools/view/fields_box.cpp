@@ -15,8 +15,8 @@
 #include "colour_picker.h"
 #include "colour_text.h"
 #include "dialog_run.h"
-#include "error_box.h"
 #include "input_queue.h"
+#include "view_text.h"
 
 namespace {
 

@@ -336,7 +336,7 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
     SCENE_SOURCE *source = &shown[static_cast<size_t>(scene->selected)];
     if (drag->resizing) {
       const double by = std::round(centre_distance(*source, drag->rows, x, y) - drag->from_distance);
-      source->radius = static_cast<int32_t>(std::max(0.0, std::min<double>(INT32_MAX, drag->from_radius + by)));
+      source->radius = radius_within(drag->from_radius + by);
       if (now.shifts & KB_CTRL_FLAG) source->radius = snap_radius(source->radius);
     } else {
       move_group(scene, window, drag, &shown, x - drag->start_x, y - drag->start_y, now.shifts);
@@ -374,8 +374,7 @@ void handle_mouse(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, const
           [&](SOURCES *sources, int32_t *) {
             for (int32_t k : chosen) {
               SCENE_SOURCE &s = (*sources)[static_cast<size_t>(k)];
-              const int64_t radius = static_cast<int64_t>(s.radius) + (notches > 0 ? by : -by);
-              s.radius = static_cast<int32_t>(radius < 0 ? 0 : radius > INT32_MAX ? INT32_MAX : radius);
+              s.radius = radius_within(static_cast<double>(s.radius) + (notches > 0 ? by : -by));
             }
           },
           false, GESTURE_RADIUS);

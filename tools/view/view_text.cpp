@@ -8,12 +8,30 @@
 #include <allegro.h>
 
 #include <algorithm>
-#include <vector>
-
-#include "error_box.h"
 
 #define LINE_GAP 2     /* pixels under a line of the font, at scale 1 */
 #define STRIP_MARGIN 2 /* above and below the strip's lines, at scale 1 */
+
+std::vector<std::string> wrap_text(const std::string &message, size_t columns, const std::string &indent) {
+  std::vector<std::string> lines;
+  std::string prefix;
+  size_t start = 0;
+  while (start < message.size()) {
+    const size_t room = columns > prefix.size() ? columns - prefix.size() : 1;
+    size_t end = start + room;
+    if (end >= message.size()) {
+      lines.push_back(prefix + message.substr(start));
+      break;
+    }
+    const size_t space = message.rfind(' ', end);
+    if (space != std::string::npos && space > start) end = space;
+    lines.push_back(prefix + message.substr(start, end - start));
+    start = end;
+    while (start < message.size() && message[start] == ' ') start++;
+    prefix = indent;
+  }
+  return lines;
+}
 
 int text_scale(int width) { return std::min(3, 1 + std::max(0, width) / 1280); }
 

@@ -8,8 +8,14 @@
 #define VIEW_VIEW_TEXT_H
 
 #include <string>
+#include <vector>
 
 struct BITMAP;
+
+/* message cut into lines of at most columns characters, at spaces where
+ * it can be, each line after the first starting with indent (counted in
+ * its columns). */
+std::vector<std::string> wrap_text(const std::string &message, size_t columns, const std::string &indent = "");
 
 /* The scale of text in a window width pixels wide: 1 below 1280, then one
  * more for every 1280 pixels, at most 3. */

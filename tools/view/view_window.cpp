@@ -32,7 +32,7 @@
  * circle's centre rounded down when zoomed out. */
 #define MARK_REACH 5
 
-int32_t render_threads(void) {
+int32_t window_threads(void) {
   unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? static_cast<int32_t>(cores) : 1;
 }
@@ -73,7 +73,7 @@ void say_zoom(VIEW_WINDOW *window) {
 /* Draws the window's pixels from (x, y), width x height. Returns false
  * without the memory for it. */
 static bool draw_part(VIEW_WINDOW *window, GRADIENT_LIST *list, int x, int y, int width, int height) {
-  return draw_view_part(window->picture, list, window->view, x, y, width, height, render_threads());
+  return draw_view_part(window->picture, list, window->view, x, y, width, height, window_threads());
 }
 
 static void draw_whole(VIEW_WINDOW *window, GRADIENT_LIST *list) {
@@ -175,15 +175,8 @@ void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
 static std::vector<std::string> wrapped_help(size_t columns) {
   std::vector<std::string> lines;
   for (int i = 0; editor_help[i]; i++) {
-    std::string rest = editor_help[i], indent;
-    while (rest.size() > columns) {
-      size_t cut = rest.rfind(' ', columns);
-      if (cut == std::string::npos || cut <= indent.size()) cut = columns;
-      lines.push_back(rest.substr(0, cut));
-      rest = "  " + rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
-      indent = "  ";
-    }
-    lines.push_back(rest);
+    const std::vector<std::string> wrapped = wrap_text(editor_help[i], columns, "  ");
+    lines.insert(lines.end(), wrapped.begin(), wrapped.end());
   }
   return lines;
 }

@@ -69,7 +69,7 @@ struct VIEW_WINDOW {
 };
 
 /* One thread per core: a large window redraws the sooner. */
-int32_t render_threads(void);
+int32_t window_threads(void);
 
 /* Puts message in the status line for MESSAGE_SECONDS. */
 void say(VIEW_WINDOW *window, const std::string &message);
