@@ -7,7 +7,8 @@ include(CMakePackageConfigHelpers)
 
 # The engine and the loader as compiled once for everything (CMakeLists.txt:
 # position-independent, only the functions marked GRADIENT_API exported).
-set(GRADIENT_OBJECTS $<TARGET_OBJECTS:gradient_engine_objects> $<TARGET_OBJECTS:gradient_scene_objects>)
+set(GRADIENT_OBJECTS $<TARGET_OBJECTS:gradient_core_objects> $<TARGET_OBJECTS:gradient_allegro_objects>
+  $<TARGET_OBJECTS:gradient_scene_objects>)
 add_library(gradient_shared SHARED ${GRADIENT_OBJECTS})
 add_library(gradient_static STATIC ${GRADIENT_OBJECTS})
 set_target_properties(gradient_shared PROPERTIES OUTPUT_NAME gradient EXPORT_NAME gradient

@@ -106,9 +106,10 @@ GRADIENT_API int32_t gradient_source_set(GRADIENT_SOURCE *source, int32_t shape,
 typedef int (*GRADIENT_CANCEL)(void *data);
 
 /* The cancel function of every render from the next one on, with data for
- * it; none (NULL) draws every picture whole. The default is
- * gradient_cancel_on_escape, which answers key[KEY_ESC]: while escape is
- * held down, each row gets only one more pixel. */
+ * it; none (NULL) draws every picture whole. Until one is set, a bitmap's
+ * render asks gradient_cancel_on_escape, which answers key[KEY_ESC] (while
+ * escape is held down, each row gets only one more pixel), and a buffer's
+ * (gradient_render_buffer) asks nothing. */
 GRADIENT_API void gradient_set_cancel(GRADIENT_CANCEL cancel, void *data);
 GRADIENT_API int gradient_cancel_on_escape(void *data);
 
@@ -153,8 +154,8 @@ GRADIENT_API void gradient_render_view(struct BITMAP *bitmap, GRADIENT_LIST *lis
  * pixel (i, j), at pixels + j * stride bytes + i pixels, gets the channels
  * gradient_render gives the picture's pixel (left + i, top + j). (0, 0)
  * draws the picture of width x height whole. The list is only read, with
- * threads as gradient_render_view; the cancel function cuts rows short as
- * there. Allegro need not be started. Returns -1, having drawn nothing, for
+ * threads as gradient_render_view; a cancel function set cuts rows short
+ * as there (none is asked until one is set). Allegro need not be started. Returns -1, having drawn nothing, for
  * no pixels or no list, a width or height below 1, an unknown format, or a
  * stride smaller than a row's bytes. */
 GRADIENT_API int32_t gradient_render_buffer(void *pixels, int32_t stride, int32_t width, int32_t height, int32_t format,

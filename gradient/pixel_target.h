@@ -1,14 +1,14 @@
 /*
  * Where a render's pixels go and how three channel values become what is
  * stored there: an Allegro bitmap, through makecol and putpixel or, when
- * that gives the same bitmap, straight into its memory at any colour depth;
- * or a caller's buffer in one of the engine's pixel formats.
+ * that gives the same bitmap, straight into its memory at any colour depth
+ * (bitmap_target.cpp); or a caller's buffer in one of the engine's pixel
+ * formats (pixel_target.cpp, which knows nothing of Allegro).
  */
 #ifndef GRADIENT_PIXEL_TARGET_H
 #define GRADIENT_PIXEL_TARGET_H
 
-#include <allegro.h>
-
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,11 +26,24 @@ enum PIXEL_WRITE {
   WRITE_PALETTE8,  /* 8 bits: the palette entry makecol finds, remembered for the palette */
 };
 
-/* makecol8's answers for one palette, found as pixels ask for them. */
-struct PALETTE_ANSWERS;
+/* makecol8's answers for one palette, found as pixels ask for them: for
+ * every 6-bit red, green and blue, its entry, or ANSWER_UNKNOWN until find
+ * has searched the palette for it. */
+#define PALETTE_KEYS (1 << 18)
+#define ANSWER_UNKNOWN 0xFFFF
+struct PALETTE_ANSWERS {
+  std::atomic<uint16_t> index[PALETTE_KEYS];
+  int (*find)(const PALETTE_ANSWERS *answers, int r, int g, int b);
+};
+
+struct BITMAP;
 
 struct PIXEL_TARGET {
-  BITMAP *bitmap;   /* or none, for a caller's buffer */
+  BITMAP *bitmap;        /* or none, for a caller's buffer */
+  uint8_t *const *lines; /* a bitmap's rows */
+  /* A bitmap's pixel stored as makecol and putpixel store it: the plain
+   * path's way, and every way for WRITE_PUTPIXEL. */
+  void (*put_pixel)(const PIXEL_TARGET *target, int32_t column, int32_t row, int r, int g, int b);
   uint8_t *buffer;  /* a buffer's first row */
   ptrdiff_t stride; /* bytes from a buffer's row to the next */
   int32_t width, height;
@@ -40,7 +53,7 @@ struct PIXEL_TARGET {
   int r_shift, g_shift, b_shift;
   uint32_t fixed_bits;                      /* WRITE_WORDS32: or'ed into each pixel (an opaque alpha) */
   uint32_t table[3][256];                   /* WRITE_WORDS16, WRITE_BYTES24: makecol of each channel alone */
-  const RGB_MAP *map;                       /* WRITE_RGB_MAP8 */
+  const unsigned char (*map)[32][32];       /* WRITE_RGB_MAP8: the program's rgb_map */
   std::shared_ptr<PALETTE_ANSWERS> palette; /* WRITE_PALETTE8 */
 };
 

@@ -2,14 +2,15 @@
  * The renderer: for every pixel, each source's distance, range test and
  * falloff factor, the channel sums in single precision, one makecol and one
  * putpixel (into a caller's buffer, the pixel format's bytes). Rows top
- * to bottom, columns left to right; once the cancel function says so (by
- * default, while the escape key is down) the rest of each row is skipped.
+ * to bottom, columns left to right; once the cancel function says so (for
+ * a bitmap by default, while the escape key is down) the rest of each row
+ * is skipped.
  *
- * This file holds the entry points, the distance of each shape, the curves'
- * preparation and the plain pixel-by-pixel path.
+ * This file holds the distance of each shape, the curves' preparation, the
+ * plain pixel-by-pixel path, the cancel function, the rows shared among
+ * threads and the entry point for a caller's buffer; it knows nothing of
+ * Allegro (render_bitmap.cpp holds the bitmaps' entry points).
  */
-#include <allegro.h>
-
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -51,8 +52,7 @@ float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *sour
   return source_distance(source, column, row, nullptr);
 }
 
-/* Brings every curve of the list to the bitmap's width and samples it. */
-static void prepare_curves(GRADIENT_LIST *list, int32_t width) {
+void prepare_curves(GRADIENT_LIST *list, int32_t width) {
   GRADIENT_SOURCE *source = list->head;
   for (int32_t i = 0; i < list->count && source; i++, source = source->next) {
     if (source->curve && source->curve->width != width) curve_set_width(source->curve, width);
@@ -91,17 +91,18 @@ void render_by_pixels(const PIXEL_TARGET *target, const GRADIENT_LIST *list, con
 /* The cancel function, set by any thread and read at the start of each
  * call: a render uses one throughout. */
 static std::mutex cancel_lock;
-static ROW_CANCEL cancel_setting = {gradient_cancel_on_escape, nullptr};
-
-int gradient_cancel_on_escape(void *) { return key[KEY_ESC] != 0; }
+static ROW_CANCEL cancel_setting = {nullptr, nullptr, nullptr};
+static bool cancel_was_set = false;
 
 void gradient_set_cancel(GRADIENT_CANCEL cancel, void *data) {
   std::lock_guard<std::mutex> hold(cancel_lock);
-  cancel_setting = {cancel, data};
+  cancel_setting = {cancel, data, nullptr};
+  cancel_was_set = true;
 }
 
-ROW_CANCEL row_cancel_now(void) {
+ROW_CANCEL row_cancel_set(bool *set) {
   std::lock_guard<std::mutex> hold(cancel_lock);
+  *set = cancel_was_set;
   return cancel_setting;
 }
 
@@ -116,12 +117,11 @@ static void render_rows(const PIXEL_TARGET *target, const GRADIENT_LIST *list, c
 /* Each thread takes every threads-th row: neighbouring rows cost about the
  * same, so the threads finish together. Rows are independent, the escape
  * key's effect included, and no two threads write the same row. */
-static void render_threads(const PIXEL_TARGET *target, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin,
-                           int32_t threads) {
+void render_target(const PIXEL_TARGET *target, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t threads,
+                   const ROW_CANCEL &cancel) {
   if (threads > target->height) threads = target->height;
   if (threads < 1) threads = 1;
   ROW_PLAN *plan = row_plan_create(list, target->width, target->height, origin);
-  const ROW_CANCEL cancel = row_cancel_now();
   std::vector<std::thread> helpers;
   int32_t started = 1;
   try {
@@ -138,27 +138,6 @@ static void render_threads(const PIXEL_TARGET *target, const GRADIENT_LIST *list
   row_plan_destroy(plan);
 }
 
-static void render_bitmap(BITMAP *bitmap, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t threads) {
-  PIXEL_TARGET target;
-  pixel_target_for_bitmap(&target, bitmap);
-  render_threads(&target, list, origin, threads);
-}
-
-void gradient_render(BITMAP *bitmap, GRADIENT_LIST *list) { gradient_render_threads(bitmap, list, 1); }
-
-void gradient_render_threads(BITMAP *bitmap, GRADIENT_LIST *list, int32_t threads) {
-  if (!bitmap || !list) return;
-  prepare_curves(list, bitmap->w);
-  const PICTURE_ORIGIN origin = {0, 0, false};
-  render_bitmap(bitmap, list, &origin, threads);
-}
-
-void gradient_render_view(BITMAP *bitmap, GRADIENT_LIST *list, int32_t left, int32_t top, int32_t threads) {
-  if (!bitmap || !list) return;
-  const PICTURE_ORIGIN origin = {left, top, true};
-  render_bitmap(bitmap, list, &origin, threads);
-}
-
 int32_t gradient_render_buffer(void *pixels, int32_t stride, int32_t width, int32_t height, int32_t format,
                                const GRADIENT_LIST *list, int32_t left, int32_t top, int32_t threads) {
   PIXEL_TARGET target;
@@ -166,6 +145,7 @@ int32_t gradient_render_buffer(void *pixels, int32_t stride, int32_t width, int3
       pixel_target_for_buffer(&target, pixels, stride, width, height, format) != 0)
     return -1;
   const PICTURE_ORIGIN origin = {left, top, true};
-  render_threads(&target, list, &origin, threads);
+  bool set = false;
+  render_target(&target, list, &origin, threads, row_cancel_set(&set));
   return 0;
 }

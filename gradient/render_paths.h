@@ -9,8 +9,6 @@
 #ifndef GRADIENT_RENDER_PATHS_H
 #define GRADIENT_RENDER_PATHS_H
 
-#include <allegro.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -49,17 +47,30 @@ struct PICTURE_ORIGIN {
   bool own_curve_rows;
 };
 
-/* The cancel function as it stood when a call began. The default is asked
- * by reading key[KEY_ESC] in place, no slower than before there was a
- * choice. */
+/* The cancel function as it stood when a call began. Escape, the default
+ * for bitmaps, is asked by reading its byte of the key state in place (a
+ * flag), no slower than before there was a choice. */
 struct ROW_CANCEL {
   GRADIENT_CANCEL cancel;
   void *data;
+  const volatile char *flag; /* or none */
 };
-ROW_CANCEL row_cancel_now(void);
-inline bool row_cut(const ROW_CANCEL &c) {
-  return c.cancel == gradient_cancel_on_escape ? key[KEY_ESC] != 0 : c.cancel && c.cancel(c.data) != 0;
-}
+inline bool row_cut(const ROW_CANCEL &c) { return c.flag ? *c.flag != 0 : c.cancel && c.cancel(c.data) != 0; }
+
+/* The cancel function gradient_set_cancel set as a call begins, and in
+ * *set whether any was: with none, a bitmap's render asks escape, and a
+ * buffer's nothing (a program without Allegro has no keys to read). */
+ROW_CANCEL row_cancel_set(bool *set);
+
+/* Brings every curve of the list to the width and samples it. */
+void prepare_curves(GRADIENT_LIST *list, int32_t width);
+
+/* Draws the picture into the target, its pixel (i, j) the picture's
+ * (origin's left + i, top + j), the rows shared among threads threads,
+ * asking cancel as it goes. */
+struct PIXEL_TARGET;
+void render_target(const PIXEL_TARGET *target, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t threads,
+                   const ROW_CANCEL &cancel);
 
 /* The row of a curve at any column, as its table would hold it. */
 int32_t curve_row_at(const GRADIENT_CURVE *curve, int64_t column);

@@ -42,8 +42,6 @@
  * - Writing the packed colour straight into the bitmap's row is what
  *   makecol and putpixel would do, under the conditions of pixel_target.h.
  */
-#include <allegro.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -338,8 +336,8 @@ void write_row(const ROW_STATE *state, int32_t row) {
     return;
   }
   for (int32_t c = 0; c < width; c++) {
-    putpixel(target->bitmap, c, row,
-             makecol(channel_value(state->r[c]), channel_value(state->g[c]), channel_value(state->b[c])));
+    target->put_pixel(target, c, row, channel_value(state->r[c]), channel_value(state->g[c]),
+                      channel_value(state->b[c]));
     if (row_cut(state->cancel)) return;
   }
 }

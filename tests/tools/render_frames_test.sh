@@ -170,14 +170,15 @@ status=0
   fail "out of memory gave status $status: $(cat err)"
 [ "$(cat kept.apng)" = old ] && [ -z "$(ls -A | grep '^\.gradient-')" ] || fail "out of memory left a trace"
 # ... and never the number of frames: a 1x1 loop of 240,000 frames peaks
-# where one of 4,800 does (a slot a frame would add 8 MB).
+# where one of 4,800 does, give or take what threads and the allocator keep
+# (a slot a frame would add 8 MB).
 peak() { /usr/bin/time -f %M "$RENDER" "$1" "$2" 2>&1 >/dev/null | tail -1; }
 for d in 20 1000; do
   printf 'width = 1\nheight = 1\nduration = %s\nfps = 240\n[[source]]\nshape = "point"\nx = 0\ny = 0\n' $d >loop-$d.toml
   printf 'color = [255, 200, 100]\nradius = 30\nanimate.x = [[0, 0], [1, 54]]\n' >>loop-$d.toml
 done
 short=$(peak loop-20.toml loop-20.apng) long=$(peak loop-1000.toml loop-1000.apng)
-[ "$long" -lt $((short + 2048)) ] || fail "a longer loop took more memory: $short KB, then $long KB"
+[ "$long" -lt $((short + 4096)) ] || fail "a longer loop took more memory: $short KB, then $long KB"
 
 # Misuse: status 2 and nothing written.
 refused() { # MESSAGE ARGS...
