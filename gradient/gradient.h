@@ -26,6 +26,14 @@ typedef struct GRADIENT_LIST GRADIENT_LIST;
 /* What the shared library exports: these functions and nothing else. */
 #define GRADIENT_API __attribute__((visibility("default")))
 
+/* The version of these headers; gradient_version() gives the library's,
+ * as "MAJOR.MINOR.PATCH", which may be newer. The build checks them
+ * against debian/changelog, where the version is kept. */
+#define GRADIENT_VERSION_MAJOR 2
+#define GRADIENT_VERSION_MINOR 1
+#define GRADIENT_VERSION_PATCH 0
+GRADIENT_API const char *gradient_version(void);
+
 /* What a source measures its distance to. */
 #define SHAPE_FLAT 0  /* a fixed level over the whole bitmap */
 #define SHAPE_POINT 1 /* the point (x, y) */

@@ -1,10 +1,11 @@
 /*
  * The source list: order, count, the fields stored and normalised on the
- * way in, clearing, and calls without a list.
+ * way in, clearing, and calls without a list; and the library's version.
  */
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "allocations.h"
 #include "gradient.h"
@@ -116,6 +117,14 @@ TEST(List, OperationsWithoutAListFail) {
   EXPECT_TRUE(watch.is_live(curve)) << "the curve stays with the caller";
   curve_destroy(curve);
   EXPECT_EQ(0u, watch.live_blocks());
+}
+
+/* The library and its headers say the version debian/changelog keeps. */
+TEST(Version, IsTheChangelogs) {
+  EXPECT_STREQ(CHANGELOG_VERSION, gradient_version());
+  EXPECT_EQ(std::to_string(GRADIENT_VERSION_MAJOR) + "." + std::to_string(GRADIENT_VERSION_MINOR) + "." +
+                std::to_string(GRADIENT_VERSION_PATCH),
+            gradient_version());
 }
 
 }  // namespace
