@@ -8,8 +8,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
-#include <new>
 
 #include "gradient.h"
 

@@ -9,9 +9,9 @@
  * Text larger than one request the server takes goes in parts, both ways,
  * by the INCR protocol of the ICCCM: the property first says INCR, then
  * each part replaces it once the reader has deleted the last, and an empty
- * part ends the text. An X error on these connections (a reader gone
- * mid-transfer, say) is noted and passed over: it must never end the
- * viewer, which would lose unsaved edits.
+ * part ends the text. A reader gone mid-transfer is an X error, which the
+ * viewer passes over (x11_window.h); its transfer is dropped once it has
+ * been quiet for a while.
  */
 #include "clipboard.h"
 
@@ -62,21 +62,6 @@ Window owner_window = None;
 std::vector<TRANSFER> transfers;
 std::thread server;
 std::atomic<bool> stopping{false};
-
-/* Errors on our connections are passed over; others go to whoever
- * handled them before. The handler may run on any thread. */
-std::atomic<Display *> owning{nullptr}, reader{nullptr};
-XErrorHandler earlier_handler = nullptr;
-
-int pass_over_error(Display *display, XErrorEvent *error) {
-  if (display == owning.load() || display == reader.load() || !earlier_handler) return 0;
-  return earlier_handler(display, error);
-}
-
-void handle_errors_once(void) {
-  static std::once_flag installed;
-  std::call_once(installed, [] { earlier_handler = XSetErrorHandler(pass_over_error); });
-}
 
 /* The most bytes of a part for this server's largest request. */
 size_t part_size(Display *display) {
@@ -258,13 +243,11 @@ std::string read_selection(Display *display, Window window, std::string *text) {
 }  // namespace
 
 std::string clipboard_put(const std::string &text) {
-  handle_errors_once();
   {
     std::lock_guard<std::mutex> hold(lock);
     if (!owner) {
       owner = XOpenDisplay(nullptr);
       if (!owner) return "no X server to hold the clipboard";
-      owning = owner;
       owner_window = XCreateSimpleWindow(owner, DefaultRootWindow(owner), 0, 0, 1, 1, 0, 0, 0);
     }
     owned_text = std::make_shared<const std::string>(text);
@@ -278,10 +261,8 @@ std::string clipboard_put(const std::string &text) {
 }
 
 std::string clipboard_get(std::string *text) {
-  handle_errors_once();
   Display *display = XOpenDisplay(nullptr);
   if (!display) return "no X server to read the clipboard from";
-  reader = display;
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   std::string read;
   std::string why;
@@ -292,7 +273,6 @@ std::string clipboard_get(std::string *text) {
   }
   XDestroyWindow(display, window);
   XCloseDisplay(display);
-  reader = nullptr;
   if (why.empty()) *text = std::move(read);
   return why;
 }
@@ -304,5 +284,4 @@ void clipboard_close(void) {
   }
   if (owner) XCloseDisplay(owner);
   owner = nullptr;
-  owning = nullptr;
 }

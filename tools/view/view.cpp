@@ -339,6 +339,7 @@ int main(int argc, char **argv) {
   set_close_button_callback(on_close_button);
   /* After the library's start-up, which has handlers of its own. */
   quit_on_signals();
+  pass_over_x_errors();
   VIEW_WINDOW window;
   window.view.picture_width = picture_w;
   window.view.picture_height = picture_h;

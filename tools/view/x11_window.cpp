@@ -9,6 +9,8 @@
 #include <allegro.h>
 #include <xalleg.h>
 
+#include <cstdio>
+
 /* Whether text is well-formed UTF-8 (no overlong forms checked: X only
  * shows it). */
 static bool is_utf8(const std::string &text) {
@@ -69,6 +71,16 @@ void set_pointer_shape(POINTER_SHAPE shape) {
   }
   XUNLOCK();
 }
+
+static int say_x_error(Display *display, XErrorEvent *error) {
+  char text[256];
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  fprintf(stderr, "gradient-view: an X error passed over: %s (request %d.%d)\n", text, error->request_code,
+          error->minor_code);
+  return 0;
+}
+
+void pass_over_x_errors(void) { XSetErrorHandler(say_x_error); }
 
 void flush_display(void) {
   if (!system_driver || system_driver->id != SYSTEM_XWINDOWS) return;

@@ -31,6 +31,12 @@ void set_pointer_shape(POINTER_SHAPE shape);
  * the library's next look at its connection (up to 10 ms later). */
 void flush_display(void);
 
+/* From now on an X error, on any connection of the program's, is said on
+ * standard error and passed over, where Xlib would end the program and
+ * lose every unsaved edit: a reader of the clipboard gone mid-transfer,
+ * say, is no reason to stop. */
+void pass_over_x_errors(void);
+
 /* Why the library could not start on display: its own error when it gave
  * one, else what a connection to the X server itself says. */
 std::string display_problem(const char *display);
