@@ -117,7 +117,12 @@ void give_next_part(const XPropertyEvent &event) {
     TRANSFER &transfer = transfers[i];
     if (transfer.requestor != event.window || transfer.property != event.atom) continue;
     if (transfer.ended) {
+      /* The reader took the empty part: done, and its window's changes
+       * are of no more interest unless another transfer goes there. */
+      const Window requestor = transfer.requestor;
       transfers.erase(transfers.begin() + static_cast<long>(i));
+      if (std::none_of(transfers.begin(), transfers.end(), [&](const TRANSFER &t) { return t.requestor == requestor; }))
+        XSelectInput(owner, requestor, NoEventMask);
       return;
     }
     const size_t part = std::min(part_size(owner), transfer.text->size() - transfer.offset);
@@ -128,7 +133,6 @@ void give_next_part(const XPropertyEvent &event) {
     transfer.ended = part == 0;
     transfer.last = Clock::now();
     XFlush(owner);
-    if (transfer.ended) XSelectInput(owner, transfer.requestor, NoEventMask);
     return;
   }
 }
