@@ -679,16 +679,17 @@ bool same_order(const SCENE_DOCUMENT *document) {
 
 }  // namespace
 
-int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const char *text, size_t size,
-                            SCENE_ERROR *error) {
+int32_t scene_document_load_fault(SCENE_DOCUMENT *document, const char *name, const char *text, size_t size,
+                                  SCENE_FAULT *fault) {
   if (!name) name = "<scene>";
-  if (!text && size > 0) {
-    scene_report(error, name, 0, 0, "no scene given");
+  const auto failed = [&](const std::string &what) {
+    if (fault) *fault = SCENE_FAULT{name, 0, 0, 0, what};
     return -1;
-  }
+  };
+  if (!text && size > 0) return failed("no scene given");
   try {
     SCENE_READ scene;
-    if (scene_read(name, text, size, &scene, error) != 0) return -1;
+    if (scene_read_fault(name, text, size, &scene, fault) != 0) return -1;
     std::string whole(text ? text : "", size);
     std::shared_ptr<SCENE_LAYOUT> layout = read_layout(scene.table, whole);
     layout->width = scene.width;
@@ -704,9 +705,16 @@ int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const ch
     document->sources = std::move(scene.sources);
     return 0;
   } catch (const std::bad_alloc &) {
-    scene_report(error, name, 0, 0, "out of memory");
-    return -1;
+    return failed("out of memory");
   }
+}
+
+int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const char *text, size_t size,
+                            SCENE_ERROR *error) {
+  SCENE_FAULT fault;
+  if (scene_document_load_fault(document, name, text, size, &fault) == 0) return 0;
+  scene_fault_report(error, fault);
+  return -1;
 }
 
 int32_t scene_document_load_fd(SCENE_DOCUMENT *document, int fd, const char *name, SCENE_ERROR *error) {

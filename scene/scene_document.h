@@ -37,6 +37,7 @@
 #include "number_text.h"
 #include "scene.h"
 #include "scene_edit.h"
+#include "scene_messages.h"
 #include "scene_schema.h"
 #include "scene_source.h"
 
@@ -63,6 +64,11 @@ struct SCENE_DOCUMENT {
  * document left as it was. */
 int32_t scene_document_load(SCENE_DOCUMENT *document, const char *name, const char *text, size_t size,
                             SCENE_ERROR *error);
+
+/* The same, the refusal in *fault (when given) as its parts, for a caller
+ * that says it in its own words. */
+int32_t scene_document_load_fault(SCENE_DOCUMENT *document, const char *name, const char *text, size_t size,
+                                  SCENE_FAULT *fault);
 
 /* The same from the open file descriptor fd, read to its end (within
  * SCENE_MAX_BYTES) and left open. */

@@ -73,19 +73,13 @@ std::string table_with(const SCENE_SOURCE &s, const std::string &key, const std:
   return text;
 }
 
-/* The loader's message about a table of ours, made the document's: its
- * name, the source's number and the key (unless the message begins with
- * it), without a place in a text the caller never saw. */
+/* What the loader found wrong with a table of ours, made the document's:
+ * its name, the source's number and the key (unless what is wrong begins
+ * with it), without a place in a text the caller never saw. */
 void report_refused(SCENE_ERROR *error, const SCENE_DOCUMENT *document, int32_t index, const std::string &key,
-                    const char *message) {
-  std::string what = message;
-  const size_t place = what.find(": ");
-  if (place != std::string::npos) what.erase(0, place + 2);
-  const std::string ours = "source 1: ";
-  if (what.compare(0, ours.size(), ours) == 0) what.erase(0, ours.size());
-  const bool names_key = what.compare(0, key.size() + 2, "\"" + key + "\"") == 0;
-  scene_report(error, document->name.c_str(), 0, 0,
-               "source " + std::to_string(index + 1) + ": " + (names_key ? "" : key + ": ") + what);
+                    const SCENE_FAULT &fault) {
+  const bool names_key = fault.what.compare(0, key.size() + 2, "\"" + key + "\"") == 0;
+  scene_fault_report(error, SCENE_FAULT{document->name, 0, 0, index + 1, (names_key ? "" : key + ": ") + fault.what});
 }
 
 bool valid_index(const SCENE_DOCUMENT *document, int32_t index) {
@@ -176,9 +170,9 @@ int32_t scene_edit_set(SCENE_DOCUMENT *document, int32_t index, const char *key,
     }
     const std::string text = table_with(source, key, value);
     SCENE_DOCUMENT one;
-    SCENE_ERROR refused;
-    if (scene_document_load(&one, "value", text.data(), text.size(), &refused) != 0) {
-      report_refused(error, document, index, key, refused.message);
+    SCENE_FAULT refused;
+    if (scene_document_load_fault(&one, "value", text.data(), text.size(), &refused) != 0) {
+      report_refused(error, document, index, key, refused);
       return -1;
     }
     if (one.sources.size() != 1) {

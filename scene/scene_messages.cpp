@@ -107,3 +107,8 @@ void scene_report(SCENE_ERROR *error, const char *name, int32_t line, int32_t co
   std::string message = shown_name(name, rest.size() < most - least_name ? most - rest.size() : least_name) + rest;
   snprintf(error->message, sizeof error->message, "%s", message.c_str());
 }
+
+void scene_fault_report(SCENE_ERROR *error, const SCENE_FAULT &fault) {
+  const std::string source = fault.source > 0 ? "source " + std::to_string(fault.source) + ": " : "";
+  scene_report(error, fault.name.c_str(), fault.line, fault.column, source + fault.what);
+}

@@ -30,4 +30,18 @@ std::string scene_alternatives(const std::vector<std::string_view> &names);
  * for line 0: the name escaped, and shortened so that the rest fits. */
 void scene_report(SCENE_ERROR *error, const char *name, int32_t line, int32_t column, const std::string &what);
 
+/* A refusal as its parts, for a caller that shows it in its own words:
+ * the text's name, the place (line 0 for none), the source it is about
+ * (from 1; 0 for the scene itself) and what is wrong. */
+struct SCENE_FAULT {
+  std::string name;
+  int32_t line = 0, column = 0;
+  int32_t source = 0;
+  std::string what;
+};
+
+/* The fault as a SCENE_ERROR (when given): "NAME:LINE:COLUMN: source N:
+ * what", each part there only when the fault has it. */
+void scene_fault_report(SCENE_ERROR *error, const SCENE_FAULT &fault);
+
 #endif

@@ -18,15 +18,13 @@
 
 namespace {
 
-/* The first problem found, where it is; thrown out of the reading step. */
+/* The first problem found, where it is and which source's (from 1; 0 for
+ * the scene's own keys); thrown out of the reading step. */
 struct Problem {
   toml::source_position where;
+  int32_t source;
   std::string what;
 };
-
-[[noreturn]] void fail(const toml::source_region &where, std::string what) {
-  throw Problem{where.begin, std::move(what)};
-}
 
 const char *type_name(const toml::node &node) {
   switch (node.type()) {
@@ -58,14 +56,14 @@ std::vector<std::pair<const toml::key *, const toml::node *>> in_file_order(cons
   return entries;
 }
 
-/* Reads values for the messages of one table: "source 3: " before each,
- * and key names given in full ("curve.scale"). */
+/* Reads values for the messages of one table: source 3's, say (0 for
+ * the scene's own), with key names given in full ("curve.scale"). */
 class Reader {
  public:
-  explicit Reader(std::string prefix) : prefix_(std::move(prefix)) {}
+  explicit Reader(int32_t source) : source_(source) {}
 
   [[noreturn]] void fail_at(const toml::source_region &where, const std::string &what) const {
-    fail(where, prefix_ + what);
+    throw Problem{where.begin, source_, what};
   }
 
   void unknown_key(const toml::key &key, const std::vector<std::string_view> &names) const {
@@ -139,7 +137,7 @@ class Reader {
   }
 
  private:
-  std::string prefix_;
+  int32_t source_;
 };
 
 /* One of names, given as a string; its index. */
@@ -402,7 +400,7 @@ void read_source_key(const Reader &reader, const std::string &name, const toml::
 }
 
 SCENE_SOURCE read_source(const toml::node &node, size_t number) {
-  Reader reader("source " + std::to_string(number) + ": ");
+  Reader reader(static_cast<int32_t>(std::min<size_t>(number, INT32_MAX))); /* 64 MiB holds far fewer */
   const auto *table = node.as_table();
   if (!table) reader.fail_at(node.source(), std::string("must be a table ([[source]]), not ") + type_name(node));
   const toml::node *shape = table->get("shape");
@@ -431,7 +429,7 @@ SCENE_SOURCE read_source(const toml::node &node, size_t number) {
 }
 
 void read_scene(const toml::table &document, SCENE_READ *scene) {
-  const Reader reader("");
+  const Reader reader(0);
   for (const auto &[key, value] : in_file_order(document)) {
     const std::string name(key->str());
     if (name == "width") {
@@ -476,30 +474,40 @@ std::string scene_too_large(void) {
          std::to_string(SCENE_MAX_BYTES) + " bytes";
 }
 
-int32_t scene_read(const char *name, const char *text, size_t size, SCENE_READ *read, SCENE_ERROR *error) {
-  if (size > SCENE_MAX_BYTES) {
-    scene_report(error, name, 0, 0, scene_too_large());
+int32_t scene_read_fault(const char *name, const char *text, size_t size, SCENE_READ *read, SCENE_FAULT *fault) {
+  SCENE_FAULT found;
+  found.name = name;
+  const auto failed = [&](int64_t line, int64_t column, int32_t source, std::string what) {
+    found.line = clamp_to_int32(static_cast<toml::source_index>(line));
+    found.column = clamp_to_int32(static_cast<toml::source_index>(column));
+    found.source = source;
+    found.what = std::move(what);
+    if (fault) *fault = std::move(found);
     return -1;
-  }
+  };
+  if (size > SCENE_MAX_BYTES) return failed(0, 0, 0, scene_too_large());
   KEY_CHAIN_PLACE chain;
-  if (find_long_key_chain(text, size, SCENE_MAX_KEY_PARTS, &chain)) {
-    scene_report(error, name, clamp_to_int32(static_cast<toml::source_index>(chain.line)),
-                 clamp_to_int32(static_cast<toml::source_index>(chain.column)),
-                 "a dotted key of more than " + std::to_string(SCENE_MAX_KEY_PARTS) +
-                     " parts; expected a key of at most 3 (as in source.curve.scale)");
-    return -1;
-  }
+  if (find_long_key_chain(text, size, SCENE_MAX_KEY_PARTS, &chain))
+    return failed(static_cast<int64_t>(chain.line), static_cast<int64_t>(chain.column), 0,
+                  "a dotted key of more than " + std::to_string(SCENE_MAX_KEY_PARTS) +
+                      " parts; expected a key of at most 3 (as in source.curve.scale)");
   try {
     read->table = toml::parse(std::string_view(text ? text : "", size), std::string_view(name));
     read_scene(read->table, read);
     return 0;
   } catch (const toml::parse_error &e) {
     const toml::source_position &where = e.source().begin;
-    scene_report(error, name, clamp_to_int32(where.line), clamp_to_int32(where.column), std::string(e.description()));
+    return failed(where.line, where.column, 0, std::string(e.description()));
   } catch (const Problem &problem) {
-    scene_report(error, name, clamp_to_int32(problem.where.line), clamp_to_int32(problem.where.column), problem.what);
+    return failed(problem.where.line, problem.where.column, problem.source, problem.what);
   } catch (const std::bad_alloc &) {
-    scene_report(error, name, 0, 0, "out of memory");
+    return failed(0, 0, 0, "out of memory");
   }
+}
+
+int32_t scene_read(const char *name, const char *text, size_t size, SCENE_READ *read, SCENE_ERROR *error) {
+  SCENE_FAULT fault;
+  if (scene_read_fault(name, text, size, read, &fault) == 0) return 0;
+  scene_fault_report(error, fault);
   return -1;
 }

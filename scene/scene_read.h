@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scene.h"
+#include "scene_messages.h"
 #include "scene_source.h"
 #include "toml_parser.h"
 
@@ -28,6 +29,9 @@ struct SCENE_READ {
  * SCENE_MAX_KEY_PARTS parts) into *read. Returns 0, or -1 with error (when
  * given) saying why, name standing for the file. */
 int32_t scene_read(const char *name, const char *text, size_t size, SCENE_READ *read, SCENE_ERROR *error);
+
+/* The same, the refusal in *fault (when given) as its parts. */
+int32_t scene_read_fault(const char *name, const char *text, size_t size, SCENE_READ *read, SCENE_FAULT *fault);
 
 /* "larger than 64 MiB; expected a scene of at most 67108864 bytes" */
 std::string scene_too_large(void);

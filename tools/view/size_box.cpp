@@ -13,12 +13,10 @@ std::vector<std::string> size_box_values(int32_t width, int32_t height) {
   return {std::to_string(width), std::to_string(height)};
 }
 
-/* The loader's message without the place in a text the user never saw
- * ("box:1:9: "), when it speaks of the key; else plain words. */
-static std::string why_refused(const SCENE_ERROR &error, const std::string &key, const std::string &typed) {
-  std::string what = error.message;
-  const size_t place = what.find(": ");
-  if (what.compare(0, 4, "box:") == 0 && place != std::string::npos) what.erase(0, place + 2);
+/* What the loader found wrong, without the place in a text the user never
+ * saw, when it speaks of the key; else plain words. */
+static std::string why_refused(const SCENE_FAULT &fault, const std::string &key, const std::string &typed) {
+  const std::string &what = fault.what;
   if (what.compare(0, key.size() + 2, "\"" + key + "\"") == 0) return what;
   if (typed.find_first_not_of(" \t") == std::string::npos) return key + ": the field is empty";
   return key + ": \"" + typed + "\" is not a whole number";
@@ -28,13 +26,13 @@ std::string size_from_box(const std::vector<std::string> &values, int32_t *width
   const std::vector<std::string> keys = size_box_keys();
   *bad_field = -1;
   std::string text;
-  SCENE_ERROR error;
+  SCENE_FAULT fault;
   for (size_t i = 0; i < keys.size(); i++) {
     const std::string line = keys[i] + " = " + (i < values.size() ? values[i] : "") + "\n";
     SCENE_DOCUMENT one;
-    if (scene_document_load(&one, "box", line.data(), line.size(), &error) != 0) {
+    if (scene_document_load_fault(&one, "box", line.data(), line.size(), &fault) != 0) {
       *bad_field = static_cast<int>(i);
-      return why_refused(error, keys[i], i < values.size() ? values[i] : "");
+      return why_refused(fault, keys[i], i < values.size() ? values[i] : "");
     }
     if (!one.sources.empty()) {
       *bad_field = static_cast<int>(i);
@@ -43,10 +41,13 @@ std::string size_from_box(const std::vector<std::string> &values, int32_t *width
     text += line;
   }
   SCENE_DOCUMENT both;
-  if (scene_document_load(&both, "box", text.data(), text.size(), &error) != 0) {
-    std::string what = error.message;
-    if (what.compare(0, 5, "box: ") == 0) what.erase(0, 5);
-    return what;
+  if (scene_document_load_fault(&both, "box", text.data(), text.size(), &fault) != 0) {
+    if (fault.line > 0) {
+      SCENE_ERROR error;
+      scene_fault_report(&error, fault);
+      return error.message;
+    }
+    return (fault.source > 0 ? "source " + std::to_string(fault.source) + ": " : "") + fault.what;
   }
   *width = both.width;
   *height = both.height;

@@ -79,15 +79,11 @@ std::string not_a_value(const std::string &key, const std::string &typed) {
   return key + ": " + shown + " is not a number";
 }
 
-/* The loader's message for a value it read and refused, without the
- * place in a text the user never saw; or, for a field that is not a value
- * at all, plain words. */
-std::string why_refused(const SCENE_ERROR &error, const std::string &key, const std::string &typed) {
-  const std::string place = "box:" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": ";
-  const std::string ours = "source 1: ";
-  std::string what = error.message;
-  if (what.compare(0, place.size(), place) == 0) what.erase(0, place.size());
-  if (what.compare(0, ours.size(), ours) == 0) return what.substr(ours.size());
+/* What the loader found wrong with a value of the source it read, without
+ * the place in a text the user never saw; or, for a field that is not a
+ * value at all (the text itself would not parse), plain words. */
+std::string why_refused(const SCENE_FAULT &fault, const std::string &key, const std::string &typed) {
+  if (fault.source == 1) return fault.what;
   return not_a_value(key, typed);
 }
 
@@ -102,7 +98,7 @@ std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::stri
     return "";
   }
   const std::vector<std::string> keys = source_box_keys(was.shape);
-  SCENE_ERROR error;
+  SCENE_FAULT fault;
   /* Each changed field on its own among the source's own values: the
    * first that the loader refuses is the one to mark. */
   for (size_t i = 0; i < keys.size() && i < values.size(); i++) {
@@ -111,9 +107,9 @@ std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::stri
     one[i] = values[i];
     const std::string text = box_table(was.shape, keys, one);
     SCENE_DOCUMENT box;
-    if (scene_document_load(&box, "box", text.data(), text.size(), &error) != 0) {
+    if (scene_document_load_fault(&box, "box", text.data(), text.size(), &fault) != 0) {
       *bad_field = static_cast<int>(i);
-      return why_refused(error, keys[i], values[i]);
+      return why_refused(fault, keys[i], values[i]);
     }
     if (box.sources.size() != 1) {
       *bad_field = static_cast<int>(i);
@@ -122,7 +118,7 @@ std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::stri
   }
   const std::string text = box_table(was.shape, keys, values);
   SCENE_DOCUMENT box;
-  if (scene_document_load(&box, "box", text.data(), text.size(), &error) != 0 || box.sources.size() != 1)
+  if (scene_document_load_fault(&box, "box", text.data(), text.size(), &fault) != 0 || box.sources.size() != 1)
     return "the fields do not make a source together"; /* each was good alone: no key depends on another */
   *now = box.sources[0];
   now->origin = was.origin;
