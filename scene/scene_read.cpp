@@ -476,8 +476,8 @@ std::string scene_too_large(void) {
 
 int32_t scene_read_fault(const char *name, const char *text, size_t size, SCENE_READ *read, SCENE_FAULT *fault) {
   SCENE_FAULT found;
-  found.name = name;
   const auto failed = [&](int64_t line, int64_t column, int32_t source, std::string what) {
+    found.name = name;
     found.line = clamp_to_int32(static_cast<toml::source_index>(line));
     found.column = clamp_to_int32(static_cast<toml::source_index>(column));
     found.source = source;

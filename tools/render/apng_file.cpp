@@ -81,6 +81,8 @@ std::string frame_data(const SCENE_ANIMATION *animation, int32_t frame, int32_t 
   std::string data;
   bool drawn = deflateInit(&stream, 5) == Z_OK;
   try {
+    /* The row above a band's first: the last of the band before (none
+     * above the picture's first, as zeros). */
     std::vector<unsigned char> band(row * static_cast<size_t>(rows)), above(row, 0), filtered(row + 1);
     for (int32_t top = 0; top < height && drawn; top += rows) {
       const int32_t count = std::min(rows, height - top);
@@ -88,13 +90,15 @@ std::string frame_data(const SCENE_ANIMATION *animation, int32_t frame, int32_t 
                              1);
       for (int32_t y = 0; y < count && drawn; y++) {
         const unsigned char *line = band.data() + row * static_cast<size_t>(y);
+        const unsigned char *up = y > 0 ? line - row : above.data();
         filtered[0] = 2;
-        for (size_t i = 0; i < row; i++) filtered[1 + i] = static_cast<unsigned char>(line[i] - above[i]);
-        std::copy(line, line + row, above.begin());
+        for (size_t i = 0; i < row; i++) filtered[1 + i] = static_cast<unsigned char>(line[i] - up[i]);
         stream.next_in = filtered.data();
         stream.avail_in = static_cast<uInt>(filtered.size());
         drawn = deflate_into(&stream, Z_NO_FLUSH, &data);
       }
+      const unsigned char *last = band.data() + row * static_cast<size_t>(count - 1);
+      std::copy(last, last + row, above.begin());
     }
     if (drawn) drawn = deflate_into(&stream, Z_FINISH, &data);
   } catch (const std::bad_alloc &) {

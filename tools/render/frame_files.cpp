@@ -73,7 +73,7 @@ void write_frames(FRAME_WORK *work) {
     const std::string name = frame_name(*work->names, n);
     std::string why = write_frame(work, n, name);
     std::lock_guard<std::mutex> hold(work->lock);
-    bool written = why.empty();
+    const bool written = why.empty();
     if (written && !work->room_checked) {
       work->room_checked = true;
       why = room_for(name, static_cast<int64_t>(work->last) - work->first + 1 - (work->done + 1));
