@@ -23,6 +23,7 @@
 #include "picture_part.h"
 #include "scene_document.h"
 #include "source_geometry.h"
+#include "source_status.h"
 #include "view_text.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 namespace {
 
-VIEW_SCENE scene_at(const char *path, bool changed) {
-  VIEW_SCENE scene;
+EDIT_SCENE scene_at(const char *path, bool changed) {
+  EDIT_SCENE scene;
   scene.path = path;
   scene.has_good = true;
   scene.document.sources.resize(1);
@@ -21,7 +21,7 @@ VIEW_SCENE scene_at(const char *path, bool changed) {
 }
 
 TEST(QuitGuard, NamesTheScenesWithUnsavedChanges) {
-  std::vector<VIEW_SCENE> scenes;
+  std::vector<EDIT_SCENE> scenes;
   scenes.push_back(scene_at("/some/where/first.toml", true));
   scenes.push_back(scene_at("second.toml", false));
   scenes.push_back(scene_at("third.toml", true));
@@ -38,7 +38,7 @@ TEST(QuitGuard, NamesTheScenesWithUnsavedChanges) {
 }
 
 TEST(QuitGuard, QuitsAtOnceWithNothingUnsaved) {
-  std::vector<VIEW_SCENE> scenes;
+  std::vector<EDIT_SCENE> scenes;
   scenes.push_back(scene_at("first.toml", false));
   VIEW_WINDOW window;
   VIEW_REQUEST request;

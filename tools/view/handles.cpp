@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "colour_text.h"
 #include "scene_document.h"
 #include "source_geometry.h"
 
@@ -101,9 +100,6 @@ void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected, const PICTUR
   }
 }
 
-/* A float as the file would write it, without a needless ".0". */
-std::string number(float value) { return scene_float_text(value); }
-
 }  // namespace
 
 void draw_handles(BITMAP *target, const std::vector<SCENE_SOURCE> &sources, const std::vector<int32_t> &selected,
@@ -114,31 +110,4 @@ void draw_handles(BITMAP *target, const std::vector<SCENE_SOURCE> &sources, cons
   for (int32_t i : selected)
     if (i >= 0 && static_cast<size_t>(i) < sources.size())
       draw_one(target, sources[static_cast<size_t>(i)], true, view);
-}
-
-std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t selected, double time, double reach) {
-  const size_t count = sources.size();
-  if (selected < 0 || static_cast<size_t>(selected) >= count)
-    return std::to_string(count) + (count == 1 ? " source" : " sources") + "; click one, or tab";
-  const SCENE_SOURCE &s = sources[static_cast<size_t>(selected)];
-  std::string text =
-      "source " + std::to_string(selected + 1) + " of " + std::to_string(count) + ": " + scene_shape_name(s.shape);
-  if (s.shape == SHAPE_POINT || s.shape == SHAPE_VLINE) text += "  x " + std::to_string(s.x);
-  if (s.shape == SHAPE_POINT || s.shape == SHAPE_HLINE) text += "  y " + std::to_string(s.y);
-  if (s.shape == SHAPE_CURVE)
-    text += "  x_offset " + std::to_string(s.x_offset) + "  y_offset " + std::to_string(s.y_offset);
-  if (s.shape == SHAPE_FLAT)
-    text += "  level " + std::to_string(s.level);
-  else
-    text += "  radius " + std::to_string(s.radius);
-  text += "  strength " + number(s.strength) + "  falloff " + number(s.falloff) + "  color " +
-          colour_text(s.r, s.g, s.b) + "  " + (s.blend == BLEND_ADD ? "add" : "subtract");
-  for (size_t i = 0; i < s.motions.size(); i++) {
-    const SCENE_MOTION &m = s.motions[i];
-    text += (i ? ", " : "  moving: ") + m.key;
-    if (std::any_of(m.keyframes.begin(), m.keyframes.end(),
-                    [&](const SCENE_KEYFRAME &k) { return std::fabs(k.time - time) <= reach; }))
-      text += " (keyframe here)";
-  }
-  return text;
 }

@@ -10,7 +10,8 @@
  * panned with a middle-button drag or ctrl+arrows; ctrl+wheel zooms.
  * A scene that does not load keeps its last good picture (black if it
  * never had one) under a box with the error, which also goes to standard
- * error once per load. The edit keys are in editor.cpp's help.
+ * error once per load. The keys are the editor's table of commands
+ * (edit/commands.cpp).
  *
  * Between looks at the keys, the mouse and the file the program sleeps, so
  * an idle window costs next to nothing.
@@ -30,7 +31,9 @@
 
 #include "clipboard.h"
 #include "command_line.h"
+#include "commands.h"
 #include "dialog_run.h"
+#include "edit_scene.h"
 #include "editor.h"
 #include "gradient.h"
 #include "input_queue.h"
@@ -38,7 +41,6 @@
 #include "scene.h"
 #include "scene_file.h"
 #include "view_input.h"
-#include "view_scene.h"
 #include "view_text.h"
 #include "view_window.h"
 #include "x11_window.h"
@@ -65,61 +67,32 @@ static bool is_new_file(const std::string &path) {
   return stat(folder_name_of(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-/* An empty scene of the picture's size, which the first ctrl+s writes,
- * the size at its top. */
-static void start_new_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
-  SCENE_DOCUMENT fresh;
-  scene_document_load(&fresh, scene->path.c_str(), "", 0, nullptr);
-  fresh.width = window->view.picture_width;
-  fresh.height = window->view.picture_height;
-  fresh.write_size = true;
-  scene->document = std::move(fresh);
-  scene->error.clear();
-  scene->has_good = true;
-  scene->saved.clear();
-  scene->saved_size = scene_size(scene);
-  history_clear(&scene->history);
-  keep_selection_valid(scene);
-  if (window->picture_of == scene) window->picture_of = nullptr;
-}
-
 /* Loads the scene; if it loads, its document is replaced (edits, history
  * and selection with it), and a drag of the old one ends unrecorded. When
  * the user asked to discard the edits, they go even if the file does not
  * load: the last saved sources stay under the error box. The file's stamp
  * is taken first, so that a save made during the load is seen as a change
  * afterwards. */
-static void load_scene(VIEW_SCENE *scene, VIEW_WINDOW *window, VIEW_DRAG *drag, bool discard) {
+static void load_scene(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag, bool discard) {
   scene->stamp = file_stamp(scene->path.c_str());
   scene->changed_on_disk = false;
   /* A scene never read, or never saved, whose file is missing is new; one
    * whose file went away keeps its last picture under the error box. */
   scene->is_new = (scene->is_new || !scene->has_good) && is_new_file(scene->path);
+  pointer_forget(&drag->pointer);
+  bool sources_changed = true;
   if (scene->is_new) {
-    start_new_scene(scene, window);
-    drag->on = false;
-    return;
-  }
-  scene->error = load_regular_document(scene->path.c_str(), &scene->document);
-  drag->on = false;
-  if (!scene->error.empty()) {
-    fprintf(stderr, "%s\n", scene->error.c_str());
-    select_one(scene, -1); /* nothing can be edited under the error box */
-    if (discard && scene->has_good) {
-      scene->document.sources = scene->saved;
-      scene->document.width = scene->saved_size.width;
-      scene->document.height = scene->saved_size.height;
-      history_clear(&scene->history);
-      if (window->picture_of == scene) window->picture_of = nullptr;
+    scene_start_new(scene, window->view.picture_width, window->view.picture_height);
+  } else {
+    const std::string error = load_regular_document(scene->path.c_str(), &scene->document);
+    if (error.empty()) {
+      scene_file_read(scene);
+    } else {
+      fprintf(stderr, "%s\n", error.c_str());
+      sources_changed = scene_file_refused(scene, error, discard);
     }
-    return;
   }
-  scene->has_good = true;
-  scene->saved = scene->document.sources;
-  scene->saved_size = scene_size(scene);
-  history_clear(&scene->history);
-  keep_selection_valid(scene);
-  if (window->picture_of == scene) window->picture_of = nullptr;
+  if (sources_changed && window->picture_of == scene) window->picture_of = nullptr;
 }
 
 /* The picture's size: --size, else the first scene's, else the default. */
@@ -149,7 +122,7 @@ static void wait_until_settled(const char *path, FILE_STAMP seen) {
 
 /* Whether the scene's file is still the one the window last read or
  * wrote, and that loaded. */
-static bool file_unchanged(const VIEW_SCENE *scene) {
+static bool file_unchanged(const EDIT_SCENE *scene) {
   if (!editable(scene) || scene->is_new || scene->changed_on_disk) return false;
   FILE_STAMP now = file_stamp(scene->path.c_str());
   return !file_stamp_differs(&now, &scene->stamp);
@@ -158,10 +131,10 @@ static bool file_unchanged(const VIEW_SCENE *scene) {
 /* Shows another scene (step away), or the same one read again (step 0). A
  * scene with unsaved changes keeps them when shown again, unless the user
  * asked to discard them. */
-static void go_to_scene(std::vector<VIEW_SCENE> &scenes, int *shown, int step, bool discard, VIEW_WINDOW *window,
-                        VIEW_DRAG *drag) {
+static void go_to_scene(std::vector<EDIT_SCENE> &scenes, int *shown, int step, bool discard, VIEW_WINDOW *window,
+                        VIEW_POINTER *drag) {
   const int count = static_cast<int>(scenes.size());
-  VIEW_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
+  EDIT_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
   if (step != 0) {
     end_drag(scene, drag);
     select_one(scene, -1);
@@ -186,13 +159,13 @@ static void go_to_scene(std::vector<VIEW_SCENE> &scenes, int *shown, int step, b
 /* Every key and mouse event waiting, in order, each on the scene shown
  * when it happened: a key that shows another scene (or reloads) does so
  * at once, and the events after it act there. */
-static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, int *shown, VIEW_WINDOW *window, VIEW_DRAG *drag) {
+static VIEW_REQUEST read_input(std::vector<EDIT_SCENE> &scenes, int *shown, VIEW_WINDOW *window, VIEW_POINTER *drag) {
   VIEW_REQUEST request;
   if (keyboard_needs_poll()) poll_keyboard();
   if (mouse_needs_poll()) poll_mouse();
   INPUT_EVENT event;
   while (!quit_signalled() && !request.quit && input_queue_take(&event)) {
-    VIEW_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
+    EDIT_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
     if (event.is_key)
       handle_key(event.key, scenes, scene, window, &request);
     else
@@ -203,7 +176,7 @@ static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, int *shown, VIEW
        * event is measured from. */
       window->mouse_resync = false;
       window->mouse = input_mouse_now();
-      drag->on = false;
+      pointer_forget(&drag->pointer);
     }
     if (request.step != 0 || request.reload) {
       go_to_scene(scenes, shown, request.step, request.reload, window, drag);
@@ -220,14 +193,14 @@ static VIEW_REQUEST read_input(std::vector<VIEW_SCENE> &scenes, int *shown, VIEW
 }
 
 /* Shows and edits the scenes until the user quits. */
-static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
+static void view_scenes(std::vector<EDIT_SCENE> &scenes, VIEW_WINDOW *window) {
   int shown = 0;
-  VIEW_DRAG drag;
+  VIEW_POINTER drag;
   window->mouse = input_mouse_now();
   go_to_scene(scenes, &shown, 0, false, window, &drag);
   bool load = false, redraw = true;
   for (;;) {
-    VIEW_SCENE *scene = &scenes[static_cast<size_t>(shown)];
+    EDIT_SCENE *scene = &scenes[static_cast<size_t>(shown)];
     if (load) {
       load_scene(scene, window, &drag, false);
       load = false;
@@ -284,7 +257,7 @@ static void view_scenes(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
 
 static std::string keys_footer(void) {
   std::string text = "Keys and mouse:\n";
-  for (int i = 0; editor_help[i]; i++) text += std::string("  ") + editor_help[i] + "\n";
+  for (const std::string &line : command_help()) text += "  " + line + "\n";
   return text + "Signals SIGINT, SIGTERM and SIGHUP quit at once, without saving.";
 }
 
@@ -352,7 +325,7 @@ int main(int argc, char **argv) {
     return 1;
   }
 
-  std::vector<VIEW_SCENE> scenes(args.scenes.size());
+  std::vector<EDIT_SCENE> scenes(args.scenes.size());
   for (size_t i = 0; i < scenes.size(); i++) scenes[i].path = args.scenes[i];
   int status = 0;
   try {

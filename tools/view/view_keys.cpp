@@ -1,6 +1,8 @@
 /*
- * Keys: edits (editor.cpp), saving and its guards, the source box, help,
- * handles, panning by key, and the requests for the loop.
+ * Keys: each press named (key_names.h) and looked up in the editor's table
+ * of commands; the core's own carried out there, the window's here:
+ * saving and its guards, the boxes, the clipboard, help, handles, the
+ * view, and the requests for the loop.
  */
 #include <allegro.h>
 
@@ -9,8 +11,10 @@
 
 #include "clipboard.h"
 #include "command_line.h"
+#include "commands.h"
 #include "editor.h"
 #include "fields_box.h"
+#include "key_names.h"
 #include "paste.h"
 #include "playback.h"
 #include "save_scene.h"
@@ -18,20 +22,18 @@
 #include "source_box.h"
 #include "view_input.h"
 
-const char NOT_EDITABLE[] = "the scene has an error: fix the file, then edit it here";
-
 /* The file's name without its folder, as the title shows it. */
-static std::string file_name(const VIEW_SCENE &scene) { return printable_name(file_name_of(scene.path)); }
+static std::string file_name(const EDIT_SCENE &scene) { return printable_name(file_name_of(scene.path)); }
 
 /* "a.toml, b.toml": the scenes with unsaved changes. */
-static std::string unsaved_names(const std::vector<VIEW_SCENE> &scenes) {
+static std::string unsaved_names(const std::vector<EDIT_SCENE> &scenes) {
   std::string names;
-  for (const VIEW_SCENE &scene : scenes)
+  for (const EDIT_SCENE &scene : scenes)
     if (unsaved(&scene)) names += (names.empty() ? "" : ", ") + file_name(scene);
   return names;
 }
 
-void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request, bool close_box) {
+void ask_to_quit(const std::vector<EDIT_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request, bool close_box) {
   const std::string names = unsaved_names(scenes);
   if (!names.empty() && !window->quit_asked) {
     say(window, "unsaved changes in " + names + ": " + (close_box ? "the close box" : "escape") +
@@ -43,22 +45,16 @@ void ask_to_quit(const std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window, VIE
   request->quit = true;
 }
 
-void note_change_on_disk(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+void note_change_on_disk(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   scene->stamp = file_stamp(scene->path.c_str());
   scene->changed_on_disk = true;
   window->overwrite_asked = false;
 }
 
 /* The file is now ours as written: not someone else's change. */
-static void now_saved(VIEW_SCENE *scene) {
-  scene->is_new = false;
-  scene->stamp = file_stamp(scene->path.c_str());
-  scene->saved = scene->document.sources;
-  scene->saved_size = scene_size(scene);
-  scene->changed_on_disk = false;
-}
+static void now_saved(EDIT_SCENE *scene) { scene_file_written(scene, file_stamp(scene->path.c_str())); }
 
-static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+static void save(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   /* Under an error box the file is the user's broken text: never written
    * over with the last good one. */
   if (!editable(scene)) {
@@ -99,10 +95,10 @@ static void save(VIEW_SCENE *scene, VIEW_WINDOW *window) {
 /* ctrl+shift+s: every scene with unsaved changes that can be saved without
  * a question; those changed on disk (or under an error box) are named, to
  * be shown and saved one at a time. */
-static void save_all(std::vector<VIEW_SCENE> &scenes, VIEW_WINDOW *window) {
+static void save_all(std::vector<EDIT_SCENE> &scenes, VIEW_WINDOW *window) {
   int saved = 0;
   std::string left;
-  for (VIEW_SCENE &scene : scenes) {
+  for (EDIT_SCENE &scene : scenes) {
     if (!unsaved(&scene)) continue;
     const FILE_STAMP now = file_stamp(scene.path.c_str());
     if (file_stamp_differs(&now, &scene.stamp)) note_change_on_disk(&scene, window);
@@ -151,7 +147,7 @@ static bool box_until_good(
 
 /* The size box: the scene's own width and height, which a save writes
  * when they were changed (or the file is new). The window keeps its size. */
-static void open_size_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+static void open_size_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   SCENE_SIZE size;
   const bool accepted = box_until_good(
       window,
@@ -166,7 +162,7 @@ static void open_size_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   if (accepted) edit_size(scene, size);
 }
 
-void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+void open_source_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   if (!editable(scene)) {
     say(window, NOT_EDITABLE);
     return;
@@ -195,7 +191,7 @@ void open_source_box(VIEW_SCENE *scene, VIEW_WINDOW *window) {
 
 /* ctrl+c, ctrl+x: the selected sources on the desktop's clipboard, as the
  * [[source]] tables a save would write; a cut then removes them. */
-static void copy_selection(VIEW_SCENE *scene, VIEW_WINDOW *window, bool cut) {
+static void copy_selection(EDIT_SCENE *scene, VIEW_WINDOW *window, bool cut) {
   keep_selection_valid(scene);
   const std::vector<int32_t> chosen = selection_of(scene);
   if (!scene->has_good || chosen.empty()) {
@@ -230,7 +226,7 @@ static void copy_selection(VIEW_SCENE *scene, VIEW_WINDOW *window, bool cut) {
 /* ctrl+v: the clipboard's [[source]] tables, checked as a file's are,
  * added after the scene's sources and selected; with shift, centred at
  * the pointer. */
-static void paste_sources(VIEW_SCENE *scene, VIEW_WINDOW *window, bool at_pointer) {
+static void paste_sources(EDIT_SCENE *scene, VIEW_WINDOW *window, bool at_pointer) {
   if (!editable(scene)) {
     say(window, NOT_EDITABLE);
     return;
@@ -260,146 +256,161 @@ static void paste_sources(VIEW_SCENE *scene, VIEW_WINDOW *window, bool at_pointe
   say(window, "pasted " + std::to_string(pasted.size()) + (pasted.size() == 1 ? " source" : " sources"));
 }
 
-void handle_key(KEY_PRESS press, std::vector<VIEW_SCENE> &scenes, VIEW_SCENE *scene, VIEW_WINDOW *window,
+/* Escape: the innermost of the help, the eyedropper and the selection;
+ * with none of them, quits (with the guard). */
+static void cancel(std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_REQUEST *request) {
+  if (window->help)
+    window->help = false;
+  else if (window->eyedropper)
+    window->eyedropper = false;
+  else if (scene->selected >= 0)
+    select_one(scene, -1);
+  else
+    ask_to_quit(scenes, window, request, false);
+}
+
+/* i: the next click takes a colour from the picture. */
+static void start_eyedropper(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
+  if (!editable(scene)) {
+    say(window, NOT_EDITABLE);
+  } else if (scene->selected < 0) {
+    say(window, "select sources first, then i and a click takes a colour from the picture");
+  } else {
+    window->eyedropper = true;
+    say(window, "click a pixel of the picture to take its colour (escape: no)");
+  }
+}
+
+/* p, comma and full stop. */
+static void play_or_step(EDIT_SCENE *scene, VIEW_WINDOW *window, const EDIT_COMMAND &command,
+                         const std::string &pressed) {
+  if (!scene_moves(scene))
+    say(window, "a still scene: give it a duration and animate tables to make it move");
+  else if (command.id == COMMAND_PLAY)
+    playback_toggle(scene, Clock::now());
+  else
+    playback_step(scene, pressed == "." ? 1 : -1);
+}
+
+/* r: back to the file, asking first when that discards changes. */
+static void revert(const EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_REQUEST *request) {
+  if (unsaved(scene) && !window->reload_asked) {
+    say(window, "unsaved changes: r again to discard them and reload the file");
+    window->reload_asked = true;
+    return;
+  }
+  request->reload = true;
+}
+
+/* ctrl+arrows, like a map: ctrl+right shows what lies to the right. */
+static void pan_by_key(VIEW_WINDOW *window, const std::string &pressed) {
+  const int64_t across = window->picture->w / 4, down = window->picture->h / 4;
+  pan_to(window,
+         window->view.left + (pressed == "left"    ? -across
+                              : pressed == "right" ? across
+                                                   : 0),
+         window->view.top + (pressed == "up"     ? -down
+                             : pressed == "down" ? down
+                                                 : 0));
+}
+
+void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *scene, VIEW_WINDOW *window,
                 VIEW_REQUEST *request) {
-  const int scancode = press.key >> 8;
-  const bool ctrl = (press.shifts & KB_CTRL_FLAG) != 0;
-  const bool shift = (press.shifts & KB_SHIFT_FLAG) != 0;
+  const std::string pressed = key_name(press.key >> 8, press.key & 0xff);
+  const int mods = key_modifiers(press.shifts);
+  keep_selection_valid(scene);
+  const EDIT_COMMAND *command = command_for_key(pressed, mods, scene->selected >= 0);
+  const auto asks_for = [command](EDIT_COMMAND_ID id) { return command && command->id == id; };
   /* A second press counts only right after the first. */
-  if (scancode != KEY_ESC) window->quit_asked = false;
-  if (!(ctrl && scancode == KEY_S)) window->overwrite_asked = false;
-  if (scancode != KEY_R) window->reload_asked = false;
+  if (!asks_for(COMMAND_CANCEL)) window->quit_asked = false;
+  if (!asks_for(COMMAND_SAVE)) window->overwrite_asked = false;
+  if (!asks_for(COMMAND_REVERT)) window->reload_asked = false;
   window->message.clear();
   request->redraw = true;
-
-  if (window->help && (scancode == KEY_ESC || scancode == KEY_F1)) {
+  if (!command) return;
+  const EDIT_COMMAND_ID id = command->id;
+  if (window->help && id == COMMAND_HELP) {
     window->help = false;
     return;
   }
-  if (window->eyedropper && scancode == KEY_ESC) {
-    window->eyedropper = false;
-    return;
-  }
-  if (scancode == KEY_I && !ctrl) {
-    if (!editable(scene)) {
-      say(window, NOT_EDITABLE);
-    } else if (scene->selected < 0) {
-      say(window, "select sources first, then i and a click takes a colour from the picture");
-    } else {
-      window->eyedropper = true;
-      say(window, "click a pixel of the picture to take its colour (escape: no)");
-    }
-    return;
-  }
-  if (scancode == KEY_ESC) {
-    if (scene->selected >= 0)
-      select_one(scene, -1);
-    else
-      ask_to_quit(scenes, window, request, false);
-    return;
-  }
-  if (scancode == KEY_F1) {
-    window->help = true;
-    return;
-  }
-  if (!ctrl && (scancode == KEY_P || scancode == KEY_COMMA || scancode == KEY_STOP)) {
-    if (!scene_moves(scene))
-      say(window, "a still scene: give it a duration and animate tables to make it move");
-    else if (scancode == KEY_P)
-      playback_toggle(scene, Clock::now());
-    else
-      playback_step(scene, scancode == KEY_STOP ? 1 : -1);
-    return;
-  }
-  if (ctrl && shift && scancode == KEY_S) {
-    save_all(scenes, window);
-    return;
-  }
-  if (ctrl && scancode == KEY_S) {
-    save(scene, window);
-    return;
-  }
-  if (ctrl && (scancode == KEY_C || scancode == KEY_X)) {
-    copy_selection(scene, window, scancode == KEY_X);
-    return;
-  }
-  if (ctrl && scancode == KEY_V) {
-    paste_sources(scene, window, shift);
-    return;
-  }
-  if (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) {
-    open_source_box(scene, window);
-    return;
-  }
-  if (scancode == KEY_R && !ctrl) {
-    if (unsaved(scene) && !window->reload_asked) {
-      say(window, "unsaved changes: r again to discard them and reload the file");
-      window->reload_asked = true;
-      return;
-    }
-    request->reload = true;
-    return;
-  }
-  if (scancode == KEY_L && !ctrl) {
-    window->list = !window->list;
-    return;
-  }
-  if (scancode == KEY_H && !ctrl) {
-    window->marks = window->marks == MARKS_ALL ? MARKS_NONE : MARKS_ALL;
-    return;
-  }
-  if (ctrl && (scancode == KEY_LEFT || scancode == KEY_RIGHT || scancode == KEY_UP || scancode == KEY_DOWN)) {
-    /* Like a map: ctrl+right shows what lies to the right. */
-    const int64_t across = window->picture->w / 4, down = window->picture->h / 4;
-    pan_to(window,
-           window->view.left + (scancode == KEY_LEFT    ? -across
-                                : scancode == KEY_RIGHT ? across
-                                                        : 0),
-           window->view.top + (scancode == KEY_UP     ? -down
-                               : scancode == KEY_DOWN ? down
-                                                      : 0));
-    return;
-  }
-  /* 0: the whole picture; ctrl+1 (1 alone adds a flat level): 1:1. */
-  if ((scancode == KEY_0 || scancode == KEY_0_PAD) && !shift) {
-    view_fit(&window->view, window->picture->w, window->picture->h);
-    say_zoom(window);
-    return;
-  }
-  if (ctrl && (scancode == KEY_1 || scancode == KEY_1_PAD)) {
-    view_actual_size(&window->view);
-    say_zoom(window);
-    return;
-  }
-  if (!editable(scene) && (scancode == KEY_TAB || is_edit_key(press.key, press.shifts, scene->selected >= 0))) {
-    say(window, NOT_EDITABLE);
-    return;
-  }
-  int64_t x, y;
-  pointer_on_picture(window, &x, &y);
-  const bool edits = scancode == KEY_TAB || edit_by_key(scene, press.key, press.shifts, static_cast<int>(x),
-                                                        static_cast<int>(y), &window->message);
-  if (scancode == KEY_TAB) {
-    const int32_t count = static_cast<int32_t>(scene->document.sources.size());
-    if (count > 0)
-      select_one(scene,
-                 shift ? (scene->selected <= 0 ? count - 1 : scene->selected - 1) : (scene->selected + 1) % count);
-    return;
-  }
-  if (edits) {
-    if (!window->message.empty()) say(window, window->message);
-    return;
-  }
-  switch (scancode) {
-    case KEY_SPACE:
-    case KEY_RIGHT:
-      request->step++;
+  switch (id) {
+    case COMMAND_HANDLES:
+      window->marks = window->marks == MARKS_ALL ? MARKS_NONE : MARKS_ALL;
       break;
-    case KEY_LEFT:
-    case KEY_BACKSPACE:
-      request->step--;
+    case COMMAND_HELP:
+      window->help = true;
       break;
-    default:
+    case COMMAND_CANCEL:
+      cancel(scenes, scene, window, request);
+      break;
+    case COMMAND_BOX:
+      open_source_box(scene, window);
+      break;
+    case COMMAND_EYEDROPPER:
+      start_eyedropper(scene, window);
+      break;
+    case COMMAND_COPY:
+    case COMMAND_CUT:
+      copy_selection(scene, window, id == COMMAND_CUT);
+      break;
+    case COMMAND_PASTE:
+    case COMMAND_PASTE_AT_POINTER:
+      paste_sources(scene, window, id == COMMAND_PASTE_AT_POINTER);
+      break;
+    case COMMAND_LIST:
+      window->list = !window->list;
+      break;
+    case COMMAND_SAVE:
+      save(scene, window);
+      break;
+    case COMMAND_SAVE_ALL:
+      save_all(scenes, window);
+      break;
+    case COMMAND_REVERT:
+      revert(scene, window, request);
+      break;
+    case COMMAND_OTHER_SCENE:
+      request->step += pressed == "left" || pressed == "backspace" ? -1 : 1;
+      break;
+    case COMMAND_PAN:
+      pan_by_key(window, pressed);
+      break;
+    case COMMAND_ZOOM_FIT:
+      view_fit(&window->view, window->picture->w, window->picture->h);
+      say_zoom(window);
+      break;
+    case COMMAND_ZOOM_ACTUAL:
+      view_actual_size(&window->view);
+      say_zoom(window);
+      break;
+    case COMMAND_PLAY:
+    case COMMAND_STEP:
+      play_or_step(scene, window, *command, pressed);
+      break;
+    case COMMAND_SELECT:
+    case COMMAND_SELECT_ALL:
+    case COMMAND_NUDGE:
+    case COMMAND_RADIUS:
+    case COMMAND_STRENGTH:
+    case COMMAND_FALLOFF:
+    case COMMAND_BLEND:
+    case COMMAND_COLOUR:
+    case COMMAND_ADD_POINT:
+    case COMMAND_ADD_SHAPE:
+    case COMMAND_DUPLICATE:
+    case COMMAND_REMOVE:
+    case COMMAND_REORDER:
+    case COMMAND_UNDO:
+    case COMMAND_REDO: {
+      EDIT_PRESS edit{pressed, mods, 0, 0};
+      pointer_on_picture(window, &edit.x, &edit.y);
+      const std::string message = run_command(scene, *command, edit);
+      if (!message.empty()) say(window, message);
+      break;
+    }
+    case COMMAND_SELECT_MORE: /* the pointer's alone */
+    case COMMAND_DRAG:
+    case COMMAND_ZOOM:
       break;
   }
 }

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "command_line.h"
+#include "commands.h"
 #include "editor.h"
 #include "error_box.h"
 #include "picture_part.h"
 #include "playback.h"
 #include "source_geometry.h"
 #include "source_list.h"
+#include "source_status.h"
 #include "view_text.h"
 #include "x11_window.h"
 
@@ -129,7 +131,7 @@ static bool same_sources(const SOURCES &a, const SOURCES &b) {
 /* When the picture shows the sources as they were a moment ago (a drag, a
  * key), only the part where the changed sources reach, before or after, is
  * drawn again: outside it every pixel is the same to the bit. */
-void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
+void update_picture(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
   if (!scene->has_good) return;
   const PICTURE_VIEW &view = window->view, &drawn = window->drawn_view;
   const bool panned = view.left != drawn.left || view.top != drawn.top;
@@ -174,8 +176,8 @@ void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
 /* The help's lines, each wrapped at spaces to at most columns characters. */
 static std::vector<std::string> wrapped_help(size_t columns) {
   std::vector<std::string> lines;
-  for (int i = 0; editor_help[i]; i++) {
-    const std::vector<std::string> wrapped = wrap_text(editor_help[i], columns, "  ");
+  for (const std::string &help : command_help()) {
+    const std::vector<std::string> wrapped = wrap_text(help, columns, "  ");
     lines.insert(lines.end(), wrapped.begin(), wrapped.end());
   }
   return lines;
@@ -202,7 +204,7 @@ static void draw_help(BITMAP *frame, int height, int scale) {
 
 /* The selecting rectangle, dark and light so it shows on any picture. */
 static void draw_band(BITMAP *over, const VIEW_WINDOW *window) {
-  const PICTURE_RECT b = window_rect(window->view, window->band);
+  const PICTURE_RECT b = window_rect(window->view, window->gesture_marks.band);
   const int x0 = static_cast<int>(std::max<int64_t>(b.left, -1));
   const int y0 = static_cast<int>(std::max<int64_t>(b.top, -1));
   const int x1 = static_cast<int>(std::min<int64_t>(b.right - 1, over->w));
@@ -213,7 +215,7 @@ static void draw_band(BITMAP *over, const VIEW_WINDOW *window) {
 
 /* The lines a drag snapped to, across the whole window. */
 static void draw_guide(BITMAP *over, const VIEW_WINDOW *window) {
-  const SNAP_GUIDE &g = window->guide;
+  const SNAP_GUIDE &g = window->gesture_marks.guide;
   const int dark = makecol(0, 0, 0), light = makecol(0, 255, 255);
   if (g.vertical) {
     const int x = static_cast<int>(std::max<int64_t>(-1, std::min<int64_t>(window_x(window->view, g.x), over->w)));
@@ -229,7 +231,7 @@ static void draw_guide(BITMAP *over, const VIEW_WINDOW *window) {
 
 /* What the strip says when no message is due: the selected source, or
  * the scene and how to go on. */
-static std::string scene_status(const VIEW_SCENE *scene, const VIEW_WINDOW *window) {
+static std::string scene_status(const EDIT_SCENE *scene, const VIEW_WINDOW *window) {
   if (!scene->has_good) return "";
   const SCENE_DOCUMENT &document = scene->document;
   const std::string moment = scene_moves(scene) ? playback_status(scene) + "; " : "";
@@ -253,15 +255,15 @@ static std::string scene_status(const VIEW_SCENE *scene, const VIEW_WINDOW *wind
 /* Everything drawn over the picture but the changed sources' own marks,
  * as text: while it stays the same, the frame differs from the last one
  * only where the picture changed (and in the strip). */
-static std::string marks_now(const VIEW_SCENE *scene, const VIEW_WINDOW *window) {
+static std::string marks_now(const EDIT_SCENE *scene, const VIEW_WINDOW *window) {
   std::string marks = std::to_string(window->marks) + (window->help ? " help" : "") + (window->list ? " list" : "") +
                       (scene->has_good ? "" : " none") + " " + scene->error + "|" + window->message + "|" + scene->path;
   for (int32_t i : selection_of(scene)) marks += " " + std::to_string(i);
-  const PICTURE_RECT &b = window->band;
+  const PICTURE_RECT &b = window->gesture_marks.band;
   if (!rect_empty(b))
     marks += " band " + std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right) + "," +
              std::to_string(b.bottom);
-  const SNAP_GUIDE &g = window->guide;
+  const SNAP_GUIDE &g = window->gesture_marks.guide;
   if (g.vertical) marks += " column " + std::to_string(g.x);
   if (g.horizontal) marks += " row " + std::to_string(g.y);
   return marks;
@@ -271,7 +273,7 @@ static std::string marks_now(const VIEW_SCENE *scene, const VIEW_WINDOW *window)
  * and the picture changed in one part, that part and the strip. The list
  * of sources shows the changed sources' values anywhere, so with it shown
  * all goes. */
-static void show_frame(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
+static void show_frame(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
   BITMAP *frame = window->frame, *picture = window->picture;
   const std::string marks = marks_now(scene, window);
   if (window->dirty_all || window->list || marks != window->shown_marks) {
@@ -291,7 +293,7 @@ static void show_frame(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
   window->dirty_all = false;
 }
 
-void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
+void show_scene(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   update_picture(scene, window);
   BITMAP *frame = window->frame, *picture = window->picture;
   const int scale = window->text_scale;
@@ -305,7 +307,7 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   const bool every = window->marks == MARKS_ALL, marks = window->marks != MARKS_NONE;
   if (marks && scene->has_good && (every || scene->selected >= 0))
     draw_handles(over, playback_sources(scene), selection_of(scene), every, window->view);
-  if (!rect_empty(window->band)) draw_band(over, window);
+  if (!rect_empty(window->gesture_marks.band)) draw_band(over, window);
   draw_guide(over, window);
   if (window->list && scene->has_good) {
     const LIST_LAYOUT layout =
@@ -331,7 +333,7 @@ void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window) {
   show_frame(scene, window);
 }
 
-void set_title(const VIEW_SCENE *scene, VIEW_WINDOW *window) {
+void set_title(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
   std::string title = (unsaved(scene) ? "* " : "") + file_name_of(scene->path);
   if (scene_moves(scene)) title += " (animated)";
   if (shows_part(window)) {

@@ -13,11 +13,12 @@
 #include <cstdint>
 #include <string>
 
+#include "edit_scene.h"
+#include "gestures.h"
 #include "handles.h"
 #include "input_queue.h"
 #include "snap.h"
 #include "source_geometry.h"
-#include "view_scene.h"
 #include "zoom.h"
 
 using Clock = std::chrono::steady_clock;
@@ -41,7 +42,7 @@ struct VIEW_WINDOW {
   PICTURE_VIEW view;                      /* the whole picture's size, and which part shows at what zoom */
   bool size_option = false;               /* its size came from --size */
   PICTURE_VIEW drawn_view;                /* the same when the picture was drawn */
-  const VIEW_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */
+  const EDIT_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */
   SOURCES drawn_sources;                  /* picture_of's sources as the picture shows them */
   /* What changed in the picture since the frame last went on the screen
    * (in the window's coordinates), or all of it; and what was drawn over
@@ -55,15 +56,14 @@ struct VIEW_WINDOW {
   std::string message;               /* in the status line until message_until */
   Clock::time_point message_until;
   std::string title;
-  bool cut_short = false;     /* the last render met escape held down */
-  MOUSE_STATE mouse{};        /* the mouse as of the last event handled */
-  PICTURE_RECT band;          /* a selecting rectangle being drawn, in the picture; or empty */
-  SNAP_GUIDE guide;           /* the lines a drag snapped to */
-  bool eyedropper = false;    /* i: the next click takes the colour of the picture's pixel under it */
-  bool list = false;          /* l: the list of sources along the right edge */
-  int32_t list_first = 0;     /* the source on its top row */
-  int32_t list_followed = -1; /* the selected source it last scrolled to */
-  bool mouse_resync = false;  /* a box had the mouse: what it did there is not the picture's */
+  bool cut_short = false;      /* the last render met escape held down */
+  MOUSE_STATE mouse{};         /* the mouse as of the last event handled */
+  POINTER_MARKS gesture_marks; /* what the gesture in progress draws: a rectangle, the lines snapped to */
+  bool eyedropper = false;     /* i: the next click takes the colour of the picture's pixel under it */
+  bool list = false;           /* l: the list of sources along the right edge */
+  int32_t list_first = 0;      /* the source on its top row */
+  int32_t list_followed = -1;  /* the selected source it last scrolled to */
+  bool mouse_resync = false;   /* a box had the mouse: what it did there is not the picture's */
   /* A second press that a first one asked for: */
   bool quit_asked = false, overwrite_asked = false, reload_asked = false;
 };
@@ -91,14 +91,14 @@ void say_zoom(VIEW_WINDOW *window);
 
 /* Renders the scene's sources into the picture, unless it shows them
  * already. */
-void update_picture(const VIEW_SCENE *scene, VIEW_WINDOW *window);
+void update_picture(const EDIT_SCENE *scene, VIEW_WINDOW *window);
 
 /* The picture of the scene (drawn first unless it shows it already), or
  * black, with what goes over it; then all at once on the screen. With no
  * overlay, selection, message or error, exactly the picture. */
-void show_scene(VIEW_SCENE *scene, VIEW_WINDOW *window);
+void show_scene(EDIT_SCENE *scene, VIEW_WINDOW *window);
 
 /* "* name (part) - gradient-view", set when it changes. */
-void set_title(const VIEW_SCENE *scene, VIEW_WINDOW *window);
+void set_title(const EDIT_SCENE *scene, VIEW_WINDOW *window);
 
 #endif

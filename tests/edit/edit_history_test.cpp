@@ -5,7 +5,6 @@
  */
 #include "edit_history.h"
 
-#include <allegro.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -16,8 +15,9 @@
 #include <string>
 
 #include "case_name.h"
+#include "edit_scene.h"
 #include "editor.h"
-#include "view_scene.h"
+#include "press_key.h"
 
 namespace {
 
@@ -126,7 +126,8 @@ long resident_bytes() {
 }
 
 TEST(History, GrowsWithTheEditsNotWithTheScene) {
-  VIEW_SCENE scene;
+  EDIT_SCENE scene;
+  scene.has_good = true;
   scene.document.sources = numbered(200000);
   scene.saved = scene.document.sources;
   scene.selected = 100000;
@@ -137,7 +138,7 @@ TEST(History, GrowsWithTheEditsNotWithTheScene) {
   long before = 0;
   /* Moves and strengths in turn: each press a step of its own. */
   for (int press = 0; press < 130; press++) {
-    ASSERT_TRUE(edit_by_key(&scene, press % 2 ? KEY_S << 8 | 's' : KEY_RIGHT << 8, 0, 0, 0, &message));
+    ASSERT_TRUE(press_key(&scene, press % 2 ? "s" : "right", 0, &message));
     if (press == 29) before = resident_bytes();
   }
   ASSERT_GT(before, 0);
@@ -146,8 +147,7 @@ TEST(History, GrowsWithTheEditsNotWithTheScene) {
   EXPECT_EQ(100065, scene.document.sources[100000].x);
   /* A copy of the scene is about 17 MB: 100 of them would be 1.7 GB. */
   EXPECT_LT(grown, 8L << 20) << "the history grew by " << grown << " bytes";
-  for (int press = 0; press < 130; press++)
-    ASSERT_TRUE(edit_by_key(&scene, 26 | KEY_Z << 8, KB_CTRL_FLAG, 0, 0, &message));
+  for (int press = 0; press < 130; press++) ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
   EXPECT_TRUE(same_sources(scene.saved, scene.document.sources));
 }
 
@@ -155,7 +155,8 @@ TEST(History, GrowsWithTheEditsNotWithTheScene) {
  * alone: a million keyframes on x, then presses of up and s (y and the
  * strength, which stand still), each a step of its own. */
 TEST(History, KeepsNoCopyOfKeyframesItLeftAlone) {
-  VIEW_SCENE scene;
+  EDIT_SCENE scene;
+  scene.has_good = true;
   scene.document.duration = 4.0;
   scene.document.fps = 30;
   SCENE_SOURCE light = point(10, 0);
@@ -173,13 +174,12 @@ TEST(History, KeepsNoCopyOfKeyframesItLeftAlone) {
   const long before = resident_bytes();
   ASSERT_GT(before, 0);
   for (int press = 0; press < 10; press++)
-    ASSERT_TRUE(edit_by_key(&scene, press % 2 ? KEY_S << 8 | 's' : KEY_UP << 8, 0, 0, 0, &message)) << message;
+    ASSERT_TRUE(press_key(&scene, press % 2 ? "s" : "up", 0, &message)) << message;
   const long grown = resident_bytes() - before;
   EXPECT_EQ(10u, scene.history.undo.size());
   /* The keyframes are 32 MB: each step copying them twice would be 640 MB. */
   EXPECT_LT(grown, 8L << 20) << "the history grew by " << grown << " bytes";
-  for (int press = 0; press < 10; press++)
-    ASSERT_TRUE(edit_by_key(&scene, 26 | KEY_Z << 8, KB_CTRL_FLAG, 0, 0, &message));
+  for (int press = 0; press < 10; press++) ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
   EXPECT_TRUE(same_sources(scene.saved, scene.document.sources));
 }
 
@@ -237,22 +237,23 @@ TEST(History, ARunBackToItsStartIsNoStep) {
 }
 
 TEST(Selection, NamesASourceAfterUndoRedoAndDelete) {
-  VIEW_SCENE scene;
+  EDIT_SCENE scene;
+  scene.has_good = true;
   scene.document.sources = numbered(2);
   scene.selected = 1;
   std::string message;
-  ASSERT_TRUE(edit_by_key(&scene, KEY_A << 8 | 'a', 0, 5, 5, &message));
+  ASSERT_TRUE(press_key(&scene, "a", 0, &message, 5, 5));
   EXPECT_EQ(2, scene.selected) << "the new point is selected";
-  ASSERT_TRUE(edit_by_key(&scene, KEY_Z << 8 | 26, KB_CTRL_FLAG, 0, 0, &message));
+  ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
   EXPECT_EQ(2u, scene.document.sources.size());
   EXPECT_EQ(-1, scene.selected) << "the undone point is no longer selected";
   scene.selected = 1;
-  ASSERT_TRUE(edit_by_key(&scene, KEY_DEL << 8, 0, 0, 0, &message));
-  ASSERT_TRUE(edit_by_key(&scene, KEY_DEL << 8, 0, 0, 0, &message));
+  ASSERT_TRUE(press_key(&scene, "delete", 0, &message));
+  ASSERT_TRUE(press_key(&scene, "delete", 0, &message));
   EXPECT_EQ(-1, scene.selected);
   EXPECT_TRUE(scene.document.sources.empty());
   /* Keys that change the selected source do nothing with none. */
-  EXPECT_TRUE(edit_by_key(&scene, KEY_PLUS_PAD << 8 | '+', 0, 0, 0, &message));
+  EXPECT_TRUE(press_key(&scene, "keypad +", 0, &message));
   EXPECT_TRUE(scene.document.sources.empty());
 }
 

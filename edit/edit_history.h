@@ -7,8 +7,8 @@
  * touched, never with the scene's size: a press of an arrow on a scene of
  * 200,000 sources keeps one source twice.
  */
-#ifndef VIEW_EDIT_HISTORY_H
-#define VIEW_EDIT_HISTORY_H
+#ifndef EDIT_EDIT_HISTORY_H
+#define EDIT_EDIT_HISTORY_H
 
 #include <chrono>
 #include <cstddef>

@@ -2,8 +2,8 @@
  * Sources as clipboard text and back: the [[source]] tables a save would
  * write, and any such text checked by the scene loader as a file is.
  */
-#ifndef VIEW_PASTE_H
-#define VIEW_PASTE_H
+#ifndef EDIT_PASTE_H
+#define EDIT_PASTE_H
 
 #include <cstdint>
 #include <string>

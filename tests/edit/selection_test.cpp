@@ -2,15 +2,15 @@
  * Groups: the selection as shift+click and a rectangle make it, and the
  * keys acting on every selected source as one change.
  */
-#include <allegro.h>
 #include <gtest/gtest.h>
 
 #include "editor.h"
+#include "press_key.h"
 
 namespace {
 
-VIEW_SCENE scene_of(int count) {
-  VIEW_SCENE scene;
+EDIT_SCENE scene_of(int count) {
+  EDIT_SCENE scene;
   scene.has_good = true;
   for (int i = 0; i < count; i++) {
     SCENE_SOURCE s;
@@ -24,10 +24,10 @@ VIEW_SCENE scene_of(int count) {
   return scene;
 }
 
-std::vector<int32_t> chosen(const VIEW_SCENE &scene) { return selection_of(&scene); }
+std::vector<int32_t> chosen(const EDIT_SCENE &scene) { return selection_of(&scene); }
 
 TEST(Selection, ShiftClicksAddAndTakeOut) {
-  VIEW_SCENE scene = scene_of(5);
+  EDIT_SCENE scene = scene_of(5);
   select_one(&scene, 3);
   toggle_selected(&scene, 1);
   toggle_selected(&scene, 4);
@@ -43,44 +43,44 @@ TEST(Selection, ShiftClicksAddAndTakeOut) {
 }
 
 TEST(Selection, KeysChangeEveryOneAsOneStep) {
-  VIEW_SCENE scene = scene_of(5);
+  EDIT_SCENE scene = scene_of(5);
   select_one(&scene, 1);
   toggle_selected(&scene, 3);
   std::string message;
-  ASSERT_TRUE(edit_by_key(&scene, KEY_S << 8 | 's', 0, 0, 0, &message));
+  ASSERT_TRUE(press_key(&scene, "s", 0, &message));
   EXPECT_FLOAT_EQ(1.1f, scene.document.sources[1].strength);
   EXPECT_FLOAT_EQ(1.1f, scene.document.sources[3].strength);
   EXPECT_FLOAT_EQ(1.0f, scene.document.sources[2].strength);
-  ASSERT_TRUE(edit_by_key(&scene, KEY_RIGHT << 8, 0, 0, 0, &message));
+  ASSERT_TRUE(press_key(&scene, "right", 0, &message));
   EXPECT_EQ(11, scene.document.sources[1].x);
   EXPECT_EQ(31, scene.document.sources[3].x);
   EXPECT_EQ(2u, scene.history.undo.size());
-  ASSERT_TRUE(edit_by_key(&scene, KEY_Z << 8 | 26, KB_CTRL_FLAG, 0, 0, &message));
-  ASSERT_TRUE(edit_by_key(&scene, KEY_Z << 8 | 26, KB_CTRL_FLAG, 0, 0, &message));
+  ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
+  ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
   EXPECT_FALSE(unsaved(&scene)) << "two undos took both changes back from both sources";
 }
 
 TEST(Selection, DuplicateAndDeleteTakeTheGroup) {
-  VIEW_SCENE scene = scene_of(4);
+  EDIT_SCENE scene = scene_of(4);
   select_one(&scene, 0);
   toggle_selected(&scene, 2);
   std::string message;
-  ASSERT_TRUE(edit_by_key(&scene, KEY_D << 8 | 4, KB_CTRL_FLAG, 0, 0, &message));
+  ASSERT_TRUE(press_key(&scene, "d", EDIT_CTRL, &message));
   ASSERT_EQ(6u, scene.document.sources.size());
   /* 0, copy of 0, 1, 2, copy of 2, 3: the copies selected. */
   EXPECT_EQ(0, scene.document.sources[1].x);
   EXPECT_EQ(20, scene.document.sources[4].x);
   EXPECT_EQ((std::vector<int32_t>{1, 4}), chosen(scene));
-  ASSERT_TRUE(edit_by_key(&scene, KEY_DEL << 8, 0, 0, 0, &message));
+  ASSERT_TRUE(press_key(&scene, "delete", 0, &message));
   EXPECT_EQ(4u, scene.document.sources.size());
   EXPECT_TRUE(chosen(scene).empty());
   for (int i = 0; i < 4; i++) EXPECT_EQ(10 * i, scene.document.sources[static_cast<size_t>(i)].x);
 }
 
 TEST(Selection, CtrlASelectsEverySource) {
-  VIEW_SCENE scene = scene_of(3);
+  EDIT_SCENE scene = scene_of(3);
   std::string message;
-  ASSERT_TRUE(edit_by_key(&scene, KEY_A << 8 | 1, KB_CTRL_FLAG, 0, 0, &message));
+  ASSERT_TRUE(press_key(&scene, "a", EDIT_CTRL, &message));
   EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), chosen(scene));
 }
 

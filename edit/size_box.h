@@ -3,8 +3,8 @@
  * height, the picture gradient-render draws, checked by the scene loader
  * itself as a file's would be.
  */
-#ifndef VIEW_SIZE_BOX_H
-#define VIEW_SIZE_BOX_H
+#ifndef EDIT_SIZE_BOX_H
+#define EDIT_SIZE_BOX_H
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
  * row in each column, how far a place is from a source's centre line, and
  * the rectangle outside which a source adds nothing.
  */
-#ifndef VIEW_SOURCE_GEOMETRY_H
-#define VIEW_SOURCE_GEOMETRY_H
+#ifndef EDIT_SOURCE_GEOMETRY_H
+#define EDIT_SOURCE_GEOMETRY_H
 
 #include <cstdint>
 #include <vector>

@@ -2,8 +2,8 @@
  * Hit testing: which sources a press at a place of the picture takes, and
  * whether it moves one or drags its radius.
  */
-#ifndef VIEW_HIT_TEST_H
-#define VIEW_HIT_TEST_H
+#ifndef EDIT_HIT_TEST_H
+#define EDIT_HIT_TEST_H
 
 #include <cstdint>
 #include <vector>

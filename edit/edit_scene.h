@@ -3,8 +3,8 @@
  * the edits made since, their history, what is selected, and how the file
  * looked when last read.
  */
-#ifndef VIEW_VIEW_SCENE_H
-#define VIEW_VIEW_SCENE_H
+#ifndef EDIT_EDIT_SCENE_H
+#define EDIT_EDIT_SCENE_H
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +15,7 @@
 #include "file_stamp.h"
 #include "scene_document.h"
 
-struct VIEW_SCENE {
+struct EDIT_SCENE {
   std::string path;
   SCENE_DOCUMENT document; /* the last good load, and the edits made since */
   bool has_good = false;
@@ -37,12 +37,12 @@ struct VIEW_SCENE {
 };
 
 /* The scene's own picture size, as its document now has it. */
-inline SCENE_SIZE scene_size(const VIEW_SCENE *scene) {
+inline SCENE_SIZE scene_size(const EDIT_SCENE *scene) {
   return SCENE_SIZE{scene->document.width, scene->document.height};
 }
 
 /* Whether the scene has changes not yet saved. */
-inline bool unsaved(const VIEW_SCENE *scene) {
+inline bool unsaved(const EDIT_SCENE *scene) {
   if (!scene->has_good) return false;
   if (scene_size(scene) != scene->saved_size) return true;
   const SOURCES &now = scene->document.sources;
@@ -55,7 +55,7 @@ inline bool unsaved(const VIEW_SCENE *scene) {
 /* After any change to the sources (an edit, undo, redo, a reload), the
  * selection names sources that exist, or none; the group, only with a
  * selected source, and never it. */
-inline void keep_selection_valid(VIEW_SCENE *scene) {
+inline void keep_selection_valid(EDIT_SCENE *scene) {
   const int32_t count = static_cast<int32_t>(scene->document.sources.size());
   if (scene->selected < -1 || scene->selected >= count) scene->selected = -1;
   std::vector<int32_t> kept;
@@ -66,27 +66,27 @@ inline void keep_selection_valid(VIEW_SCENE *scene) {
 }
 
 /* Selects the one source (or, with -1, none). */
-inline void select_one(VIEW_SCENE *scene, int32_t source) {
+inline void select_one(EDIT_SCENE *scene, int32_t source) {
   scene->selected = source;
   scene->group.clear();
 }
 
 /* Every selected source, in file order. */
-inline std::vector<int32_t> selection_of(const VIEW_SCENE *scene) {
+inline std::vector<int32_t> selection_of(const EDIT_SCENE *scene) {
   std::vector<int32_t> all = scene->group;
   if (scene->selected >= 0) all.insert(std::lower_bound(all.begin(), all.end(), scene->selected), scene->selected);
   return all;
 }
 
 /* Whether the source is selected. */
-inline bool is_selected(const VIEW_SCENE *scene, int32_t source) {
+inline bool is_selected(const EDIT_SCENE *scene, int32_t source) {
   return source >= 0 &&
          (source == scene->selected || std::binary_search(scene->group.begin(), scene->group.end(), source));
 }
 
 /* Selects the sources of all (in file order), shown the one the status
  * line shows, or none when it is -1. */
-inline void select_these(VIEW_SCENE *scene, const std::vector<int32_t> &all, int32_t shown) {
+inline void select_these(EDIT_SCENE *scene, const std::vector<int32_t> &all, int32_t shown) {
   scene->selected = shown;
   scene->group.clear();
   for (int32_t i : all)
@@ -95,7 +95,7 @@ inline void select_these(VIEW_SCENE *scene, const std::vector<int32_t> &all, int
 
 /* Adds the source to the selection, as the one the status line shows, or
  * takes it out. */
-inline void toggle_selected(VIEW_SCENE *scene, int32_t source) {
+inline void toggle_selected(EDIT_SCENE *scene, int32_t source) {
   if (source < 0) return;
   std::vector<int32_t> all = selection_of(scene);
   const auto at = std::lower_bound(all.begin(), all.end(), source);
@@ -110,11 +110,28 @@ inline void toggle_selected(VIEW_SCENE *scene, int32_t source) {
 
 /* Makes a selected source the one the status line shows, the selection
  * the same. */
-inline void show_selected(VIEW_SCENE *scene, int32_t source) {
+inline void show_selected(EDIT_SCENE *scene, int32_t source) {
   if (is_selected(scene, source)) select_these(scene, selection_of(scene), source);
 }
 
 /* Whether its sources may be edited: it loaded, and shows no error. */
-inline bool editable(const VIEW_SCENE *scene) { return scene->has_good && scene->error.empty(); }
+inline bool editable(const EDIT_SCENE *scene) { return scene->has_good && scene->error.empty(); }
+
+/* A file still to be made: an empty scene of width x height, which the
+ * first save writes, its size at the top. */
+void scene_start_new(EDIT_SCENE *scene, int32_t width, int32_t height);
+
+/* The file was read into scene->document: it is now what the file holds,
+ * the history starts over. */
+void scene_file_read(EDIT_SCENE *scene);
+
+/* The file did not load (error says why): nothing can be selected under
+ * the error box. With discard (the user asked to go back to the file) the
+ * edits go all the same, back to the sources the file last held. Returns
+ * whether the sources changed. */
+bool scene_file_refused(EDIT_SCENE *scene, const std::string &error, bool discard);
+
+/* The document was written to the file, which now has stamp. */
+void scene_file_written(EDIT_SCENE *scene, const FILE_STAMP &stamp);
 
 #endif

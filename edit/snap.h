@@ -4,8 +4,8 @@
  * columns, when it comes within SNAP_REACH window pixels of one; a radius on a
  * whole ten.
  */
-#ifndef VIEW_SNAP_H
-#define VIEW_SNAP_H
+#ifndef EDIT_SNAP_H
+#define EDIT_SNAP_H
 
 #include <cstdint>
 #include <vector>

@@ -6,8 +6,8 @@
  * the picture pixel at its top-left corner. Around the picture lies a
  * margin where sources outside it can still be seen and grabbed.
  */
-#ifndef VIEW_ZOOM_H
-#define VIEW_ZOOM_H
+#ifndef EDIT_ZOOM_H
+#define EDIT_ZOOM_H
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
  * rewritten in place (a new modification time or size), replaced by a
  * rename (a new inode), or deleted and made again.
  */
-#ifndef VIEW_FILE_STAMP_H
-#define VIEW_FILE_STAMP_H
+#ifndef EDIT_FILE_STAMP_H
+#define EDIT_FILE_STAMP_H
 
 #include <sys/stat.h>
 

@@ -2,8 +2,8 @@
  * A colour as the editor writes it for the user (#rrggbb), and read back
  * from what a user may type in a colour field (#rrggbb or [r, g, b]).
  */
-#ifndef VIEW_COLOUR_TEXT_H
-#define VIEW_COLOUR_TEXT_H
+#ifndef EDIT_COLOUR_TEXT_H
+#define EDIT_COLOUR_TEXT_H
 
 #include <string>
 

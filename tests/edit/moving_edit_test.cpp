@@ -3,15 +3,15 @@
  * the motion there, so the frame shows it and the file's other bytes stay;
  * an edit while playing pauses at a frame first; undo takes it back.
  */
-#include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "edit_scene.h"
 #include "editor.h"
-#include "handles.h"
 #include "playback.h"
-#include "view_scene.h"
+#include "press_key.h"
+#include "source_status.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ const std::string kMoving =
     "animate.x = [[0, 100], [2, 540]]  # across\n"
     "animate.radius = { wave = \"sine\", period = 2, min = 10, max = 50 }\n";
 
-VIEW_SCENE moving_scene() {
-  VIEW_SCENE scene;
+EDIT_SCENE moving_scene() {
+  EDIT_SCENE scene;
   SCENE_ERROR error;
   EXPECT_EQ(0, scene_document_load(&scene.document, "moving.toml", kMoving.data(), kMoving.size(), &error))
       << error.message;
@@ -37,27 +37,27 @@ VIEW_SCENE moving_scene() {
   return scene;
 }
 
-std::string text_of(const VIEW_SCENE &scene) {
+std::string text_of(const EDIT_SCENE &scene) {
   std::string text;
   EXPECT_EQ("", scene_document_text(&scene.document, &text));
   return text;
 }
 
-bool press(VIEW_SCENE *scene, int key, int shifts = 0) {
+bool press(EDIT_SCENE *scene, const std::string &key, int mods = 0) {
   std::string message;
-  const bool taken = edit_by_key(scene, key << 8, shifts, 0, 0, &message);
+  const bool taken = press_key(scene, key, mods, &message);
   EXPECT_EQ("", message);
   return taken;
 }
 
 TEST(MovingEdit, AKeyThatMovesGetsAKeyframeAtTheFrameShown) {
-  VIEW_SCENE scene = moving_scene();
+  EDIT_SCENE scene = moving_scene();
   playback_step(&scene, 30); /* 1 s: x half way, 320 */
   ASSERT_EQ(320, playback_sources(&scene)[0].x);
   EXPECT_NE(std::string::npos,
             source_status(playback_sources(&scene), 0, scene.time, 1.0 / 60).find("moving: x, radius"));
-  ASSERT_TRUE(press(&scene, KEY_RIGHT, KB_SHIFT_FLAG));
-  ASSERT_TRUE(press(&scene, KEY_PLUS_PAD));
+  ASSERT_TRUE(press(&scene, "right", EDIT_SHIFT));
+  ASSERT_TRUE(press(&scene, "keypad +"));
   EXPECT_EQ(330, playback_sources(&scene)[0].x);
   EXPECT_EQ(51, playback_sources(&scene)[0].radius); /* the wave at its top, 50, and one more */
   EXPECT_EQ(100, scene.document.sources[0].x);       /* the key's own value stays */
@@ -72,19 +72,19 @@ TEST(MovingEdit, AKeyThatMovesGetsAKeyframeAtTheFrameShown) {
   EXPECT_EQ(215, playback_sources(&scene)[0].x);
   /* Undo takes both edits back, byte for byte. */
   std::string message;
-  ASSERT_TRUE(edit_by_key(&scene, KEY_Z << 8 | 26, KB_CTRL_FLAG, 0, 0, &message));
-  ASSERT_TRUE(edit_by_key(&scene, KEY_Z << 8 | 26, KB_CTRL_FLAG, 0, 0, &message));
+  ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
+  ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
   EXPECT_EQ(kMoving, text_of(scene));
   EXPECT_FALSE(unsaved(&scene));
 }
 
 TEST(MovingEdit, AnEditWhilePlayingPausesOnAFrameAndLandsThere) {
-  VIEW_SCENE scene = moving_scene();
+  EDIT_SCENE scene = moving_scene();
   const auto start = std::chrono::steady_clock::now();
   playback_toggle(&scene, start);
   ASSERT_TRUE(playback_advance(&scene, start + std::chrono::milliseconds(1510)));
   ASSERT_TRUE(scene.playing);
-  ASSERT_TRUE(press(&scene, KEY_DOWN));
+  ASSERT_TRUE(press(&scene, "down"));
   EXPECT_FALSE(scene.playing);
   EXPECT_EQ(45.0 / 30.0, scene.time); /* frame 45, the last begun */
   EXPECT_NE(std::string::npos, text_of(scene).find("animate.x = [[0, 100], [2, 540]]  # across\n"));

@@ -20,18 +20,18 @@ int frame_at(const SCENE_DOCUMENT &document, double time) {
 
 }  // namespace
 
-bool scene_moves(const VIEW_SCENE *scene) { return scene->has_good && scene->document.duration > 0.0; }
+bool scene_moves(const EDIT_SCENE *scene) { return scene->has_good && scene->document.duration > 0.0; }
 
-SOURCES playback_sources(const VIEW_SCENE *scene) {
+SOURCES playback_sources(const EDIT_SCENE *scene) {
   if (!scene_moves(scene)) return scene->document.sources;
   SOURCES at = scene->document.sources;
   for (SCENE_SOURCE &source : at) scene_source_values_at(source, scene->time, scene->document.duration, &source);
   return at;
 }
 
-double playback_reach(const VIEW_SCENE *scene) { return 0.5 / scene->document.fps; }
+double playback_reach(const EDIT_SCENE *scene) { return 0.5 / scene->document.fps; }
 
-SOURCES playback_edited(const VIEW_SCENE *scene, const SOURCES &base, const SOURCES &shown) {
+SOURCES playback_edited(const EDIT_SCENE *scene, const SOURCES &base, const SOURCES &shown) {
   if (!scene_moves(scene) || base.size() != shown.size()) return shown;
   const SCENE_DOCUMENT &document = scene->document;
   SOURCES edited(shown.size());
@@ -40,13 +40,13 @@ SOURCES playback_edited(const VIEW_SCENE *scene, const SOURCES &base, const SOUR
   return edited;
 }
 
-void playback_pause(VIEW_SCENE *scene) {
+void playback_pause(EDIT_SCENE *scene) {
   if (!scene->playing) return;
   scene->playing = false;
   scene->time = frame_at(scene->document, scene->time) / static_cast<double>(scene->document.fps);
 }
 
-void playback_toggle(VIEW_SCENE *scene, std::chrono::steady_clock::time_point now) {
+void playback_toggle(EDIT_SCENE *scene, std::chrono::steady_clock::time_point now) {
   if (!scene_moves(scene)) return;
   if (scene->playing) {
     playback_pause(scene);
@@ -57,7 +57,7 @@ void playback_toggle(VIEW_SCENE *scene, std::chrono::steady_clock::time_point no
   scene->play_start = now;
 }
 
-void playback_step(VIEW_SCENE *scene, int frames) {
+void playback_step(EDIT_SCENE *scene, int frames) {
   if (!scene_moves(scene)) return;
   const SCENE_DOCUMENT &document = scene->document;
   const int count = motion_frame_count(document.duration, document.fps);
@@ -67,7 +67,7 @@ void playback_step(VIEW_SCENE *scene, int frames) {
   scene->time = frame / static_cast<double>(document.fps);
 }
 
-bool playback_advance(VIEW_SCENE *scene, std::chrono::steady_clock::time_point now) {
+bool playback_advance(EDIT_SCENE *scene, std::chrono::steady_clock::time_point now) {
   if (!scene->playing || !scene_moves(scene)) return false;
   const double elapsed = std::chrono::duration<double>(now - scene->play_start).count();
   const double time = motion_loop_time(scene->play_from + elapsed, scene->document.duration);
@@ -76,7 +76,7 @@ bool playback_advance(VIEW_SCENE *scene, std::chrono::steady_clock::time_point n
   return true;
 }
 
-std::string playback_moment(const VIEW_SCENE *scene) {
+std::string playback_moment(const EDIT_SCENE *scene) {
   if (!scene_moves(scene)) return "";
   const SCENE_DOCUMENT &document = scene->document;
   /* Hundredths of a second, written the same in every locale. */
@@ -87,7 +87,7 @@ std::string playback_moment(const VIEW_SCENE *scene) {
          std::to_string(hundredths / 100) + "." + (cents.size() < 2 ? "0" : "") + cents + " s";
 }
 
-std::string playback_status(const VIEW_SCENE *scene) {
+std::string playback_status(const EDIT_SCENE *scene) {
   if (!scene_moves(scene)) return "";
   return playback_moment(scene) + ", " +
          (scene->playing ? "playing (p pauses)" : "paused (p plays; comma and full stop step)");

@@ -1,0 +1,103 @@
+/*
+ * The changes the editor makes to a scene's sources, each one step of its
+ * history. Values are kept
+ * within what the file format accepts: coordinates and offsets within 32
+ * bits, a radius of 0 or more, a falloff of 0 or more.
+ */
+#include "editor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "playback.h"
+
+namespace {
+
+int32_t clamp32(int64_t v) {
+  return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
+}
+
+}  // namespace
+
+int32_t radius_within(double radius) {
+  if (!(radius > 0.0)) return 0;
+  return radius > INT32_MAX ? INT32_MAX : static_cast<int32_t>(radius);
+}
+
+void source_position(const SCENE_SOURCE &source, int64_t *x, int64_t *y) {
+  *x = source.shape == SHAPE_CURVE ? source.x_offset : source.x;
+  *y = source.shape == SHAPE_CURVE ? source.y_offset : source.y;
+}
+
+void set_source_position(SCENE_SOURCE *source, int64_t x, int64_t y) {
+  switch (source->shape) {
+    case SHAPE_POINT:
+      source->x = clamp32(x);
+      source->y = clamp32(y);
+      break;
+    case SHAPE_HLINE:
+      source->y = clamp32(y);
+      break;
+    case SHAPE_VLINE:
+      source->x = clamp32(x);
+      break;
+    case SHAPE_CURVE:
+      source->x_offset = clamp32(x);
+      source->y_offset = clamp32(y);
+      break;
+    default:
+      break;
+  }
+}
+
+void move_source(SCENE_SOURCE *source, int64_t dx, int64_t dy) {
+  int64_t x, y;
+  source_position(*source, &x, &y);
+  set_source_position(source, x + dx, y + dy);
+}
+
+std::string edit_sources(EDIT_SCENE *scene, const std::function<void(SOURCES *, int32_t *selected)> &change,
+                         bool restructures, EDIT_GESTURE gesture) {
+  if (restructures && !scene_document_can_restructure(&scene->document))
+    return "this file lists its sources as an inline array: they can be changed, not added, removed or reordered";
+  SOURCES before = scene->document.sources;
+  if (restructures || !scene_moves(scene)) {
+    change(&scene->document.sources, &scene->selected);
+  } else {
+    /* Values are edited as the picture shows them, at a frame. */
+    playback_pause(scene);
+    SOURCES shown = playback_sources(scene);
+    change(&shown, &scene->selected);
+    scene->document.sources = playback_edited(scene, before, shown);
+  }
+  history_record(&scene->history, before, scene->document.sources, gesture);
+  keep_selection_valid(scene);
+  return "";
+}
+
+void edit_size(EDIT_SCENE *scene, SCENE_SIZE size) {
+  if (!history_record_size(&scene->history, scene_size(scene), size)) return;
+  scene->document.width = size.width;
+  scene->document.height = size.height;
+}
+
+void discard_edits(EDIT_SCENE *scene) {
+  if (!history_record_whole(&scene->history, scene->document.sources, scene->saved, scene_size(scene),
+                            scene->saved_size))
+    return;
+  scene->document.sources = scene->saved;
+  scene->document.width = scene->saved_size.width;
+  scene->document.height = scene->saved_size.height;
+  keep_selection_valid(scene);
+}
+
+bool undo_or_redo(EDIT_SCENE *scene, bool redo) {
+  SCENE_SIZE size = scene_size(scene);
+  const bool done = redo ? history_redo(&scene->history, &scene->document.sources, &size)
+                         : history_undo(&scene->history, &scene->document.sources, &size);
+  scene->document.width = size.width;
+  scene->document.height = size.height;
+  keep_selection_valid(scene);
+  return done;
+}

@@ -1,0 +1,155 @@
+/*
+ * The pointer's gestures, in the picture's coordinates: what a press takes
+ * (a handle, a ring, a body; a second click at the same spot the next
+ * source there), moving the selected sources (snapped with ctrl, on one
+ * axis with shift), dragging a ring, the selecting rectangle, reordering
+ * the list of sources, the wheel, double clicks. Each gesture in progress
+ * is one alternative of GESTURE; what it draws over the picture comes back
+ * as plain data (pointer_marks). A front end turns its window's events
+ * into these calls.
+ */
+#ifndef EDIT_GESTURES_H
+#define EDIT_GESTURES_H
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "edit_scene.h"
+#include "hit_test.h"
+#include "modifiers.h"
+#include "snap.h"
+#include "source_geometry.h"
+
+#define DOUBLE_CLICK_MS 400
+#define DOUBLE_CLICK_REACH 4 /* window pixels the second press may be from the first */
+
+/* A left-button event: where the pointer is in the picture, the modifiers
+ * held (EDIT_SHIFT, EDIT_CTRL), when, and whether the button went down or
+ * up with it (else the pointer moved, the button held or not). */
+struct POINTER_EVENT {
+  int64_t x = 0, y = 0;
+  int mods = 0;
+  std::chrono::steady_clock::time_point at;
+  bool pressed = false, released = false, held = false;
+};
+
+/* The picture the pointer is over: its size, and how many picture pixels
+ * a window pixel spans (the reaches of a press, a snap and a double click
+ * are in window pixels). */
+struct POINTER_CANVAS {
+  int32_t width = 0, height = 0;
+  double pixel = 1.0;
+};
+
+/* No gesture: the button is up, or its press took nothing. */
+struct NO_GESTURE {};
+
+/* The selected sources moving with the one pressed. */
+struct MOVE_GESTURE {
+  struct FROM {
+    int32_t source;
+    int64_t x, y;
+  };
+  int64_t start_x = 0, start_y = 0; /* where the press was */
+  int64_t from_x = 0, from_y = 0;   /* the pressed source's place then */
+  SOURCES before;                   /* the sources then, for undo */
+  SOURCES shown;                    /* and as the picture showed them, which the move changes */
+  std::vector<FROM> group_from;     /* every selected source's place then */
+};
+
+/* A ring dragged: the pressed source's radius follows the pointer's
+ * distance from its centre line. */
+struct RING_GESTURE {
+  SOURCES before, shown;
+  int32_t from_radius = 0;
+  double from_distance = 0;  /* the press's distance from the centre line */
+  std::vector<int32_t> rows; /* a curve's rows, to measure by */
+};
+
+/* A drag from nothing: a rectangle selecting what lies in it, besides
+ * base (what was selected, when shift began it). */
+struct BAND_GESTURE {
+  int64_t start_x = 0, start_y = 0;
+  std::vector<int32_t> base;
+  PICTURE_RECT rect;
+};
+
+/* A press on a row of the list of sources, which a release on another row
+ * moves there. */
+struct LIST_GESTURE {
+  int32_t from = -1;
+};
+
+using GESTURE = std::variant<NO_GESTURE, MOVE_GESTURE, RING_GESTURE, BAND_GESTURE, LIST_GESTURE>;
+
+/* The pointer across events: the gesture in progress, the lines a move
+ * snapped to, and the last press, to tell a double click and a second
+ * click at the same spot. */
+struct EDIT_POINTER {
+  GESTURE gesture;
+  SNAP_GUIDE guide;
+  std::vector<SOURCE_HIT> hits; /* what lay under the last press */
+  bool cycle = false;           /* its release, if the pointer stays, selects the next of them */
+  std::chrono::steady_clock::time_point last_press;
+  int64_t last_x = 0, last_y = 0;
+  int32_t last_pick = -1;    /* what it picked (-1 once the pointer has moved away, a drag) */
+  bool double_click = false; /* the press down now is a double click's second, so far */
+};
+
+/* What an event asks of the front end besides a redraw. */
+struct POINTER_OUTCOME {
+  bool redraw = false;
+  bool open_box = false; /* a double click: the box of the selected source */
+  std::string message;   /* for the status line, or "" */
+};
+
+/* What the gestures draw over the picture, in the picture's coordinates:
+ * the rectangle being drawn (or empty) and the lines snapped to. */
+struct POINTER_MARKS {
+  PICTURE_RECT band;
+  SNAP_GUIDE guide;
+};
+
+/* One left-button event on the picture (see POINTER_EVENT). The scene
+ * must be editable. */
+POINTER_OUTCOME pointer_left(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canvas,
+                             const POINTER_EVENT &event);
+
+/* Wheel notches over the picture (without ctrl, which zooms): the
+ * selected sources' radius, by 1 a notch (with shift, by 10). */
+POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, int notches, int mods);
+
+/* A press on row of the list of sources (-1: none): selects its source,
+ * with shift adds it or takes it out; a release on row to of the list (-1:
+ * off the list, which moves nothing) moves the pressed one there, one
+ * change. */
+POINTER_OUTCOME list_press(EDIT_SCENE *scene, EDIT_POINTER *pointer, int32_t row, int mods);
+POINTER_OUTCOME list_release(EDIT_SCENE *scene, EDIT_POINTER *pointer, int32_t to);
+
+/* The eyedropper's click: the picture's pixel there, (r, g, b) as drawn,
+ * becomes every selected source's colour, one change. Returns what the
+ * status line says. */
+std::string take_colour(EDIT_SCENE *scene, int r, int g, int b);
+
+/* Whether a gesture is in progress (a button held since a press that took
+ * something). */
+bool pointer_busy(const EDIT_POINTER &pointer);
+
+/* Ends the gesture in progress: a move or a ring drag becomes one change
+ * of the history; a rectangle selects what lies in it. */
+void pointer_finish(EDIT_SCENE *scene, EDIT_POINTER *pointer);
+
+/* Drops the gesture in progress unrecorded (the scene was read again, or
+ * a box took the mouse). */
+void pointer_forget(EDIT_POINTER *pointer);
+
+POINTER_MARKS pointer_marks(const EDIT_POINTER &pointer);
+
+/* What a press at (x, y) would do, for the pointer's shape. */
+enum PRESS_EFFECT { PRESS_SELECTS_NOTHING, PRESS_MOVES, PRESS_RESIZES };
+PRESS_EFFECT what_a_press_does(const EDIT_SCENE *scene, const POINTER_CANVAS &canvas, int64_t x, int64_t y);
+
+#endif

@@ -1,0 +1,43 @@
+/*
+ * The selected source in the file's own terms, for the status line.
+ */
+#include "source_status.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "colour_text.h"
+
+namespace {
+
+/* A float as the file would write it, without a needless ".0". */
+std::string number(float value) { return scene_float_text(value); }
+
+}  // namespace
+
+std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t selected, double time, double reach) {
+  const size_t count = sources.size();
+  if (selected < 0 || static_cast<size_t>(selected) >= count)
+    return std::to_string(count) + (count == 1 ? " source" : " sources") + "; click one, or tab";
+  const SCENE_SOURCE &s = sources[static_cast<size_t>(selected)];
+  std::string text =
+      "source " + std::to_string(selected + 1) + " of " + std::to_string(count) + ": " + scene_shape_name(s.shape);
+  if (s.shape == SHAPE_POINT || s.shape == SHAPE_VLINE) text += "  x " + std::to_string(s.x);
+  if (s.shape == SHAPE_POINT || s.shape == SHAPE_HLINE) text += "  y " + std::to_string(s.y);
+  if (s.shape == SHAPE_CURVE)
+    text += "  x_offset " + std::to_string(s.x_offset) + "  y_offset " + std::to_string(s.y_offset);
+  if (s.shape == SHAPE_FLAT)
+    text += "  level " + std::to_string(s.level);
+  else
+    text += "  radius " + std::to_string(s.radius);
+  text += "  strength " + number(s.strength) + "  falloff " + number(s.falloff) + "  color " +
+          colour_text(s.r, s.g, s.b) + "  " + (s.blend == BLEND_ADD ? "add" : "subtract");
+  for (size_t i = 0; i < s.motions.size(); i++) {
+    const SCENE_MOTION &m = s.motions[i];
+    text += (i ? ", " : "  moving: ") + m.key;
+    if (std::any_of(m.keyframes.begin(), m.keyframes.end(),
+                    [&](const SCENE_KEYFRAME &k) { return std::fabs(k.time - time) <= reach; }))
+      text += " (keyframe here)";
+  }
+  return text;
+}

@@ -1,0 +1,202 @@
+/*
+ * The pointer's gestures driven as a front end drives them, with no
+ * window: a drag is one change, shift+click toggles, a rectangle selects,
+ * ctrl snaps with a guide to draw, a ring drags the radius, a double click
+ * asks for the box, a second click goes on to the next source, the list
+ * reorders, the wheel widens.
+ */
+#include "gestures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "editor.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const POINTER_CANVAS canvas{640, 480, 1.0};
+
+/* Points at (100, 100), (300, 100) and (300, 100) again, radius 40. */
+EDIT_SCENE three_points(void) {
+  EDIT_SCENE scene;
+  scene.has_good = true;
+  const int32_t xs[] = {100, 300, 300};
+  for (int32_t i = 0; i < 3; i++) {
+    SCENE_SOURCE s;
+    s.shape = SHAPE_POINT;
+    s.x = xs[i];
+    s.y = 100;
+    s.radius = 40;
+    s.origin = i;
+    scene.document.sources.push_back(s);
+  }
+  scene.document.width = 640;
+  scene.document.height = 480;
+  scene.saved = scene.document.sources;
+  scene.saved_size = scene_size(&scene);
+  return scene;
+}
+
+/* A left-button event. */
+POINTER_EVENT at(int64_t x, int64_t y, int mods, Clock::time_point when, bool pressed, bool released) {
+  POINTER_EVENT e;
+  e.x = x;
+  e.y = y;
+  e.mods = mods;
+  e.at = when;
+  e.pressed = pressed;
+  e.released = released;
+  e.held = !released;
+  return e;
+}
+
+struct Hand {
+  explicit Hand(EDIT_SCENE *on) : scene(on) {}
+  EDIT_SCENE *scene;
+  EDIT_POINTER pointer;
+  Clock::time_point now = Clock::now();
+  POINTER_OUTCOME last;
+
+  void down(int64_t x, int64_t y, int mods = 0) {
+    last = pointer_left(scene, &pointer, canvas, at(x, y, mods, now, true, false));
+  }
+  void move(int64_t x, int64_t y, int mods = 0) {
+    last = pointer_left(scene, &pointer, canvas, at(x, y, mods, now, false, false));
+  }
+  void up(int64_t x, int64_t y, int mods = 0) {
+    last = pointer_left(scene, &pointer, canvas, at(x, y, mods, now, false, true));
+  }
+  void click(int64_t x, int64_t y, int mods = 0) {
+    down(x, y, mods);
+    up(x, y, mods);
+    now += std::chrono::milliseconds(100);
+  }
+};
+
+TEST(Gestures, ADragIsOneChangeThatUndoTakesBack) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.down(105, 100);
+  EXPECT_EQ(0, scene.selected);
+  hand.move(150, 120);
+  hand.move(205, 130);
+  EXPECT_TRUE(pointer_busy(hand.pointer));
+  hand.up(205, 130);
+  EXPECT_FALSE(pointer_busy(hand.pointer));
+  EXPECT_EQ(200, scene.document.sources[0].x);
+  EXPECT_EQ(130, scene.document.sources[0].y);
+  ASSERT_TRUE(undo_or_redo(&scene, false));
+  EXPECT_EQ(100, scene.document.sources[0].x) << "the whole drag, one step";
+  EXPECT_FALSE(undo_or_redo(&scene, false));
+}
+
+TEST(Gestures, ShiftClickTogglesWithoutMoving) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.click(100, 100);
+  hand.down(300, 100, EDIT_SHIFT);
+  hand.move(320, 140, EDIT_SHIFT);
+  hand.up(320, 140, EDIT_SHIFT);
+  EXPECT_EQ((std::vector<int32_t>{0, 2}), selection_of(&scene)) << "the top one at the spot joins";
+  EXPECT_EQ(300, scene.document.sources[2].x);
+  hand.click(300, 100, EDIT_SHIFT);
+  EXPECT_EQ((std::vector<int32_t>{0}), selection_of(&scene));
+}
+
+TEST(Gestures, ARectangleSelectsWhatLiesInItAndIsDrawnMeanwhile) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.down(250, 20);
+  hand.move(350, 200);
+  const POINTER_MARKS marks = pointer_marks(hand.pointer);
+  EXPECT_EQ(250, marks.band.left);
+  EXPECT_EQ(201, marks.band.bottom);
+  hand.up(350, 200);
+  EXPECT_EQ((std::vector<int32_t>{1, 2}), selection_of(&scene));
+  EXPECT_TRUE(rect_empty(pointer_marks(hand.pointer).band));
+}
+
+TEST(Gestures, CtrlSnapsToTheMiddleAndShowsTheGuide) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.down(100, 100);
+  hand.move(317, 100, EDIT_CTRL); /* the middle, 320, is 3 pixels away */
+  EXPECT_EQ(320, scene.document.sources[0].x);
+  EXPECT_TRUE(pointer_marks(hand.pointer).guide.vertical);
+  hand.up(317, 100, EDIT_CTRL);
+  EXPECT_FALSE(pointer_marks(hand.pointer).guide.vertical) << "the guide goes with the drag";
+}
+
+TEST(Gestures, ShiftKeepsADragToOneAxis) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.down(100, 100);
+  hand.move(160, 110, EDIT_SHIFT);
+  hand.up(160, 110, EDIT_SHIFT);
+  EXPECT_EQ(160, scene.document.sources[0].x);
+  EXPECT_EQ(100, scene.document.sources[0].y);
+}
+
+TEST(Gestures, ARingDragsTheRadius) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  EXPECT_EQ(PRESS_RESIZES, what_a_press_does(&scene, canvas, 100, 140));
+  hand.down(100, 140);
+  hand.move(100, 165);
+  hand.up(100, 165);
+  EXPECT_EQ(65, scene.document.sources[0].radius);
+  EXPECT_EQ(100, scene.document.sources[0].y);
+}
+
+TEST(Gestures, ADoubleClickAsksForTheBox) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.click(100, 100);
+  EXPECT_FALSE(hand.last.open_box);
+  hand.click(101, 101);
+  EXPECT_TRUE(hand.last.open_box);
+  hand.now += std::chrono::seconds(1);
+  hand.click(100, 100);
+  EXPECT_FALSE(hand.last.open_box) << "a second click after 0.4 s is a click";
+}
+
+TEST(Gestures, ASecondClickAtTheSameSpotSelectsTheNextSourceThere) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.click(300, 100);
+  EXPECT_EQ(2, scene.selected) << "the later in the file, drawn over the earlier";
+  hand.now += std::chrono::seconds(1);
+  hand.click(300, 100);
+  EXPECT_EQ(1, scene.selected);
+  EXPECT_EQ(0u, hand.last.message.rfind("2 of 2 here; source 2 of 3: point", 0)) << hand.last.message;
+}
+
+TEST(Gestures, TheListMovesASourceFromTheRowPressedToTheRowLetGo) {
+  EDIT_SCENE scene = three_points();
+  EDIT_POINTER pointer;
+  list_press(&scene, &pointer, 0, 0);
+  EXPECT_EQ(0, scene.selected);
+  const POINTER_OUTCOME outcome = list_release(&scene, &pointer, 2);
+  EXPECT_EQ("", outcome.message);
+  EXPECT_EQ(0, scene.document.sources[2].origin);
+  EXPECT_EQ(2, scene.selected);
+  list_press(&scene, &pointer, 1, 0);
+  list_release(&scene, &pointer, -1);
+  EXPECT_EQ(1, scene.document.sources[0].origin) << "let go off the list: nothing moves";
+}
+
+TEST(Gestures, TheWheelWidensTheSelectedSourcesOnly) {
+  EDIT_SCENE scene = three_points();
+  pointer_wheel(&scene, 3, 0);
+  EXPECT_EQ(40, scene.document.sources[0].radius);
+  select_these(&scene, {0, 1}, 1);
+  pointer_wheel(&scene, -2, EDIT_SHIFT);
+  EXPECT_EQ(20, scene.document.sources[0].radius);
+  EXPECT_EQ(20, scene.document.sources[1].radius);
+  EXPECT_EQ(40, scene.document.sources[2].radius);
+}
+
+}  // namespace
