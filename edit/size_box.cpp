@@ -16,8 +16,7 @@ std::vector<std::string> size_box_values(int32_t width, int32_t height) {
 /* What the loader found wrong, without the place in a text the user never
  * saw, when it speaks of the key; else plain words. */
 static std::string why_refused(const SCENE_FAULT &fault, const std::string &key, const std::string &typed) {
-  const std::string &what = fault.what;
-  if (what.compare(0, key.size() + 2, "\"" + key + "\"") == 0) return what;
+  if (fault.key == key) return fault.what;
   if (typed.find_first_not_of(" \t") == std::string::npos) return key + ": the field is empty";
   return key + ": \"" + typed + "\" is not a whole number";
 }

@@ -5,8 +5,10 @@
  */
 #include "number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 static std::string general_text(double value, int digits) {
@@ -50,4 +52,67 @@ std::string scene_float_text(float value) {
     if (scene_same_float(static_cast<float>(read_double(text)), value)) break;
   }
   return whole_digits(text, static_cast<double>(value));
+}
+
+/* ---- Tokens in the form of the ones they replace. */
+
+std::string as_float_token(std::string text) {
+  if (text.find_first_of(".eEin") == std::string::npos) text += ".0";
+  return text;
+}
+
+/* The original token's integer base, from its prefix: 16, 8, 2 or 10. */
+static int base_of(const std::string &token) {
+  size_t at = token[0] == '+' || token[0] == '-' ? 1 : 0;
+  if (token.compare(at, 2, "0x") == 0) return 16;
+  if (token.compare(at, 2, "0o") == 0) return 8;
+  if (token.compare(at, 2, "0b") == 0) return 2;
+  return 10;
+}
+
+std::string integer_text(int64_t value, const std::string &old_token) {
+  const int base = old_token.empty() ? 10 : base_of(old_token);
+  if (base == 10 || value < 0) return std::to_string(value);
+  std::string digits;
+  for (uint64_t v = static_cast<uint64_t>(value); digits.empty() || v > 0; v /= static_cast<uint64_t>(base))
+    digits.insert(digits.begin(), "0123456789abcdef"[v % static_cast<uint64_t>(base)]);
+  if (base == 16 && std::any_of(old_token.begin() + 2, old_token.end(), [](char c) { return c >= 'A' && c <= 'F'; }))
+    std::transform(digits.begin(), digits.end(), digits.begin(), [](char c) { return c >= 'a' ? c - 32 : c; });
+  return std::string(base == 16 ? "0x" : base == 8 ? "0o" : "0b") + digits;
+}
+
+bool is_integer_token(const std::string &token) {
+  return base_of(token) != 10 || token.find_first_of(".eEin") == std::string::npos;
+}
+
+std::string number_text(float value, const std::string &old_token) {
+  if (!old_token.empty() && is_integer_token(old_token) && std::floor(value) == value &&
+      std::fabs(value) < 9007199254740992.0f && !(value == 0 && std::signbit(value)))
+    return integer_text(static_cast<int64_t>(value), old_token);
+  return as_float_token(scene_float_text(value));
+}
+
+std::string quoted(const std::string &word, const std::string &old_token) {
+  const char quote = !old_token.empty() && old_token[0] == '\'' ? '\'' : '"';
+  return quote + word + quote;
+}
+
+std::string hex_colour(int32_t r, int32_t g, int32_t b, bool upper) {
+  char text[8];
+  snprintf(text, sizeof text, upper ? "#%02X%02X%02X" : "#%02x%02x%02x", r & 0xff, g & 0xff, b & 0xff);
+  return text;
+}
+
+std::string coefficients_text(const std::vector<double> &coefficients) {
+  std::string text = "[";
+  for (size_t i = 0; i < coefficients.size(); i++)
+    text += (i ? ", " : "") + as_float_token(scene_double_text(coefficients[i]));
+  return text + "]";
+}
+
+std::string double_number_text(double value, const std::string &old_token) {
+  if (!old_token.empty() && is_integer_token(old_token) && std::floor(value) == value && std::fabs(value) < 9.0e15)
+    return integer_text(static_cast<int64_t>(value), old_token);
+  const std::string text = scene_double_text(value);
+  return old_token.empty() || is_integer_token(old_token) ? text : as_float_token(text);
 }

@@ -1,11 +1,15 @@
 /*
  * Numbers as scene files write them: the shortest decimal that reads back
- * to the same value, the same in every locale.
+ * to the same value, the same in every locale; and a value's token written
+ * in the form of the one it replaces (its base, its quotes, its case), so
+ * that an edit changes no more of a file than its value.
  */
 #ifndef SCENE_NUMBER_TEXT_H
 #define SCENE_NUMBER_TEXT_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 /* The shortest decimal that reads back as the same double. */
 std::string scene_double_text(double value);
@@ -17,5 +21,33 @@ std::string scene_float_text(float value);
 /* Whether two floats are the same bits: what a file keeps of a float key,
  * where == would take -0 for 0. */
 bool scene_same_float(float a, float b);
+
+/* A float token: a whole number gets ".0", so that it stays a float. */
+std::string as_float_token(std::string text);
+
+/* An integer in old_token's base (0x, 0o, 0b, with its case) where it is
+ * not negative, else in decimal; old_token may be "" (decimal). */
+std::string integer_text(int64_t value, const std::string &old_token);
+
+/* Whether the token is an integer's. */
+bool is_integer_token(const std::string &token);
+
+/* A number read into a float: kept an integer where the file had one and
+ * the value is whole (but not -0, which only a float can say); else the
+ * shortest float, marked as one. */
+std::string number_text(float value, const std::string &old_token);
+
+/* A double in the form of the token it replaces: an integer while the file
+ * had one and the value is whole. */
+std::string double_number_text(double value, const std::string &old_token);
+
+/* A word in old_token's quotes (double, unless it had single ones). */
+std::string quoted(const std::string &word, const std::string &old_token);
+
+/* "#rrggbb", in capitals when upper. */
+std::string hex_colour(int32_t r, int32_t g, int32_t b, bool upper);
+
+/* A curve's coefficients as a TOML array of floats: [1.0, 0.0, -2.5]. */
+std::string coefficients_text(const std::vector<double> &coefficients);
 
 #endif

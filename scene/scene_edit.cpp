@@ -19,14 +19,9 @@
 #include "scene_document.h"
 #include "scene_messages.h"
 #include "scene_schema.h"
+#include "source_values.h"
 
 namespace {
-
-std::string coefficients_value(const std::vector<double> &coefficients) {
-  std::string text = "[";
-  for (size_t i = 0; i < coefficients.size(); i++) text += (i ? ", " : "") + scene_double_text(coefficients[i]);
-  return text + "]";
-}
 
 /* Whether the shape reads the key: "shape" and the keys of its table. */
 bool has_key(int32_t shape, const std::string &key) { return key == "shape" || scene_shape_reads(shape, key); }
@@ -34,19 +29,7 @@ bool has_key(int32_t shape, const std::string &key) { return key == "shape" || s
 /* The key's value in the source, as TOML. */
 std::string value_text(const SCENE_SOURCE &s, const std::string &key) {
   if (key == "shape") return std::string("\"") + scene_shape_name(s.shape) + "\"";
-  if (key == "blend") return s.blend == BLEND_ADD ? "\"add\"" : "\"subtract\"";
-  if (key == "strength") return scene_float_text(s.strength);
-  if (key == "falloff") return scene_float_text(s.falloff);
-  if (key == "x") return std::to_string(s.x);
-  if (key == "y") return std::to_string(s.y);
-  if (key == "level") return std::to_string(s.level);
-  if (key == "color") return "[" + std::to_string(s.r) + ", " + std::to_string(s.g) + ", " + std::to_string(s.b) + "]";
-  if (key == "radius") return std::to_string(s.radius);
-  if (key == "curve.coefficients")
-    return coefficients_value(s.coefficients.empty() ? std::vector<double>{0.0} : s.coefficients);
-  if (key == "curve.scale") return std::to_string(s.scale);
-  if (key == "curve.x_offset") return std::to_string(s.x_offset);
-  return std::to_string(s.y_offset); /* curve.y_offset */
+  return source_value_toml(s, *source_value(key), FLOATS_SHORTEST);
 }
 
 /* The shape a "shape" value names, or the source's own. */
@@ -60,26 +43,27 @@ int32_t shape_named(const std::string &value, int32_t shape) {
 
 /* The source as a [[source]] table, the key's value replaced by value. */
 std::string table_with(const SCENE_SOURCE &s, const std::string &key, const std::string &value) {
-  const int32_t shape = key == "shape" ? shape_named(value, s.shape) : s.shape;
-  std::string text = "[[source]]\nshape = " + (key == "shape" ? value : value_text(s, "shape")) + "\n", curve;
-  for (const std::string &k : scene_source_keys(shape)) {
-    const std::string v = k == key ? value : value_text(s, k);
-    if (k.compare(0, 6, "curve.") == 0)
-      curve += (curve.empty() ? "" : ", ") + k.substr(6) + " = " + v;
-    else
-      text += k + " = " + v + "\n";
-  }
-  if (!curve.empty()) text += "curve = { " + curve + " }\n";
-  return text;
+  if (key == "shape")
+    return source_table_text(
+        shape_named(value, s.shape),
+        [&](const SOURCE_VALUE &v) -> std::optional<std::string> { return source_value_toml(s, v, FLOATS_SHORTEST); },
+        "\n", value);
+  return source_table_text(
+      s.shape,
+      [&](const SOURCE_VALUE &v) -> std::optional<std::string> {
+        return v.name == key ? value : source_value_toml(s, v, FLOATS_SHORTEST);
+      },
+      "\n");
 }
 
 /* What the loader found wrong with a table of ours, made the document's:
- * its name, the source's number and the key (unless what is wrong begins
- * with it), without a place in a text the caller never saw. */
+ * its name, the source's number and the key (unless what is wrong names
+ * it first), without a place in a text the caller never saw. */
 void report_refused(SCENE_ERROR *error, const SCENE_DOCUMENT *document, int32_t index, const std::string &key,
                     const SCENE_FAULT &fault) {
-  const bool names_key = fault.what.compare(0, key.size() + 2, "\"" + key + "\"") == 0;
-  scene_fault_report(error, SCENE_FAULT{document->name, 0, 0, index + 1, (names_key ? "" : key + ": ") + fault.what});
+  const bool names_key = fault.key == key;
+  scene_fault_report(error,
+                     SCENE_FAULT{document->name, 0, 0, index + 1, (names_key ? "" : key + ": ") + fault.what, ""});
 }
 
 bool valid_index(const SCENE_DOCUMENT *document, int32_t index) {

@@ -32,12 +32,14 @@ void scene_report(SCENE_ERROR *error, const char *name, int32_t line, int32_t co
 
 /* A refusal as its parts, for a caller that shows it in its own words:
  * the text's name, the place (line 0 for none), the source it is about
- * (from 1; 0 for the scene itself) and what is wrong. */
+ * (from 1; 0 for the scene itself), what is wrong, and the key whose value
+ * it is about when what names that key first ("" otherwise). */
 struct SCENE_FAULT {
   std::string name;
   int32_t line = 0, column = 0;
   int32_t source = 0;
   std::string what;
+  std::string key;
 };
 
 /* The fault as a SCENE_ERROR (when given): "NAME:LINE:COLUMN: source N:

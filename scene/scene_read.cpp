@@ -15,6 +15,7 @@
 #include "number_text.h"
 #include "scene_messages.h"
 #include "scene_schema.h"
+#include "source_values.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct Problem {
   toml::source_position where;
   int32_t source;
   std::string what;
+  std::string key; /* the key whose value what is about, named first in it; or "" */
 };
 
 const char *type_name(const toml::node &node) {
@@ -63,7 +65,13 @@ class Reader {
   explicit Reader(int32_t source) : source_(source) {}
 
   [[noreturn]] void fail_at(const toml::source_region &where, const std::string &what) const {
-    throw Problem{where.begin, source_, what};
+    throw Problem{where.begin, source_, what, ""};
+  }
+
+  /* A fault of the value of key: what is wrong, after the key's name. */
+  [[noreturn]] void fail_about(const toml::source_region &where, const std::string &key,
+                               const std::string &wrong) const {
+    throw Problem{where.begin, source_, scene_quoted(key) + wrong, key};
   }
 
   void unknown_key(const toml::key &key, const std::vector<std::string_view> &names) const {
@@ -74,10 +82,9 @@ class Reader {
   int32_t integer(const toml::node &node, const std::string &name, int64_t low, int64_t high) const {
     const auto *value = node.as_integer();
     std::string expected = "an integer from " + std::to_string(low) + " to " + std::to_string(high);
-    if (!value) fail_at(node.source(), scene_quoted(name) + " must be " + expected + ", not " + type_name(node));
+    if (!value) fail_about(node.source(), name, " must be " + expected + ", not " + type_name(node));
     int64_t v = value->get();
-    if (v < low || v > high)
-      fail_at(node.source(), scene_quoted(name) + " is " + std::to_string(v) + "; expected " + expected);
+    if (v < low || v > high) fail_about(node.source(), name, " is " + std::to_string(v) + "; expected " + expected);
     return static_cast<int32_t>(v);
   }
 
@@ -93,9 +100,9 @@ class Reader {
     else if (const auto *floating = node.as_floating_point())
       v = floating->get();
     else
-      fail_at(node.source(), scene_quoted(name) + " must be " + expected + ", not " + type_name(node));
+      fail_about(node.source(), name, std::string(" must be ") + expected + ", not " + type_name(node));
     if (!(std::fabs(v) < limit))
-      fail_at(node.source(), scene_quoted(name) + " is " + scene_double_text(v) + "; expected " + expected);
+      fail_about(node.source(), name, " is " + scene_double_text(v) + "; expected " + expected);
     return v;
   }
 
@@ -121,7 +128,7 @@ class Reader {
       bool hex = s.size() == 7 && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
                    return std::isxdigit(static_cast<unsigned char>(c));
                  });
-      if (!hex) fail_at(node.source(), "\"color\" is " + scene_quoted(s) + "; expected " + expected);
+      if (!hex) fail_about(node.source(), "color", " is " + scene_quoted(s) + "; expected " + expected);
       source->r = static_cast<int32_t>(std::stoi(s.substr(1, 2), nullptr, 16));
       source->g = static_cast<int32_t>(std::stoi(s.substr(3, 2), nullptr, 16));
       source->b = static_cast<int32_t>(std::stoi(s.substr(5, 2), nullptr, 16));
@@ -129,8 +136,9 @@ class Reader {
     }
     const auto *channels = node.as_array();
     if (!channels || channels->size() != 3)
-      fail_at(node.source(), std::string("\"color\" must be ") + expected + ", not " +
-                                 (channels ? std::to_string(channels->size()) + " values" : type_name(node)));
+      fail_about(node.source(), "color",
+                 std::string(" must be ") + expected + ", not " +
+                     (channels ? std::to_string(channels->size()) + " values" : type_name(node)));
     source->r = integer((*channels)[0], "color", 0, 255);
     source->g = integer((*channels)[1], "color", 0, 255);
     source->b = integer((*channels)[2], "color", 0, 255);
@@ -145,12 +153,34 @@ int32_t choice(const Reader &reader, const toml::node &node, const char *what,
                const std::vector<std::string_view> &names) {
   const std::string expected = scene_alternatives(names);
   const auto *text = node.as_string();
-  if (!text) reader.fail_at(node.source(), scene_quoted(what) + " must be " + expected + ", not " + type_name(node));
+  if (!text) reader.fail_about(node.source(), what, " must be " + expected + ", not " + type_name(node));
   const std::string &s = text->get();
   for (size_t i = 0; i < names.size(); i++)
     if (s == names[i]) return static_cast<int32_t>(i);
   reader.fail_at(node.source(), "unknown " + std::string(what) + " " + scene_quoted(s) + scene_suggestion(s, names) +
                                     "; expected " + expected);
+}
+
+/* A value of a source as its description reads it (a curve's
+ * coefficients are read with the rest of the curve). */
+void read_value(const Reader &reader, const SOURCE_VALUE &described, const toml::node &node, SCENE_SOURCE *source) {
+  switch (described.kind) {
+    case VALUE_BLEND:
+      source->*described.whole =
+          choice(reader, node, described.name, scene_blend_names) == 0 ? BLEND_ADD : BLEND_SUBTRACT;
+      break;
+    case VALUE_SINGLE:
+      source->*described.single = reader.single(node, described.name);
+      break;
+    case VALUE_INTEGER:
+      source->*described.whole = reader.integer(node, described.name, described.low, described.high);
+      break;
+    case VALUE_COLOUR:
+      reader.color(node, source);
+      break;
+    case VALUE_COEFFICIENTS:
+      break;
+  }
 }
 
 void read_curve(const Reader &reader, const toml::node &node, SCENE_SOURCE *source) {
@@ -162,20 +192,19 @@ void read_curve(const Reader &reader, const toml::node &node, SCENE_SOURCE *sour
     if (name == "coefficients") {
       const auto *array = value->as_array();
       if (!array || array->empty())
-        reader.fail_at(value->source(), std::string("\"curve.coefficients\" must be a non-empty array of numbers, "
-                                                    "highest power first, not ") +
-                                            (array ? "an empty array" : type_name(*value)));
+        reader.fail_about(value->source(), "curve.coefficients",
+                          std::string(" must be a non-empty array of numbers, "
+                                      "highest power first, not ") +
+                              (array ? "an empty array" : type_name(*value)));
       for (const toml::node &coefficient : *array)
         source->coefficients.push_back(reader.finite(coefficient, "curve.coefficients"));
       has_coefficients = true;
     } else if (name == "scale") {
-      source->scale = reader.any_int32(*value, "curve.scale");
-      if (source->scale == 0) reader.fail_at(value->source(), "\"curve.scale\" is 0; expected a non-zero integer");
+      read_value(reader, *source_value("curve.scale"), *value, source);
+      if (source->scale == 0) reader.fail_about(value->source(), "curve.scale", " is 0; expected a non-zero integer");
       has_scale = true;
-    } else if (name == "x_offset") {
-      source->x_offset = reader.any_int32(*value, "curve.x_offset");
-    } else if (name == "y_offset") {
-      source->y_offset = reader.any_int32(*value, "curve.y_offset");
+    } else if (name == "x_offset" || name == "y_offset") {
+      read_value(reader, *source_value("curve." + name), *value, source);
     } else {
       reader.unknown_key(*key, scene_curve_keys);
     }
@@ -207,21 +236,20 @@ double motion_number(const Reader &reader, const toml::node &node, const std::st
                      bool above_low, const std::string &expected) {
   const double v = reader.finite(node, name);
   if (v < low || v > high || (above_low && v == low))
-    reader.fail_at(node.source(), scene_quoted(name) + " is " + scene_double_text(v) + "; expected " + expected);
+    reader.fail_about(node.source(), name, " is " + scene_double_text(v) + "; expected " + expected);
   return v;
 }
 
 void read_keyframes(const Reader &reader, const std::string &key, const toml::array &array, SCENE_MOTION *motion) {
   const std::string name = "animate." + key;
   const std::string pair = "a [time, value] pair";
-  if (array.empty())
-    reader.fail_at(array.source(), scene_quoted(name) + " has no keyframes; expected " + pair + " or more");
+  if (array.empty()) reader.fail_about(array.source(), name, " has no keyframes; expected " + pair + " or more");
   for (const toml::node &node : array) {
     const auto *frame = node.as_array();
     if (!frame || frame->size() != 2)
-      reader.fail_at(node.source(), scene_quoted(name) + " has " +
-                                        (frame ? std::to_string(frame->size()) + " values" : type_name(node)) +
-                                        " for a keyframe; expected " + pair);
+      reader.fail_about(node.source(), name,
+                        " has " + (frame ? std::to_string(frame->size()) + " values" : type_name(node)) +
+                            " for a keyframe; expected " + pair);
     SCENE_KEYFRAME keyframe{};
     keyframe.time = motion_number(reader, (*frame)[0], name + " time", 0.0, INFINITY, false, "a time of 0 or more");
     if (!motion->keyframes.empty() && keyframe.time <= motion->keyframes.back().time)
@@ -239,8 +267,9 @@ double key_number(const Reader &reader, const std::string &key, const toml::node
   const SCENE_KEY_RANGE range = scene_animated_key_range(key);
   const double v = reader.finite(node, name);
   if (v < range.low || v > range.high)
-    reader.fail_at(node.source(), scene_quoted(name) + " is " + scene_double_text(v) + "; expected a value from " +
-                                      scene_double_text(range.low) + " to " + scene_double_text(range.high));
+    reader.fail_about(node.source(), name,
+                      " is " + scene_double_text(v) + "; expected a value from " + scene_double_text(range.low) +
+                          " to " + scene_double_text(range.high));
   return v;
 }
 
@@ -374,29 +403,13 @@ void check_flickers(const Reader &reader, const toml::node &animate, const SCENE
 }
 
 void read_source_key(const Reader &reader, const std::string &name, const toml::node &value, SCENE_SOURCE *source) {
-  if (name == "shape") {
-    /* Read first, before any other key. */
-  } else if (name == "blend") {
-    source->blend = choice(reader, value, "blend", scene_blend_names) == 0 ? BLEND_ADD : BLEND_SUBTRACT;
-  } else if (name == "strength") {
-    source->strength = reader.single(value, name);
-  } else if (name == "falloff") {
-    source->falloff = reader.single(value, name);
-  } else if (name == "x") {
-    source->x = reader.any_int32(value, name);
-  } else if (name == "y") {
-    source->y = reader.any_int32(value, name);
-  } else if (name == "color") {
-    reader.color(value, source);
-  } else if (name == "radius") {
-    source->radius = reader.integer(value, name, 0, INT32_MAX);
-  } else if (name == "level") {
-    source->level = reader.integer(value, name, 0, 100);
-  } else if (name == "curve") {
+  if (name == "curve")
     read_curve(reader, value, source);
-  } else if (name == "animate") {
+  else if (name == "animate")
     read_animate(reader, value, source);
-  }
+  else if (const SOURCE_VALUE *described = source_value(name))
+    read_value(reader, *described, value, source);
+  /* "shape" is read first, before any other key. */
 }
 
 SCENE_SOURCE read_source(const toml::node &node, size_t number) {
@@ -416,8 +429,9 @@ SCENE_SOURCE read_source(const toml::node &node, size_t number) {
     const SCENE_KEY *source_key = scene_source_key(name);
     if (!source_key) reader.unknown_key(*key, known);
     if (!(source_key->shapes & shape_bit))
-      reader.fail_at(key->source(), scene_quoted(name) + " does not apply to shape " + scene_quoted(shape_name) +
-                                        ", which reads " + scene_joined(scene_shape_key_names(source.shape)));
+      reader.fail_about(key->source(), name,
+                        " does not apply to shape " + scene_quoted(shape_name) + ", which reads " +
+                            scene_joined(scene_shape_key_names(source.shape)));
     read_source_key(reader, name, *value, &source);
   }
   for (const SCENE_KEY &key : scene_source_key_table)
@@ -499,6 +513,7 @@ int32_t scene_read_fault(const char *name, const char *text, size_t size, SCENE_
     const toml::source_position &where = e.source().begin;
     return failed(where.line, where.column, 0, std::string(e.description()));
   } catch (const Problem &problem) {
+    found.key = problem.key;
     return failed(problem.where.line, problem.where.column, problem.source, problem.what);
   } catch (const std::bad_alloc &) {
     return failed(0, 0, 0, "out of memory");

@@ -4,6 +4,7 @@
 #include "scene_schema.h"
 
 #include "gradient.h"
+#include "source_values.h"
 
 namespace {
 
@@ -40,11 +41,10 @@ bool scene_shape_animates(int32_t shape, std::string_view key) {
 }
 
 SCENE_KEY_RANGE scene_animated_key_range(std::string_view key) {
-  if (key == "radius") return {0.0, INT32_MAX, false};
-  if (key == "level") return {0.0, 100.0, false};
-  if (key == "color") return {0.0, 255.0, false};
-  if (key == "strength" || key == "falloff") return {0.0, 0.0, true};
-  return {INT32_MIN, INT32_MAX, false};
+  const SOURCE_VALUE *moved = source_value_animated(std::string(key));
+  if (!moved) return {INT32_MIN, INT32_MAX, false};
+  if (moved->kind == VALUE_SINGLE) return {0.0, 0.0, true};
+  return {static_cast<double>(moved->low), static_cast<double>(moved->high), false};
 }
 
 const char *scene_shape_name(int32_t shape) {

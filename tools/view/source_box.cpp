@@ -12,45 +12,13 @@
 
 #include "colour_text.h"
 #include "fields_box.h"
-
-namespace {
-
-std::string coefficients_text(const std::vector<double> &coefficients) {
-  std::string text;
-  for (size_t i = 0; i < coefficients.size(); i++) text += (i ? ", " : "") + scene_double_text(coefficients[i]);
-  return text;
-}
-
-/* A field's text as a TOML value: words in quotes unless already quoted,
- * a list of coefficients in brackets unless already bracketed. */
-std::string as_value(const std::string &key, const std::string &text) {
-  const bool quoted = !text.empty() && (text[0] == '"' || text[0] == '\'');
-  if (key == "blend" && !quoted) return "\"" + text + "\"";
-  if (key == "color" && !quoted && !text.empty() && text[0] == '#') return "\"" + text + "\"";
-  if (key == "curve.coefficients" && (text.empty() || text[0] != '[')) return "[" + text + "]";
-  return text;
-}
-
-}  // namespace
+#include "source_values.h"
 
 std::vector<std::string> source_box_keys(int32_t shape) { return scene_source_keys(shape); }
 
 std::vector<std::string> source_box_values(const SCENE_SOURCE &s) {
   std::vector<std::string> values;
-  for (const std::string &name : source_box_keys(s.shape)) {
-    if (name == "blend") values.push_back(s.blend == BLEND_ADD ? "add" : "subtract");
-    if (name == "strength") values.push_back(scene_float_text(s.strength));
-    if (name == "falloff") values.push_back(scene_float_text(s.falloff));
-    if (name == "x") values.push_back(std::to_string(s.x));
-    if (name == "y") values.push_back(std::to_string(s.y));
-    if (name == "level") values.push_back(std::to_string(s.level));
-    if (name == "color") values.push_back(colour_text(s.r, s.g, s.b));
-    if (name == "radius") values.push_back(std::to_string(s.radius));
-    if (name == "curve.coefficients") values.push_back(coefficients_text(s.coefficients));
-    if (name == "curve.scale") values.push_back(std::to_string(s.scale));
-    if (name == "curve.x_offset") values.push_back(std::to_string(s.x_offset));
-    if (name == "curve.y_offset") values.push_back(std::to_string(s.y_offset));
-  }
+  for (const std::string &name : source_box_keys(s.shape)) values.push_back(source_value_field(s, *source_value(name)));
   return values;
 }
 
@@ -58,15 +26,14 @@ namespace {
 
 /* The fields' texts as a [[source]] table the loader reads. */
 std::string box_table(int32_t shape, const std::vector<std::string> &keys, const std::vector<std::string> &values) {
-  std::string text = std::string("[[source]]\nshape = \"") + scene_shape_name(shape) + "\"\n", curve;
-  for (size_t i = 0; i < keys.size() && i < values.size(); i++) {
-    if (keys[i].compare(0, 6, "curve.") == 0)
-      curve += (curve.empty() ? "" : ", ") + keys[i].substr(6) + " = " + as_value(keys[i], values[i]);
-    else
-      text += keys[i] + " = " + as_value(keys[i], values[i]) + "\n";
-  }
-  if (!curve.empty()) text += "curve = { " + curve + " }\n";
-  return text;
+  return source_table_text(
+      shape,
+      [&](const SOURCE_VALUE &value) -> std::optional<std::string> {
+        const size_t field = static_cast<size_t>(std::find(keys.begin(), keys.end(), value.name) - keys.begin());
+        if (field >= values.size()) return std::nullopt;
+        return source_field_toml(value, values[field]);
+      },
+      "\n");
 }
 
 /* What a field holds when it is not even a value, in plain words. */

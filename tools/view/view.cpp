@@ -92,7 +92,7 @@ static void load_scene(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *dra
       sources_changed = scene_file_refused(scene, error, discard);
     }
   }
-  if (sources_changed && window->picture_of == scene) window->picture_of = nullptr;
+  if (sources_changed && window->cache.picture_of == scene) window->cache.picture_of = nullptr;
 }
 
 /* The picture's size: --size, else the first scene's, else the default. */
@@ -218,7 +218,7 @@ static void view_scenes(std::vector<EDIT_SCENE> &scenes, VIEW_WINDOW *window) {
     VIEW_REQUEST request = read_input(scenes, &shown, window, &drag);
     if (request.quit) return;
     scene = &scenes[static_cast<size_t>(shown)];
-    redraw = request.redraw || (window->cut_short && !key[KEY_ESC]);
+    redraw = request.redraw || (window->cache.cut_short && !key[KEY_ESC]);
     /* Playing: the next frame as soon as the last is on the screen. */
     if (playback_advance(scene, Clock::now())) redraw = true;
     if (scene->changed_on_disk && !unsaved(scene)) {
@@ -318,9 +318,9 @@ int main(int argc, char **argv) {
   window.view.picture_height = picture_h;
   window.size_option = args.size.width != 0;
   window.text_scale = scale;
-  window.frame = create_bitmap_ex(32, width, height);
-  window.picture = create_bitmap_ex(32, width, view_h);
-  if (!window.frame || !window.picture) {
+  window.cache.frame = create_bitmap_ex(32, width, height);
+  window.cache.picture = create_bitmap_ex(32, width, view_h);
+  if (!window.cache.frame || !window.cache.picture) {
     fprintf(stderr, "gradient-view: out of memory for a %dx%d picture\n", width, height);
     return 1;
   }
@@ -339,8 +339,8 @@ int main(int argc, char **argv) {
 
   scenes.clear();
   clipboard_close();
-  destroy_bitmap(window.picture);
-  destroy_bitmap(window.frame);
+  destroy_bitmap(window.cache.picture);
+  destroy_bitmap(window.cache.frame);
   remove_mouse();
   set_gfx_mode(GFX_TEXT, 80, 25, 0, 0);
   remove_keyboard();

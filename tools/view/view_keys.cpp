@@ -35,10 +35,10 @@ static std::string unsaved_names(const std::vector<EDIT_SCENE> &scenes) {
 
 void ask_to_quit(const std::vector<EDIT_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request, bool close_box) {
   const std::string names = unsaved_names(scenes);
-  if (!names.empty() && !window->quit_asked) {
+  if (!names.empty() && !window->asked.quit) {
     say(window, "unsaved changes in " + names + ": " + (close_box ? "the close box" : "escape") +
                     " again to quit without saving, ctrl+s to save the scene shown, ctrl+shift+s all");
-    window->quit_asked = true;
+    window->asked.quit = true;
     request->redraw = true;
     return;
   }
@@ -48,7 +48,7 @@ void ask_to_quit(const std::vector<EDIT_SCENE> &scenes, VIEW_WINDOW *window, VIE
 void note_change_on_disk(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   scene->stamp = file_stamp(scene->path.c_str());
   scene->changed_on_disk = true;
-  window->overwrite_asked = false;
+  window->asked.overwrite = false;
 }
 
 /* The file is now ours as written: not someone else's change. */
@@ -70,9 +70,9 @@ static void save(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   const FILE_STAMP now = file_stamp(scene->path.c_str());
   if (file_stamp_differs(&now, &scene->stamp)) note_change_on_disk(scene, window);
   for (;;) {
-    if (scene->changed_on_disk && !window->overwrite_asked) {
+    if (scene->changed_on_disk && !window->asked.overwrite) {
       say(window, "the file changed on disk: ctrl+s again to overwrite it");
-      window->overwrite_asked = true;
+      window->asked.overwrite = true;
       return;
     }
     const SAVE_RESULT result = save_scene(scene->path.c_str(), &scene->document, scene->stamp);
@@ -136,7 +136,7 @@ static bool box_until_good(
     const bool accepted = run(&values, problem, bad_field);
     /* The box was drawn on the screen, over the window: all of it goes
      * there again, not only what changed. */
-    window->dirty_all = true;
+    window->cache.dirty_all = true;
     window->mouse_resync = true;
     if (!accepted) return false;
     problem = check(values, &bad_field);
@@ -259,10 +259,10 @@ static void paste_sources(EDIT_SCENE *scene, VIEW_WINDOW *window, bool at_pointe
 /* Escape: the innermost of the help, the eyedropper and the selection;
  * with none of them, quits (with the guard). */
 static void cancel(std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_REQUEST *request) {
-  if (window->help)
-    window->help = false;
-  else if (window->eyedropper)
-    window->eyedropper = false;
+  if (window->mode.help)
+    window->mode.help = false;
+  else if (window->mode.eyedropper)
+    window->mode.eyedropper = false;
   else if (scene->selected >= 0)
     select_one(scene, -1);
   else
@@ -276,7 +276,7 @@ static void start_eyedropper(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
   } else if (scene->selected < 0) {
     say(window, "select sources first, then i and a click takes a colour from the picture");
   } else {
-    window->eyedropper = true;
+    window->mode.eyedropper = true;
     say(window, "click a pixel of the picture to take its colour (escape: no)");
   }
 }
@@ -294,9 +294,9 @@ static void play_or_step(EDIT_SCENE *scene, VIEW_WINDOW *window, const EDIT_COMM
 
 /* r: back to the file, asking first when that discards changes. */
 static void revert(const EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_REQUEST *request) {
-  if (unsaved(scene) && !window->reload_asked) {
+  if (unsaved(scene) && !window->asked.reload) {
     say(window, "unsaved changes: r again to discard them and reload the file");
-    window->reload_asked = true;
+    window->asked.reload = true;
     return;
   }
   request->reload = true;
@@ -304,7 +304,7 @@ static void revert(const EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_REQUEST *r
 
 /* ctrl+arrows, like a map: ctrl+right shows what lies to the right. */
 static void pan_by_key(VIEW_WINDOW *window, const std::string &pressed) {
-  const int64_t across = window->picture->w / 4, down = window->picture->h / 4;
+  const int64_t across = window->cache.picture->w / 4, down = window->cache.picture->h / 4;
   pan_to(window,
          window->view.left + (pressed == "left"    ? -across
                               : pressed == "right" ? across
@@ -322,23 +322,23 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
   const EDIT_COMMAND *command = command_for_key(pressed, mods, scene->selected >= 0);
   const auto asks_for = [command](EDIT_COMMAND_ID id) { return command && command->id == id; };
   /* A second press counts only right after the first. */
-  if (!asks_for(COMMAND_CANCEL)) window->quit_asked = false;
-  if (!asks_for(COMMAND_SAVE)) window->overwrite_asked = false;
-  if (!asks_for(COMMAND_REVERT)) window->reload_asked = false;
+  if (!asks_for(COMMAND_CANCEL)) window->asked.quit = false;
+  if (!asks_for(COMMAND_SAVE)) window->asked.overwrite = false;
+  if (!asks_for(COMMAND_REVERT)) window->asked.reload = false;
   window->message.clear();
   request->redraw = true;
   if (!command) return;
   const EDIT_COMMAND_ID id = command->id;
-  if (window->help && id == COMMAND_HELP) {
-    window->help = false;
+  if (window->mode.help && id == COMMAND_HELP) {
+    window->mode.help = false;
     return;
   }
   switch (id) {
     case COMMAND_HANDLES:
-      window->marks = window->marks == MARKS_ALL ? MARKS_NONE : MARKS_ALL;
+      window->mode.marks = window->mode.marks == MARKS_ALL ? MARKS_NONE : MARKS_ALL;
       break;
     case COMMAND_HELP:
-      window->help = true;
+      window->mode.help = true;
       break;
     case COMMAND_CANCEL:
       cancel(scenes, scene, window, request);
@@ -358,7 +358,7 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
       paste_sources(scene, window, id == COMMAND_PASTE_AT_POINTER);
       break;
     case COMMAND_LIST:
-      window->list = !window->list;
+      window->mode.list = !window->mode.list;
       break;
     case COMMAND_SAVE:
       save(scene, window);
@@ -376,7 +376,7 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
       pan_by_key(window, pressed);
       break;
     case COMMAND_ZOOM_FIT:
-      view_fit(&window->view, window->picture->w, window->picture->h);
+      view_fit(&window->view, window->cache.picture->w, window->cache.picture->h);
       say_zoom(window);
       break;
     case COMMAND_ZOOM_ACTUAL:

@@ -40,13 +40,13 @@ void end_drag(EDIT_SCENE *scene, VIEW_POINTER *drag) { pointer_finish(scene, &dr
  * there, as drawn (no mark over it), becomes every selected source's
  * colour, as one change. */
 static void eyedropper_click(EDIT_SCENE *scene, VIEW_WINDOW *window, int x, int y) {
-  window->eyedropper = false;
-  BITMAP *picture = window->picture;
+  window->mode.eyedropper = false;
+  BITMAP *picture = window->cache.picture;
   update_picture(scene, window); /* the sources as they are now, not as last shown */
   int64_t px, py;
   view_to_picture(window->view, x, y, &px, &py);
   const bool on_picture = px >= 0 && py >= 0 && px < window->view.picture_width && py < window->view.picture_height;
-  if (x < 0 || y < 0 || x >= picture->w || y >= picture->h || !on_picture || window->picture_of != scene) {
+  if (x < 0 || y < 0 || x >= picture->w || y >= picture->h || !on_picture || window->cache.picture_of != scene) {
     say(window, "no colour taken: click on the picture");
     return;
   }
@@ -65,12 +65,13 @@ static void follow(EDIT_SCENE *scene, VIEW_WINDOW *window, const POINTER_OUTCOME
  * release on its rows are the core's. */
 static void list_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag, const MOUSE_STATE &now, bool pressed,
                        bool released, int notches, VIEW_REQUEST *request) {
-  const LIST_LAYOUT layout = list_layout(window->picture->w, window->picture->h, window->text_scale,
+  const LIST_LAYOUT layout = list_layout(window->cache.picture->w, window->cache.picture->h, window->text_scale,
                                          static_cast<int32_t>(scene->document.sources.size()));
   const int32_t count = static_cast<int32_t>(scene->document.sources.size());
   request->redraw = true;
-  if (notches != 0) window->list_first = std::max(0, std::min(window->list_first - 3 * notches, count - layout.rows));
-  const int32_t row = list_row_at(layout, window->list_first, count, now.y);
+  if (notches != 0)
+    window->mode.list_first = std::max(0, std::min(window->mode.list_first - 3 * notches, count - layout.rows));
+  const int32_t row = list_row_at(layout, window->mode.list_first, count, now.y);
   if (pressed) follow(scene, window, list_press(scene, &drag->pointer, row, key_modifiers(now.shifts)), request);
   if (released)
     follow(scene, window, list_release(scene, &drag->pointer, on_list(layout, now.x, now.y) ? row : -1), request);
@@ -108,8 +109,8 @@ void handle_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag, co
   int notches = now.z - was.z;
   /* ctrl+wheel zooms about the pointer, whatever the scene's state. */
   if (notches != 0 && (now.shifts & KB_CTRL_FLAG)) {
-    if (view_zoom_about(&window->view, window->picture->w, window->picture->h, window->view.level + notches, now.x,
-                        now.y)) {
+    if (view_zoom_about(&window->view, window->cache.picture->w, window->cache.picture->h, window->view.level + notches,
+                        now.x, now.y)) {
       say_zoom(window);
       request->redraw = true;
     }
@@ -127,16 +128,16 @@ void handle_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag, co
     }
     return;
   }
-  window->quit_asked = window->overwrite_asked = window->reload_asked = false;
+  window->asked.quit = window->asked.overwrite = window->asked.reload = false;
   const bool in_list = std::holds_alternative<LIST_GESTURE>(drag->pointer.gesture);
-  if (window->list &&
-      (in_list || (!busy && on_list(list_layout(window->picture->w, window->picture->h, window->text_scale,
+  if (window->mode.list &&
+      (in_list || (!busy && on_list(list_layout(window->cache.picture->w, window->cache.picture->h, window->text_scale,
                                                 static_cast<int32_t>(scene->document.sources.size())),
                                     now.x, now.y)))) {
     list_mouse(scene, window, drag, now, pressed, released, notches, request);
     return;
   }
-  if (pressed && window->eyedropper) {
+  if (pressed && window->mode.eyedropper) {
     request->redraw = true;
     eyedropper_click(scene, window, now.x, now.y);
     return;

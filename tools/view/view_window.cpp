@@ -47,19 +47,19 @@ void say(VIEW_WINDOW *window, const std::string &message) {
 /* Whether the window shows other than the whole picture at 1:1. */
 static bool shows_part(const VIEW_WINDOW *window) {
   const PICTURE_VIEW &v = window->view;
-  return v.level != 0 || v.left != 0 || v.top != 0 || window->picture->w < v.picture_width ||
-         window->picture->h < v.picture_height;
+  return v.level != 0 || v.left != 0 || v.top != 0 || window->cache.picture->w < v.picture_width ||
+         window->cache.picture->h < v.picture_height;
 }
 
 /* Whether some of the window lies outside the picture: the margin shows. */
 static bool margin_shows(const VIEW_WINDOW *window) {
   const PICTURE_VIEW &v = window->view;
-  return v.left < 0 || v.top < 0 || v.left + window->picture->w > zoomed_edge(v.level, v.picture_width) ||
-         v.top + window->picture->h > zoomed_edge(v.level, v.picture_height);
+  return v.left < 0 || v.top < 0 || v.left + window->cache.picture->w > zoomed_edge(v.level, v.picture_width) ||
+         v.top + window->cache.picture->h > zoomed_edge(v.level, v.picture_height);
 }
 
 bool pan_to(VIEW_WINDOW *window, int64_t left, int64_t top) {
-  return view_pan_to(&window->view, window->picture->w, window->picture->h, left, top);
+  return view_pan_to(&window->view, window->cache.picture->w, window->cache.picture->h, left, top);
 }
 
 void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y) {
@@ -75,11 +75,11 @@ void say_zoom(VIEW_WINDOW *window) {
 /* Draws the window's pixels from (x, y), width x height. Returns false
  * without the memory for it. */
 static bool draw_part(VIEW_WINDOW *window, GRADIENT_LIST *list, int x, int y, int width, int height) {
-  return draw_view_part(window->picture, list, window->view, x, y, width, height, window_threads());
+  return draw_view_part(window->cache.picture, list, window->view, x, y, width, height, window_threads());
 }
 
 static void draw_whole(VIEW_WINDOW *window, GRADIENT_LIST *list) {
-  if (!draw_part(window, list, 0, 0, window->picture->w, window->picture->h))
+  if (!draw_part(window, list, 0, 0, window->cache.picture->w, window->cache.picture->h))
     say(window, "out of memory for the picture");
 }
 
@@ -87,18 +87,19 @@ static void draw_whole(VIEW_WINDOW *window, GRADIENT_LIST *list) {
  * into view is drawn: every window pixel a function of where it lies in
  * the zoomed picture, so the result is what drawing it all would give. */
 static void draw_after_pan(VIEW_WINDOW *window, GRADIENT_LIST *list) {
-  BITMAP *picture = window->picture;
+  BITMAP *picture = window->cache.picture;
   const int w = picture->w, h = picture->h;
-  const int64_t dx64 = window->view.left - window->drawn_view.left, dy64 = window->view.top - window->drawn_view.top;
+  const int64_t dx64 = window->view.left - window->cache.drawn_view.left,
+                dy64 = window->view.top - window->cache.drawn_view.top;
   if (std::llabs(dx64) >= w || std::llabs(dy64) >= h) {
     draw_whole(window, list);
     return;
   }
   const int dx = static_cast<int>(dx64), dy = static_cast<int>(dy64);
   /* The frame is drawn over whole after this: scratch meanwhile. */
-  blit(picture, window->frame, 0, 0, 0, 0, w, h);
-  blit(window->frame, picture, std::max(dx, 0), std::max(dy, 0), std::max(-dx, 0), std::max(-dy, 0), w - std::abs(dx),
-       h - std::abs(dy));
+  blit(picture, window->cache.frame, 0, 0, 0, 0, w, h);
+  blit(window->cache.frame, picture, std::max(dx, 0), std::max(dy, 0), std::max(-dx, 0), std::max(-dy, 0),
+       w - std::abs(dx), h - std::abs(dy));
   /* The columns that came into view, then the rows, beside them. */
   if (!draw_part(window, list, dx > 0 ? w - dx : 0, 0, std::abs(dx), h) ||
       !draw_part(window, list, dx > 0 ? 0 : -dx, dy > 0 ? h - dy : 0, w - std::abs(dx), std::abs(dy)))
@@ -117,8 +118,8 @@ static PICTURE_RECT window_rect(const PICTURE_VIEW &view, const PICTURE_RECT &r)
 static bool draw_changes(VIEW_WINDOW *window, GRADIENT_LIST *list, const PICTURE_RECT &changed) {
   const PICTURE_RECT r = window_rect(window->view, changed);
   const int64_t left = std::max<int64_t>(r.left, 0), top = std::max<int64_t>(r.top, 0);
-  const int64_t right = std::min<int64_t>(r.right, window->picture->w);
-  const int64_t bottom = std::min<int64_t>(r.bottom, window->picture->h);
+  const int64_t right = std::min<int64_t>(r.right, window->cache.picture->w);
+  const int64_t bottom = std::min<int64_t>(r.bottom, window->cache.picture->h);
   if (left >= right || top >= bottom) return true;
   return draw_part(window, list, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                    static_cast<int>(bottom - top));
@@ -133,14 +134,14 @@ static bool same_sources(const SOURCES &a, const SOURCES &b) {
  * drawn again: outside it every pixel is the same to the bit. */
 void update_picture(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
   if (!scene->has_good) return;
-  const PICTURE_VIEW &view = window->view, &drawn = window->drawn_view;
+  const PICTURE_VIEW &view = window->view, &drawn = window->cache.drawn_view;
   const bool panned = view.left != drawn.left || view.top != drawn.top;
-  const bool current = window->picture_of == scene && view.level == drawn.level;
+  const bool current = window->cache.picture_of == scene && view.level == drawn.level;
   /* A scene that moves, as it stands at the moment shown. */
   const SOURCES shown = playback_sources(scene);
   PICTURE_RECT changed;
-  if (current) changed = changed_rect(window->drawn_sources, shown, view.picture_width, view.picture_height);
-  const bool moved = current && !same_sources(window->drawn_sources, shown);
+  if (current) changed = changed_rect(window->cache.drawn_sources, shown, view.picture_width, view.picture_height);
+  const bool moved = current && !same_sources(window->cache.drawn_sources, shown);
   if (current && !panned && !moved) return;
   GRADIENT_LIST list;
   if (scene_sources_list(shown, &list) != 0) {
@@ -151,26 +152,26 @@ void update_picture(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
     if (panned) draw_after_pan(window, &list);
     if (!rect_empty(changed) && !draw_changes(window, &list, changed)) {
       draw_whole(window, &list);
-      window->dirty_all = true;
+      window->cache.dirty_all = true;
     }
     /* The changed sources' marks reach a few pixels past their radius; in
      * the margin, sources outside the picture show too. */
     const PICTURE_RECT r = window_rect(view, changed);
     if (!rect_empty(changed))
-      window->dirty = rect_union(
-          window->dirty, {r.left - MARK_REACH, r.top - MARK_REACH, r.right + MARK_REACH, r.bottom + MARK_REACH});
-    window->dirty_all = window->dirty_all || panned || (moved && margin_shows(window));
+      window->cache.dirty = rect_union(
+          window->cache.dirty, {r.left - MARK_REACH, r.top - MARK_REACH, r.right + MARK_REACH, r.bottom + MARK_REACH});
+    window->cache.dirty_all = window->cache.dirty_all || panned || (moved && margin_shows(window));
   } else {
     draw_whole(window, &list);
-    window->dirty_all = true;
+    window->cache.dirty_all = true;
   }
-  window->drawn_view = view;
-  window->drawn_sources = shown;
+  window->cache.drawn_view = view;
+  window->cache.drawn_sources = shown;
   gradient_list_clear(&list);
   /* Escape held down cuts a render's rows short: such a picture is drawn
    * again once escape is up. */
-  window->cut_short = key[KEY_ESC] != 0;
-  window->picture_of = window->cut_short ? nullptr : scene;
+  window->cache.cut_short = key[KEY_ESC] != 0;
+  window->cache.picture_of = window->cache.cut_short ? nullptr : scene;
 }
 
 /* The help's lines, each wrapped at spaces to at most columns characters. */
@@ -256,8 +257,9 @@ static std::string scene_status(const EDIT_SCENE *scene, const VIEW_WINDOW *wind
  * as text: while it stays the same, the frame differs from the last one
  * only where the picture changed (and in the strip). */
 static std::string marks_now(const EDIT_SCENE *scene, const VIEW_WINDOW *window) {
-  std::string marks = std::to_string(window->marks) + (window->help ? " help" : "") + (window->list ? " list" : "") +
-                      (scene->has_good ? "" : " none") + " " + scene->error + "|" + window->message + "|" + scene->path;
+  std::string marks = std::to_string(window->mode.marks) + (window->mode.help ? " help" : "") +
+                      (window->mode.list ? " list" : "") + (scene->has_good ? "" : " none") + " " + scene->error + "|" +
+                      window->message + "|" + scene->path;
   for (int32_t i : selection_of(scene)) marks += " " + std::to_string(i);
   const PICTURE_RECT &b = window->gesture_marks.band;
   if (!rect_empty(b))
@@ -274,12 +276,12 @@ static std::string marks_now(const EDIT_SCENE *scene, const VIEW_WINDOW *window)
  * of sources shows the changed sources' values anywhere, so with it shown
  * all goes. */
 static void show_frame(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
-  BITMAP *frame = window->frame, *picture = window->picture;
+  BITMAP *frame = window->cache.frame, *picture = window->cache.picture;
   const std::string marks = marks_now(scene, window);
-  if (window->dirty_all || window->list || marks != window->shown_marks) {
+  if (window->cache.dirty_all || window->mode.list || marks != window->cache.shown_marks) {
     blit(frame, screen, 0, 0, 0, 0, frame->w, frame->h);
   } else {
-    const PICTURE_RECT &d = window->dirty;
+    const PICTURE_RECT &d = window->cache.dirty;
     const int64_t left = std::max<int64_t>(d.left, 0), top = std::max<int64_t>(d.top, 0);
     const int64_t right = std::min<int64_t>(d.right, picture->w), bottom = std::min<int64_t>(d.bottom, picture->h);
     if (left < right && top < bottom)
@@ -288,14 +290,14 @@ static void show_frame(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
     blit(frame, screen, 0, picture->h, 0, picture->h, frame->w, frame->h - picture->h);
   }
   flush_display();
-  window->shown_marks = marks;
-  window->dirty = PICTURE_RECT();
-  window->dirty_all = false;
+  window->cache.shown_marks = marks;
+  window->cache.dirty = PICTURE_RECT();
+  window->cache.dirty_all = false;
 }
 
 void show_scene(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   update_picture(scene, window);
-  BITMAP *frame = window->frame, *picture = window->picture;
+  BITMAP *frame = window->cache.frame, *picture = window->cache.picture;
   const int scale = window->text_scale;
   if (scene->has_good)
     blit(picture, frame, 0, 0, 0, 0, picture->w, picture->h);
@@ -304,20 +306,20 @@ void show_scene(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   /* Marks over the picture stay off the strip. */
   BITMAP *over = create_sub_bitmap(frame, 0, 0, picture->w, picture->h);
   if (!over) over = frame;
-  const bool every = window->marks == MARKS_ALL, marks = window->marks != MARKS_NONE;
+  const bool every = window->mode.marks == MARKS_ALL, marks = window->mode.marks != MARKS_NONE;
   if (marks && scene->has_good && (every || scene->selected >= 0))
     draw_handles(over, playback_sources(scene), selection_of(scene), every, window->view);
   if (!rect_empty(window->gesture_marks.band)) draw_band(over, window);
   draw_guide(over, window);
-  if (window->list && scene->has_good) {
+  if (window->mode.list && scene->has_good) {
     const LIST_LAYOUT layout =
         list_layout(picture->w, picture->h, scale, static_cast<int32_t>(scene->document.sources.size()));
     /* A source selected elsewhere (a click, tab) is scrolled into view. */
-    if (scene->selected != window->list_followed) {
-      window->list_first = list_first_showing(layout, window->list_first, scene->selected);
-      window->list_followed = scene->selected;
+    if (scene->selected != window->mode.list_followed) {
+      window->mode.list_first = list_first_showing(layout, window->mode.list_first, scene->selected);
+      window->mode.list_followed = scene->selected;
     }
-    draw_source_list(over, layout, playback_sources(scene), selection_of(scene), window->list_first, scale);
+    draw_source_list(over, layout, playback_sources(scene), selection_of(scene), window->mode.list_first, scale);
   }
   if (!scene->error.empty()) draw_error_box(over, scene->error, scale);
   if (over != frame) destroy_bitmap(over);
@@ -329,7 +331,7 @@ void show_scene(EDIT_SCENE *scene, VIEW_WINDOW *window) {
                     : marks ? scene_status(scene, window)
                             : "",
                     scale, message);
-  if (window->help) draw_help(frame, picture->h, scale);
+  if (window->mode.help) draw_help(frame, picture->h, scale);
   show_frame(scene, window);
 }
 
@@ -340,7 +342,7 @@ void set_title(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
     const PICTURE_VIEW &v = window->view;
     int64_t x0, y0, x1, y1;
     view_to_picture(v, 0, 0, &x0, &y0);
-    view_to_picture(v, window->picture->w - 1, window->picture->h - 1, &x1, &y1);
+    view_to_picture(v, window->cache.picture->w - 1, window->cache.picture->h - 1, &x1, &y1);
     title += " (" + std::to_string(x0) + "," + std::to_string(y0) + " to " + std::to_string(x1) + "," +
              std::to_string(y1) + " of " + std::to_string(v.picture_width) + "x" + std::to_string(v.picture_height) +
              (v.level != 0 ? std::string(" at ") + zoom_name(v.level) : std::string()) + ")";

@@ -31,17 +31,13 @@ enum VIEW_MARKS { MARKS_SELECTED, MARKS_ALL, MARKS_NONE };
 
 #define MESSAGE_SECONDS 4 /* how long a message stays in the status line */
 
-/* The window: one picture for whichever scene is shown, so memory depends
- * on the window's size, not on how many scenes there are. A picture larger
- * than the screen is shown a window's worth at a time; zoomed out, whole,
- * with a margin around it. */
-struct VIEW_WINDOW {
+/* What the window last drew, so that the next drawing redoes only what
+ * changed: one picture for whichever scene is shown, so memory depends on
+ * the window's size, not on how many scenes there are. */
+struct VIEW_CACHE {
   BITMAP *frame = nullptr;                /* the whole window: the picture with marks over it, the strip below */
   BITMAP *picture = nullptr;              /* the window's view of the picture of picture_of's sources */
-  int text_scale = 1;                     /* of the editor's text (view_text.h) */
-  PICTURE_VIEW view;                      /* the whole picture's size, and which part shows at what zoom */
-  bool size_option = false;               /* its size came from --size */
-  PICTURE_VIEW drawn_view;                /* the same when the picture was drawn */
+  PICTURE_VIEW drawn_view;                /* the window's view when the picture was drawn */
   const EDIT_SCENE *picture_of = nullptr; /* none: the picture shows nothing current */
   SOURCES drawn_sources;                  /* picture_of's sources as the picture shows them */
   /* What changed in the picture since the frame last went on the screen
@@ -51,21 +47,42 @@ struct VIEW_WINDOW {
   PICTURE_RECT dirty;
   bool dirty_all = true;
   std::string shown_marks;
+  bool cut_short = false; /* the last render met escape held down */
+};
+
+/* What the window shows besides the picture, as the user chose it. */
+struct VIEW_MODE {
   VIEW_MARKS marks = MARKS_SELECTED; /* what the editor draws over the picture: h */
   bool help = false;                 /* the help screen, toggled by F1 */
-  std::string message;               /* in the status line until message_until */
+  bool eyedropper = false;           /* i: the next click takes the colour of the picture's pixel under it */
+  bool list = false;                 /* l: the list of sources along the right edge */
+  int32_t list_first = 0;            /* the source on its top row */
+  int32_t list_followed = -1;        /* the selected source it last scrolled to */
+};
+
+/* A second press that a first one asked for: to quit, to overwrite a file
+ * changed on disk, to discard changes and reload. */
+struct VIEW_QUESTIONS {
+  bool quit = false, overwrite = false, reload = false;
+};
+
+/* The window: what it last drew, its modes and questions, the part of the
+ * picture it shows (a picture larger than the screen a window's worth at a
+ * time; zoomed out, whole, with a margin around it), the status line, and
+ * the mouse as last seen. */
+struct VIEW_WINDOW {
+  VIEW_CACHE cache;
+  VIEW_MODE mode;
+  VIEW_QUESTIONS asked;
+  int text_scale = 1;       /* of the editor's text (view_text.h) */
+  PICTURE_VIEW view;        /* the whole picture's size, and which part shows at what zoom */
+  bool size_option = false; /* its size came from --size */
+  std::string message;      /* in the status line until message_until */
   Clock::time_point message_until;
   std::string title;
-  bool cut_short = false;      /* the last render met escape held down */
   MOUSE_STATE mouse{};         /* the mouse as of the last event handled */
   POINTER_MARKS gesture_marks; /* what the gesture in progress draws: a rectangle, the lines snapped to */
-  bool eyedropper = false;     /* i: the next click takes the colour of the picture's pixel under it */
-  bool list = false;           /* l: the list of sources along the right edge */
-  int32_t list_first = 0;      /* the source on its top row */
-  int32_t list_followed = -1;  /* the selected source it last scrolled to */
   bool mouse_resync = false;   /* a box had the mouse: what it did there is not the picture's */
-  /* A second press that a first one asked for: */
-  bool quit_asked = false, overwrite_asked = false, reload_asked = false;
 };
 
 /* One thread per core: a large window redraws the sooner. */
