@@ -34,6 +34,12 @@ const std::vector<EDIT_COMMAND> commands = {
      "close the help or the eyedropper; select nothing; with nothing selected, quit (asking first when there are "
      "unsaved changes)",
      nullptr},
+    {COMMAND_QUIT,
+     "quit",
+     {{"q", CTRL, SHIFT}, {"w", CTRL, SHIFT}},
+     0,
+     "quit (asking first when there are unsaved changes), as the close box does",
+     nullptr},
     {COMMAND_BOX,
      "edit in a box",
      {{"enter", 0, ANY}, {"keypad enter", 0, ANY}, {"double click"}},

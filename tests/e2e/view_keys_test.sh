@@ -3,7 +3,8 @@
 # a file in a missing folder shown as black under its error box (a missing
 # file in a folder that exists is a new scene: view_surprises_test.sh);
 # escape quits with 0,
-# and so does the window's close box (a real WM_DELETE_WINDOW request).
+# and so do ctrl+q, ctrl+w and the window's close box (a real
+# WM_DELETE_WINDOW request).
 source "$(dirname "$0")/view_lib.sh"
 start_x
 missing=$WORK/gone/missing.toml
@@ -33,6 +34,14 @@ press BackSpace
 wait_for_screen "$sunset" "the second scene, after backspace"
 press Escape
 expect_exit 0
+
+for quit in ctrl+q ctrl+w; do
+  start_view "$EXAMPLES/example-1.toml"
+  find_window
+  wait_for_screen "$one" "the scene, to quit with $quit"
+  press "$quit"
+  expect_exit 0
+done
 
 start_view "$EXAMPLES/example-1.toml"
 find_window

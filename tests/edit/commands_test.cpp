@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -53,6 +54,9 @@ const KeyCase key_cases[] = {
     {"a", EDIT_CTRL, false, "select all"},
     {"tab", EDIT_SHIFT, false, "select"},
     {"escape", EDIT_CTRL | EDIT_SHIFT, true, "cancel"},
+    {"q", EDIT_CTRL, true, "quit"},
+    {"w", EDIT_CTRL | EDIT_SHIFT, false, "quit"},
+    {"q", 0, false, ""},
     {"v", EDIT_CTRL, false, "paste"},
     {"v", EDIT_CTRL | EDIT_SHIFT, false, "paste at the pointer"},
     {"click", 0, false, ""}, /* the pointer's gestures are not keys */
@@ -91,7 +95,7 @@ TEST(Commands, HelpHasALineForEachCommandStartingWithItsKeys) {
   ASSERT_EQ(edit_commands().size(), help.size());
   for (size_t i = 0; i < help.size(); i++)
     EXPECT_EQ(0u, help[i].rfind(command_keys_text(edit_commands()[i]) + ": ", 0)) << help[i];
-  EXPECT_EQ("s / shift+s: strength up / down by 0.1", help[10]);
+  EXPECT_NE(help.end(), std::find(help.begin(), help.end(), "s / shift+s: strength up / down by 0.1"));
 }
 
 TEST(Commands, TheCoreRefusesToEditASceneUnderAnError) {

@@ -27,13 +27,13 @@ TEST(QuitGuard, NamesTheScenesWithUnsavedChanges) {
   scenes.push_back(scene_at("third.toml", true));
   VIEW_WINDOW window;
   VIEW_REQUEST request;
-  ask_to_quit(scenes, &window, &request, true);
+  ask_to_quit(scenes, &window, &request, "the close box");
   EXPECT_FALSE(request.quit);
   EXPECT_EQ(
       "unsaved changes in first.toml, third.toml: the close box again to quit without saving, ctrl+s to save "
       "the scene shown, ctrl+shift+s all",
       window.message);
-  ask_to_quit(scenes, &window, &request, true);
+  ask_to_quit(scenes, &window, &request, "the close box");
   EXPECT_TRUE(request.quit);
 }
 
@@ -42,7 +42,7 @@ TEST(QuitGuard, QuitsAtOnceWithNothingUnsaved) {
   scenes.push_back(scene_at("first.toml", false));
   VIEW_WINDOW window;
   VIEW_REQUEST request;
-  ask_to_quit(scenes, &window, &request, false);
+  ask_to_quit(scenes, &window, &request, "escape");
   EXPECT_TRUE(request.quit);
   EXPECT_EQ("", window.message);
 }

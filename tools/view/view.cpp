@@ -186,7 +186,7 @@ static VIEW_REQUEST read_input(std::vector<EDIT_SCENE> &scenes, int *shown, VIEW
   }
   if (close_requested) {
     close_requested = 0;
-    ask_to_quit(scenes, window, &request, true);
+    ask_to_quit(scenes, window, &request, "the close box");
   }
   request.quit = request.quit || quit_signalled();
   return request;

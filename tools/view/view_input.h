@@ -39,10 +39,12 @@ struct VIEW_REQUEST {
   int step = 0; /* scenes forward (or back, when negative) */
 };
 
-/* Escape with nothing selected, or the close box: quits, unless changes
- * would be lost and this is the first time of asking; the question names
- * every scene with unsaved changes, and the key or box to press again. */
-void ask_to_quit(const std::vector<EDIT_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request, bool close_box);
+/* Escape with nothing selected, ctrl+q, ctrl+w or the close box: quits,
+ * unless changes would be lost and this is the first time of asking; the
+ * question names every scene with unsaved changes, and again, the key or
+ * box to press again ("ctrl+q", "the close box"). */
+void ask_to_quit(const std::vector<EDIT_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request,
+                 const std::string &again);
 
 /* The file was saved by someone else since the window last read or wrote
  * it: the next ctrl+s asks before overwriting that. */

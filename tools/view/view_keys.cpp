@@ -33,10 +33,11 @@ static std::string unsaved_names(const std::vector<EDIT_SCENE> &scenes) {
   return names;
 }
 
-void ask_to_quit(const std::vector<EDIT_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request, bool close_box) {
+void ask_to_quit(const std::vector<EDIT_SCENE> &scenes, VIEW_WINDOW *window, VIEW_REQUEST *request,
+                 const std::string &again) {
   const std::string names = unsaved_names(scenes);
   if (!names.empty() && !window->asked.quit) {
-    say(window, "unsaved changes in " + names + ": " + (close_box ? "the close box" : "escape") +
+    say(window, "unsaved changes in " + names + ": " + again +
                     " again to quit without saving, ctrl+s to save the scene shown, ctrl+shift+s all");
     window->asked.quit = true;
     request->redraw = true;
@@ -266,7 +267,7 @@ static void cancel(std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *scene, VIEW_WIND
   else if (scene->selected >= 0)
     select_one(scene, -1);
   else
-    ask_to_quit(scenes, window, request, false);
+    ask_to_quit(scenes, window, request, "escape");
 }
 
 /* i: the next click takes a colour from the picture. */
@@ -322,7 +323,7 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
   const EDIT_COMMAND *command = command_for_key(pressed, mods, scene->selected >= 0);
   const auto asks_for = [command](EDIT_COMMAND_ID id) { return command && command->id == id; };
   /* A second press counts only right after the first. */
-  if (!asks_for(COMMAND_CANCEL)) window->asked.quit = false;
+  if (!asks_for(COMMAND_CANCEL) && !asks_for(COMMAND_QUIT)) window->asked.quit = false;
   if (!asks_for(COMMAND_SAVE)) window->asked.overwrite = false;
   if (!asks_for(COMMAND_REVERT)) window->asked.reload = false;
   window->message.clear();
@@ -342,6 +343,9 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
       break;
     case COMMAND_CANCEL:
       cancel(scenes, scene, window, request);
+      break;
+    case COMMAND_QUIT:
+      ask_to_quit(scenes, window, request, "ctrl+" + pressed);
       break;
     case COMMAND_BOX:
       open_source_box(scene, window);
