@@ -48,6 +48,18 @@ int32_t gradient_list_add(GRADIENT_LIST *list, int32_t shape, int32_t blend, flo
   return 0;
 }
 
+int32_t gradient_list_add_source(GRADIENT_LIST *list, const GRADIENT_SOURCE *source) {
+  if (!source) return -1;
+  return gradient_list_add(list, source->shape, source->blend, source->strength, source->falloff, source->x, source->y,
+                           source->r, source->g, source->b, source->radius, source->curve);
+}
+
+int32_t gradient_source_set_values(GRADIENT_SOURCE *source, const GRADIENT_SOURCE *values) {
+  if (!values) return -1;
+  return gradient_source_set(source, values->shape, values->blend, values->strength, values->falloff, values->x,
+                             values->y, values->r, values->g, values->b, values->radius);
+}
+
 int32_t gradient_list_clear(GRADIENT_LIST *list) {
   if (!list) return -1;
   GRADIENT_SOURCE *source = list->head;

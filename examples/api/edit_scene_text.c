@@ -6,11 +6,10 @@
  *
  *   edit_scene_text SCENE
  */
+#include <gradient/scene_edit.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include "scene_edit.h"
 
 int main(int argc, char **argv) {
   SCENE_ERROR error;

@@ -8,12 +8,11 @@
  *   sdl_window SCENE [SECONDS]
  */
 #include <SDL.h>
+#include <gradient/gradient.h>
+#include <gradient/scene.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-
-#include "gradient.h"
-#include "scene.h"
 
 /* The longest time SDL's tick counter can wait for: 2^31 - 1 ms. */
 #define MOST_SECONDS 2147483.0

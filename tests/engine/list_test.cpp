@@ -21,6 +21,56 @@ TEST(List, InitMakesAnEmptyList) {
   EXPECT_EQ(nullptr, list.head);
 }
 
+/* A record (as C99's designated initialisers fill one) gives the list what
+ * the positional call gives it, curve and all; setting from a record keeps
+ * the source's own curve and place. */
+TEST(List, TakesASourceRecordAsThePositionalCallTakesItsValues) {
+  OwnedList by_record, by_position;
+  GRADIENT_SOURCE values{};
+  values.shape = SHAPE_CURVE;
+  values.blend = BLEND_SUBTRACT;
+  values.strength = 0.5f;
+  values.falloff = 3.0f;
+  values.x = -4;
+  values.y = 9;
+  values.r = 1, values.g = 2, values.b = 3;
+  values.radius = -70;
+  values.curve = curve_create(1, 10, 5, 6, 1.0, 0.0);
+  values.next = reinterpret_cast<GRADIENT_SOURCE *>(0x1); /* never looked at */
+  ASSERT_EQ(0, gradient_list_add_source(&by_record.list, &values));
+  ASSERT_EQ(0, gradient_list_add(&by_position.list, SHAPE_CURVE, BLEND_SUBTRACT, 0.5f, 3.0f, -4, 9, 1, 2, 3, -70,
+                                 curve_create(1, 10, 5, 6, 1.0, 0.0)));
+  const GRADIENT_SOURCE &a = *by_record.list.head, &b = *by_position.list.head;
+  EXPECT_EQ(b.shape, a.shape);
+  EXPECT_EQ(b.blend, a.blend);
+  EXPECT_EQ(b.strength, a.strength);
+  EXPECT_EQ(b.falloff, a.falloff);
+  EXPECT_EQ(b.x, a.x);
+  EXPECT_EQ(b.y, a.y);
+  EXPECT_EQ(b.r, a.r);
+  EXPECT_EQ(b.g, a.g);
+  EXPECT_EQ(b.b, a.b);
+  EXPECT_EQ(70, a.radius) << "stored as an absolute value, as the positional call does";
+  EXPECT_EQ(values.curve, a.curve) << "the list owns the record's curve";
+  EXPECT_EQ(nullptr, a.next);
+
+  GRADIENT_SOURCE moved = values;
+  moved.shape = SHAPE_POINT;
+  moved.x = 100;
+  moved.curve = nullptr;
+  ASSERT_EQ(0, gradient_source_set_values(by_record.list.head, &moved));
+  EXPECT_EQ(SHAPE_POINT, a.shape);
+  EXPECT_EQ(100, a.x);
+  EXPECT_EQ(values.curve, a.curve) << "its own curve kept";
+  EXPECT_EQ(1, by_record.list.count);
+
+  EXPECT_EQ(-1, gradient_list_add_source(&by_record.list, nullptr));
+  EXPECT_EQ(-1, gradient_list_add_source(nullptr, &moved));
+  EXPECT_EQ(-1, gradient_source_set_values(nullptr, &moved));
+  EXPECT_EQ(-1, gradient_source_set_values(by_record.list.head, nullptr));
+  EXPECT_EQ(1, by_record.list.count);
+}
+
 TEST(List, NewestSourceComesFirst) {
   OwnedList list;
   for (int x = 1; x <= 3; x++) add_source(&list, SHAPE_POINT, BLEND_ADD, x, 0, {0, 0, 0}, 10);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed library: `cmake --install` into a temporary prefix, then
 # programs that live outside the tree, one in C++ and one in C99, are
-# built against the installed files, once with pkg-config and once with
+# built against the installed files (and so is every example of
+# examples/api/), once with pkg-config and once with
 # find_package, and run: their pictures must equal the reference pictures.
 # The library exports plain C names alone; private headers stay
 # uninstalled.
@@ -52,6 +53,20 @@ check_consumer pkg-config "$work/consumer-pkg-config"
 gcc -std=c99 -Wall -Wextra -pedantic -Werror "$CONSUMER/consumer.c" -o "$work/consumer-c-pkg-config" \
   $(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags --libs gradient)
 check_c_consumer c-pkg-config "$work/consumer-c-pkg-config"
+
+# The library's own examples build against the installed tree alone, as a
+# user who copies one would build it (SDL's where SDL2 is installed).
+for example in "$SOURCE_DIR"/examples/api/*.c; do
+  name=$(basename "$example")
+  extra=""
+  case $name in
+    sdl_window.c) pkg-config --exists sdl2 || continue; extra=$(pkg-config --cflags --libs sdl2) ;;
+  esac
+  # shellcheck disable=SC2046,SC2086
+  gcc -std=c99 -Wall -Wextra -pedantic -Werror "$example" -o "$work/example-$name" \
+    $(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags --libs gradient) $extra -lm ||
+    fail "examples/api/$name does not build against the installed library"
+done
 
 # find_package
 cmake -S "$CONSUMER" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null

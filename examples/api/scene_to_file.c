@@ -6,13 +6,11 @@
  *   scene_to_file SCENE OUT
  */
 #include <allegro.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-
-#include "gradient.h"
-#include "scene.h"
+#include <errno.h>
+#include <gradient/gradient.h>
+#include <gradient/scene.h>
+#include <stdio.h>
+#include <stdlib.h>
 
 int main(int argc, char **argv) {
   if (argc != 3) {
@@ -37,7 +35,7 @@ int main(int argc, char **argv) {
   if (picture && file) {
     gradient_render_threads(picture, &list, 2);
     blit(picture, file, 0, 0, 0, 0, width, height);
-    if (save_bitmap(argv[2], file, nullptr) == 0)
+    if (save_bitmap(argv[2], file, NULL) == 0)
       status = 0;
     else
       fprintf(stderr, "cannot write %s\n", argv[2]);

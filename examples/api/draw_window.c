@@ -6,10 +6,8 @@
  *   draw_window [SECONDS]
  */
 #include <allegro.h>
-
-#include <cstdlib>
-
-#include "gradient.h"
+#include <gradient/gradient.h>
+#include <stdlib.h>
 
 static volatile int closed = 0;
 static void on_close(void) { closed = 1; }
@@ -27,11 +25,25 @@ int main(int argc, char **argv) {
   set_window_title("draw_window");
   set_close_button_callback(on_close);
 
+  /* Each source by field name: what each number is reads beside it. */
+  const GRADIENT_SOURCE sky = {
+      .shape = SHAPE_FLAT, .strength = 1.0f, .falloff = 1.0f, .x = 30, .r = 20, .g = 30, .b = 90};
+  const GRADIENT_SOURCE horizon = {
+      .shape = SHAPE_HLINE, .strength = 1.0f, .falloff = 1.0f, .y = 479, .r = 255, .g = 120, .b = 20, .radius = 200};
+  const GRADIENT_SOURCE light = {.shape = SHAPE_POINT,
+                                 .strength = 1.0f,
+                                 .falloff = 2.0f,
+                                 .x = 320,
+                                 .y = 240,
+                                 .r = 255,
+                                 .g = 255,
+                                 .b = 255,
+                                 .radius = 180};
   GRADIENT_LIST list;
   gradient_list_init(&list);
-  gradient_list_add(&list, SHAPE_FLAT, BLEND_ADD, 1.0f, 1.0f, 30, 0, 20, 30, 90, 0, nullptr);
-  gradient_list_add(&list, SHAPE_HLINE, BLEND_ADD, 1.0f, 1.0f, 0, 479, 255, 120, 20, 200, nullptr);
-  gradient_list_add(&list, SHAPE_POINT, BLEND_ADD, 1.0f, 2.0f, 320, 240, 255, 255, 255, 180, nullptr);
+  gradient_list_add_source(&list, &sky);
+  gradient_list_add_source(&list, &horizon);
+  gradient_list_add_source(&list, &light);
 
   /* The engine draws into a memory bitmap; the screen gets it whole. */
   BITMAP *picture = create_bitmap(SCREEN_W, SCREEN_H);

@@ -107,6 +107,22 @@ GRADIENT_API int32_t gradient_source_set(GRADIENT_SOURCE *source, int32_t shape,
                                          float falloff, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b,
                                          int32_t radius);
 
+/* The same two by field name, from a source record that C99's designated
+ * initialisers fill, each value beside its name (fields left out are 0:
+ * give strength and falloff):
+ *
+ *   const GRADIENT_SOURCE light = {.shape = SHAPE_POINT, .strength = 1.0f,
+ *       .falloff = 2.0f, .x = 320, .y = 240, .r = 255, .g = 255, .b = 255,
+ *       .radius = 180};
+ *   gradient_list_add_source(&list, &light);
+ *
+ * The record is read, never kept: its next is not looked at, and its curve
+ * (gradient_list_add_source only) is taken as gradient_list_add takes it;
+ * gradient_source_set_values keeps the source's own curve. -1 when given
+ * no list, source or values. */
+GRADIENT_API int32_t gradient_list_add_source(GRADIENT_LIST *list, const GRADIENT_SOURCE *source);
+GRADIENT_API int32_t gradient_source_set_values(GRADIENT_SOURCE *source, const GRADIENT_SOURCE *values);
+
 /* Whether the renderer should cut the rest of a row short: asked after
  * every pixel it writes, on whichever of its threads wrote it; non-zero
  * leaves the rest of that row as it was. It must be quick, and safe to call

@@ -6,19 +6,23 @@
  *
  *   play_scene SCENE [SECONDS]
  */
+#define _POSIX_C_SOURCE 200809L /* clock_gettime */
 #include <allegro.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-
-#include "gradient.h"
-#include "scene_animation.h"
+#include <gradient/gradient.h>
+#include <gradient/scene_animation.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
 
 static volatile int closed = 0;
 static void on_close(void) { closed = 1; }
 
-using Clock = std::chrono::steady_clock;
+/* Seconds on a clock that only goes forward. */
+static double now_seconds(void) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
+}
 
 int main(int argc, char **argv) {
   if (argc < 2) {
@@ -60,13 +64,13 @@ int main(int argc, char **argv) {
 
   /* Frame N is drawn at N / fps seconds after the start, as gradient-render
    * --frame N draws it; between frames the program rests. */
-  const Clock::time_point start = Clock::now();
+  const double start = now_seconds();
   for (int64_t shown = -1; !key[KEY_ESC] && !closed;) {
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double elapsed = now_seconds() - start;
     if (seconds > 0 && elapsed >= seconds) break;
-    const int64_t frame = static_cast<int64_t>(elapsed * fps);
+    const int64_t frame = (int64_t)(elapsed * fps);
     if (frame != shown && (shown < 0 || frames > 1)) {
-      scene_animation_update(animation, static_cast<double>(frame % frames) / fps, &list);
+      scene_animation_update(animation, (double)(frame % frames) / fps, &list);
       gradient_render(picture, &list);
       blit(picture, screen, 0, 0, 0, 0, width, height);
       shown = frame;
