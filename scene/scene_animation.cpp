@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "scene_common.h"
 #include "scene_messages.h"
 #include "scene_read.h"
 #include "scene_source.h"
+#include "scene_text_file.h"
 
 struct SCENE_ANIMATION {
   int32_t width, height;

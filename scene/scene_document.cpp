@@ -11,9 +11,9 @@
 
 #include "document_edits.h"
 #include "document_layout.h"
-#include "scene_common.h"
 #include "scene_messages.h"
 #include "scene_read.h"
+#include "scene_text_file.h"
 #include "source_values.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "number_text.h"
-#include "scene_common.h"
 #include "scene_document.h"
 #include "scene_messages.h"
 #include "scene_schema.h"
+#include "scene_text_file.h"
 #include "source_values.h"
 
 namespace {

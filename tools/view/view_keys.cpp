@@ -10,12 +10,12 @@
 #include <functional>
 
 #include "clipboard.h"
+#include "clipboard_commands.h"
 #include "command_line.h"
 #include "commands.h"
 #include "editor.h"
 #include "fields_box.h"
 #include "key_names.h"
-#include "paste.h"
 #include "playback.h"
 #include "save_scene.h"
 #include "size_box.h"
@@ -190,71 +190,18 @@ void open_source_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   edit_sources(scene, [&](SOURCES *sources, int32_t *) { (*sources)[static_cast<size_t>(n)] = now; });
 }
 
-/* ctrl+c, ctrl+x: the selected sources on the desktop's clipboard, as the
- * [[source]] tables a save would write; a cut then removes them. */
-static void copy_selection(EDIT_SCENE *scene, VIEW_WINDOW *window, bool cut) {
-  keep_selection_valid(scene);
-  const std::vector<int32_t> chosen = selection_of(scene);
-  if (!scene->has_good || chosen.empty()) {
-    say(window, "select sources first (click, shift+click, a rectangle, or ctrl+a)");
-    return;
-  }
-  if (cut && !editable(scene)) {
-    say(window, NOT_EDITABLE);
-    return;
-  }
-  SOURCES picked;
-  for (int32_t i : chosen) picked.push_back(scene->document.sources[static_cast<size_t>(i)]);
-  std::string text;
-  std::string why = sources_as_text(picked, scene->document.duration, &text);
-  if (why.empty()) why = clipboard_put(text);
-  if (why.empty() && cut)
-    why = edit_sources(
-        scene,
-        [&](SOURCES *sources, int32_t *) {
-          for (size_t k = chosen.size(); k-- > 0;) sources->erase(sources->begin() + chosen[k]);
-        },
-        true);
-  if (!why.empty()) {
-    say(window, why);
-    return;
-  }
-  if (cut) select_one(scene, -1);
-  say(window, std::to_string(picked.size()) + (picked.size() == 1 ? " source " : " sources ") +
-                  (cut ? "cut" : "copied") + " to the clipboard");
+/* ctrl+c, ctrl+x, ctrl+v with the desktop's clipboard: the core decides,
+ * the window says what it said. */
+static void copy_or_cut(EDIT_SCENE *scene, VIEW_WINDOW *window, bool cut) {
+  say(window, copy_selection(scene, cut, clipboard_put).said);
 }
 
-/* ctrl+v: the clipboard's [[source]] tables, checked as a file's are,
- * added after the scene's sources and selected; with shift, centred at
- * the pointer. */
-static void paste_sources(EDIT_SCENE *scene, VIEW_WINDOW *window, bool at_pointer) {
-  if (!editable(scene)) {
-    say(window, NOT_EDITABLE);
-    return;
-  }
-  std::string text;
-  SOURCES pasted;
-  std::string why = clipboard_get(&text);
-  if (why.empty()) why = sources_from_text(text, scene->document.duration, &pasted);
-  if (why.empty() && at_pointer) {
-    int64_t x, y;
-    pointer_on_picture(window, &x, &y);
-    why = centre_sources_at(&pasted, x, y, scene->time, scene->document.duration);
-  }
-  const size_t first = scene->document.sources.size();
-  if (why.empty())
-    why = edit_sources(
-        scene, [&](SOURCES *sources, int32_t *) { sources->insert(sources->end(), pasted.begin(), pasted.end()); },
-        true);
-  if (!why.empty()) {
-    fprintf(stderr, "gradient-view: nothing pasted: %s\n", why.c_str());
-    say(window, "nothing pasted: " + why);
-    return;
-  }
-  std::vector<int32_t> added;
-  for (size_t i = first; i < scene->document.sources.size(); i++) added.push_back(static_cast<int32_t>(i));
-  select_these(scene, added, added.back());
-  say(window, "pasted " + std::to_string(pasted.size()) + (pasted.size() == 1 ? " source" : " sources"));
+static void paste(EDIT_SCENE *scene, VIEW_WINDOW *window, bool at_pointer) {
+  int64_t x, y;
+  pointer_on_picture(window, &x, &y);
+  const CLIPBOARD_OUTCOME outcome = paste_clipboard(scene, clipboard_get, at_pointer, x, y);
+  if (outcome.failed) fprintf(stderr, "gradient-view: %s\n", outcome.said.c_str());
+  say(window, outcome.said);
 }
 
 /* Escape: the innermost of the help, the eyedropper and the selection;
@@ -355,11 +302,11 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
       break;
     case COMMAND_COPY:
     case COMMAND_CUT:
-      copy_selection(scene, window, id == COMMAND_CUT);
+      copy_or_cut(scene, window, id == COMMAND_CUT);
       break;
     case COMMAND_PASTE:
     case COMMAND_PASTE_AT_POINTER:
-      paste_sources(scene, window, id == COMMAND_PASTE_AT_POINTER);
+      paste(scene, window, id == COMMAND_PASTE_AT_POINTER);
       break;
     case COMMAND_LIST:
       window->mode.list = !window->mode.list;

@@ -2,8 +2,8 @@
  * Reading a scene's text from an open file: to the end, within the size
  * limit, read errors reported; for the loader and for documents alike.
  */
-#ifndef SCENE_COMMON_H
-#define SCENE_COMMON_H
+#ifndef SCENE_TEXT_FILE_H
+#define SCENE_TEXT_FILE_H
 
 #include <cstdint>
 #include <string>
