@@ -24,6 +24,7 @@ CLIPBOARD_OUTCOME copy_selection(EDIT_SCENE *scene, bool cut, const CLIPBOARD_PU
   std::string text;
   std::string why = sources_as_text(picked, scene->document.duration, &text);
   if (why.empty()) why = put(text);
+  scene->history.naming = "cut";
   if (why.empty() && cut)
     why = edit_sources(
         scene,
@@ -44,6 +45,7 @@ CLIPBOARD_OUTCOME paste_clipboard(EDIT_SCENE *scene, const CLIPBOARD_GET &get, b
   if (why.empty()) why = sources_from_text(text, scene->document.duration, &pasted);
   if (why.empty() && at_pointer) why = centre_sources_at(&pasted, x, y, scene->time, scene->document.duration);
   const size_t first = scene->document.sources.size();
+  scene->history.naming = "paste";
   if (why.empty())
     why = edit_sources(
         scene, [&](SOURCES *sources, int32_t *) { sources->insert(sources->end(), pasted.begin(), pasted.end()); },

@@ -219,9 +219,13 @@ std::string action_reorder(EDIT_SCENE *scene, const EDIT_PRESS &press) {
 }
 
 std::string action_undo(EDIT_SCENE *scene, const EDIT_PRESS &) {
-  return undo_or_redo(scene, false) ? "" : "nothing to undo";
+  std::string what;
+  if (!undo_or_redo(scene, false, &what)) return "nothing to undo";
+  return "undone: " + what;
 }
 
 std::string action_redo(EDIT_SCENE *scene, const EDIT_PRESS &) {
-  return undo_or_redo(scene, true) ? "" : "nothing to redo";
+  std::string what;
+  if (!undo_or_redo(scene, true, &what)) return "nothing to redo";
+  return "redone: " + what;
 }

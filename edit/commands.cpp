@@ -220,5 +220,6 @@ std::string run_command(EDIT_SCENE *scene, const EDIT_COMMAND &command, const ED
   if (!command.action) return "";
   if ((command.flags & (COMMAND_CHANGES_SCENE | COMMAND_SELECTS)) && !editable(scene)) return NOT_EDITABLE;
   keep_selection_valid(scene);
+  scene->history.naming = command.name;
   return command.action(scene, press);
 }

@@ -54,6 +54,7 @@ bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES 
                     std::chrono::steady_clock::time_point now) {
   EDIT_STEP step = step_between(before, after);
   if (!changes_sources(step)) return false;
+  step.what = history->naming;
   const bool goes_on = gesture != GESTURE_NONE && gesture == history->gesture && !history->undo.empty() &&
                        now - history->last_change < std::chrono::milliseconds(GESTURE_PAUSE_MS) && in_place(step) &&
                        in_place(history->undo.back()) && same_run(history->undo.back(), step);
@@ -89,6 +90,7 @@ bool history_record_whole(EDIT_HISTORY *history, const SOURCES &before, const SO
   step.size_before = size_before;
   step.size_after = size_after;
   if (!changes_sources(step) && !step.resizes) return false;
+  step.what = history->naming;
   push_step(history, std::move(step));
   return true;
 }
@@ -100,10 +102,11 @@ static void replace_run(SOURCES *sources, size_t at, const SOURCES &from, const 
   sources->insert(sources->begin() + static_cast<std::ptrdiff_t>(at), to.begin(), to.end());
 }
 
-bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size) {
+bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std::string *what) {
   history->gesture = GESTURE_NONE;
   if (history->undo.empty()) return false;
   EDIT_STEP step = std::move(history->undo.back());
+  if (what) *what = step.what;
   history->undo.pop_back();
   replace_run(sources, step.at, step.after, step.before);
   if (step.resizes) *size = step.size_before;
@@ -111,10 +114,11 @@ bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size) {
   return true;
 }
 
-bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size) {
+bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std::string *what) {
   history->gesture = GESTURE_NONE;
   if (history->redo.empty()) return false;
   EDIT_STEP step = std::move(history->redo.back());
+  if (what) *what = step.what;
   history->redo.pop_back();
   replace_run(sources, step.at, step.before, step.after);
   if (step.resizes) *size = step.size_after;

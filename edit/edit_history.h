@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "scene_document.h"
@@ -33,6 +34,7 @@ struct EDIT_STEP {
   SOURCES before, after;
   bool resizes = false;
   SCENE_SIZE size_before, size_after;
+  std::string what; /* what the change was, for the status line: "strength", "drag" */
 };
 
 /* The kinds of change a run of presses or notches makes to the selected
@@ -54,6 +56,7 @@ struct EDIT_HISTORY {
   std::vector<EDIT_STEP> redo;         /* the next to redo last */
   EDIT_GESTURE gesture = GESTURE_NONE; /* the run the last change began or went on with */
   std::chrono::steady_clock::time_point last_change;
+  std::string naming; /* what the changes recorded from now on are: a command's name, a gesture's */
 };
 
 /* Whether two sources are the same source with the same values. */
@@ -78,9 +81,10 @@ bool history_record_whole(EDIT_HISTORY *history, const SOURCES &before, const SO
                           SCENE_SIZE size_after);
 
 /* Undoes (redoes) the last change in *sources, or in *size for a change of
- * size; false when there is none. */
-bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size);
-bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size);
+ * size, and says what it was in *what (when given); false when there is
+ * none. */
+bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std::string *what = nullptr);
+bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std::string *what = nullptr);
 
 /* Forgets everything: the file was replaced by someone else. */
 void history_clear(EDIT_HISTORY *history);

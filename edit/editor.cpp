@@ -77,12 +77,14 @@ std::string edit_sources(EDIT_SCENE *scene, const std::function<void(SOURCES *, 
 }
 
 void edit_size(EDIT_SCENE *scene, SCENE_SIZE size) {
+  scene->history.naming = "the picture's size";
   if (!history_record_size(&scene->history, scene_size(scene), size)) return;
   scene->document.width = size.width;
   scene->document.height = size.height;
 }
 
 void discard_edits(EDIT_SCENE *scene) {
+  scene->history.naming = "back to the file";
   if (!history_record_whole(&scene->history, scene->document.sources, scene->saved, scene_size(scene),
                             scene->saved_size))
     return;
@@ -92,10 +94,10 @@ void discard_edits(EDIT_SCENE *scene) {
   keep_selection_valid(scene);
 }
 
-bool undo_or_redo(EDIT_SCENE *scene, bool redo) {
+bool undo_or_redo(EDIT_SCENE *scene, bool redo, std::string *what) {
   SCENE_SIZE size = scene_size(scene);
-  const bool done = redo ? history_redo(&scene->history, &scene->document.sources, &size)
-                         : history_undo(&scene->history, &scene->document.sources, &size);
+  const bool done = redo ? history_redo(&scene->history, &scene->document.sources, &size, what)
+                         : history_undo(&scene->history, &scene->document.sources, &size, what);
   scene->document.width = size.width;
   scene->document.height = size.height;
   keep_selection_valid(scene);

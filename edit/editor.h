@@ -42,7 +42,8 @@ void source_position(const SCENE_SOURCE &source, int64_t *x, int64_t *y);
 void set_source_position(SCENE_SOURCE *source, int64_t x, int64_t y);
 
 /* Undoes, or redoes, the last change: of the sources, or of the size.
- * Returns whether there was one. */
-bool undo_or_redo(EDIT_SCENE *scene, bool redo);
+ * Returns whether there was one, and says what it was in *what (when
+ * given). */
+bool undo_or_redo(EDIT_SCENE *scene, bool redo, std::string *what = nullptr);
 
 #endif

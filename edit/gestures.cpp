@@ -249,6 +249,7 @@ POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, int notches, int mods) {
   if (notches == 0 || scene->selected < 0) return outcome;
   const int by = (mods & EDIT_SHIFT) ? 10 : 1;
   const std::vector<int32_t> chosen = selection_of(scene);
+  scene->history.naming = "radius";
   for (int i = 0; i < std::abs(notches); i++)
     edit_sources(
         scene,
@@ -285,6 +286,7 @@ POINTER_OUTCOME list_release(EDIT_SCENE *scene, EDIT_POINTER *pointer, int32_t t
   const int32_t from = list ? list->from : -1;
   if (list) pointer->gesture = NO_GESTURE();
   if (from < 0 || to < 0 || to == from) return outcome;
+  scene->history.naming = "the list's order";
   const std::string why = edit_sources(
       scene,
       [&](SOURCES *sources, int32_t *) {
@@ -306,10 +308,14 @@ void pointer_finish(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
   pointer->guide = SNAP_GUIDE();
   if (const auto *band = std::get_if<BAND_GESTURE>(&pointer->gesture)) end_band(scene, *band);
   /* The sources have moved with the pointer: the whole drag is one change. */
-  if (const auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture))
+  if (const auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture)) {
+    scene->history.naming = "drag";
     history_record(&scene->history, move->before, scene->document.sources);
-  if (const auto *ring = std::get_if<RING_GESTURE>(&pointer->gesture))
+  }
+  if (const auto *ring = std::get_if<RING_GESTURE>(&pointer->gesture)) {
+    scene->history.naming = "radius";
     history_record(&scene->history, ring->before, scene->document.sources);
+  }
   pointer->gesture = NO_GESTURE();
   keep_selection_valid(scene);
 }
@@ -333,6 +339,7 @@ PRESS_EFFECT what_a_press_does(const EDIT_SCENE *scene, const POINTER_CANVAS &ca
 
 std::string take_colour(EDIT_SCENE *scene, int r, int g, int b) {
   const std::vector<int32_t> chosen = selection_of(scene);
+  scene->history.naming = "eyedropper";
   edit_sources(scene, [&](SOURCES *sources, int32_t *) {
     for (int32_t i : chosen) {
       SCENE_SOURCE &s = (*sources)[static_cast<size_t>(i)];

@@ -110,6 +110,26 @@ TEST(Commands, TheCoreRefusesToEditASceneUnderAnError) {
   EXPECT_EQ(1u, scene.document.sources.size());
 }
 
+TEST(Commands, UndoAndRedoSayWhatTheyTookBack) {
+  EDIT_SCENE scene;
+  scene.has_good = true;
+  scene.document.sources.resize(1);
+  scene.saved = scene.document.sources;
+  scene.selected = 0;
+  std::string message;
+  ASSERT_TRUE(press_key(&scene, "s", 0, &message));
+  ASSERT_TRUE(press_key(&scene, "a", 0, &message));
+  ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
+  EXPECT_EQ("undone: add a point", message);
+  ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
+  EXPECT_EQ("undone: strength", message);
+  ASSERT_TRUE(press_key(&scene, "y", EDIT_CTRL, &message));
+  EXPECT_EQ("redone: strength", message);
+  ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
+  ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
+  EXPECT_EQ("nothing to undo", message);
+}
+
 /* Documentation: every key the table binds, and nothing else. */
 
 std::string file_text(const char *path) {

@@ -88,8 +88,10 @@ TEST(Gestures, ADragIsOneChangeThatUndoTakesBack) {
   EXPECT_FALSE(pointer_busy(hand.pointer));
   EXPECT_EQ(200, scene.document.sources[0].x);
   EXPECT_EQ(130, scene.document.sources[0].y);
-  ASSERT_TRUE(undo_or_redo(&scene, false));
+  std::string what;
+  ASSERT_TRUE(undo_or_redo(&scene, false, &what));
   EXPECT_EQ(100, scene.document.sources[0].x) << "the whole drag, one step";
+  EXPECT_EQ("drag", what);
   EXPECT_FALSE(undo_or_redo(&scene, false));
 }
 

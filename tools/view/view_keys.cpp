@@ -187,6 +187,7 @@ void open_source_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
         return source_from_box(was, values, &now, bad_field);
       });
   if (!accepted) return;
+  scene->history.naming = "the source's box";
   edit_sources(scene, [&](SOURCES *sources, int32_t *) { (*sources)[static_cast<size_t>(n)] = now; });
 }
 
