@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "editor.h"
+#include "paste.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ float stepped(float value, double step, double lowest) {
   double next = std::round((static_cast<double>(value) + step) * 100.0) / 100.0;
   return static_cast<float>(std::max(next, lowest));
 }
+
+#define DUPLICATE_OFFSET 10 /* pixels right and down a copy lands from its source */
 
 bool shifted(const EDIT_PRESS &press) { return (press.mods & EDIT_SHIFT) != 0; }
 
@@ -176,6 +179,9 @@ std::string action_duplicate(EDIT_SCENE *scene, const EDIT_PRESS &) {
           const int32_t i = chosen[k];
           SCENE_SOURCE copy = (*sources)[static_cast<size_t>(i)];
           copy.origin = -1;
+          /* Seen apart from its source; where that would leave a value's
+           * range, exactly on it. */
+          move_source_whole(&copy, DUPLICATE_OFFSET, DUPLICATE_OFFSET);
           sources->insert(sources->begin() + i + 1, copy);
         }
         for (size_t k = 0; k < chosen.size(); k++) {

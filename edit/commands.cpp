@@ -31,8 +31,8 @@ const std::vector<EDIT_COMMAND> commands = {
      "cancel",
      {{"escape", 0, ANY}},
      0,
-     "close the help or the eyedropper; select nothing; with nothing selected, quit (asking first when there are "
-     "unsaved changes)",
+     "cancel, the innermost first: the help, a drag (its sources back where they were), the eyedropper, the "
+     "selection; it never quits",
      nullptr},
     {COMMAND_QUIT,
      "quit",
@@ -58,7 +58,8 @@ const std::vector<EDIT_COMMAND> commands = {
      "select more",
      {{"click", SHIFT}, {"drag from nothing"}, {"drag from nothing", SHIFT}},
      SELECTS,
-     "add a source to the selection or take it out; select what lies in the rectangle drawn (with shift: besides "
+     "add a source to the selection (a drag then moves it with the rest) or take it out (a click); select what "
+     "lies in the rectangle drawn (with shift: besides "
      "those selected); moves, keys and the wheel then act on every selected source",
      nullptr},
     {COMMAND_SELECT_ALL, "select all", {{"a", CTRL, SHIFT}}, SELECTS, "select every source", action_select_all},
@@ -67,7 +68,7 @@ const std::vector<EDIT_COMMAND> commands = {
      {{"drag"}, {"drag", CTRL}, {"drag", SHIFT}},
      CHANGES,
      "move (from a ring: the radius); with ctrl it snaps to the picture's edges, middle and thirds and to other "
-     "sources (a radius to tens), with shift it keeps to one axis",
+     "sources (a radius to tens), with shift (before the press or during the drag) it keeps to one axis",
      nullptr},
     {COMMAND_NUDGE,
      "nudge",
@@ -87,7 +88,8 @@ const std::vector<EDIT_COMMAND> commands = {
       {"keypad +", SHIFT},
       {"keypad -", SHIFT}},
      CHANGES,
-     "radius up / down by 1 (the wheel with shift, keypad + / - with shift: by 10)",
+     "radius up / down by 1 (the wheel with shift, keypad + / - with shift: by 10); the wheel only over a selected "
+     "light, elsewhere it scrolls the view (with shift across)",
      action_radius},
     {COMMAND_STRENGTH, "strength", {{"s"}, {"s", SHIFT}}, CHANGES, "strength up / down by 0.1", action_strength},
     {COMMAND_FALLOFF, "falloff", {{"f"}, {"f", SHIFT}}, CHANGES, "falloff up / down by 0.25", action_falloff},
@@ -115,7 +117,12 @@ const std::vector<EDIT_COMMAND> commands = {
      CHANGES,
      "paste [[source]] text from the clipboard, centred at the mouse",
      nullptr},
-    {COMMAND_DUPLICATE, "duplicate", {{"d", CTRL, SHIFT}}, CHANGES, "duplicate", action_duplicate},
+    {COMMAND_DUPLICATE,
+     "duplicate",
+     {{"d", CTRL, SHIFT}},
+     CHANGES,
+     "duplicate, 10 pixels right and down",
+     action_duplicate},
     {COMMAND_REMOVE, "remove", {{"delete", 0, SHIFT}}, CHANGES, "remove", action_remove},
     {COMMAND_REORDER,
      "earlier or later",

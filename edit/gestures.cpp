@@ -83,7 +83,7 @@ void press(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canva
   pointer->last_press = event.at;
   pointer->last_x = x;
   pointer->last_y = y;
-  pointer->double_click = pointer->cycle = false;
+  pointer->double_click = pointer->cycle = pointer->dragged = false;
   pointer->hits = hits;
   if (hits.empty()) {
     pointer->last_pick = -1;
@@ -91,10 +91,20 @@ void press(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canva
     return;
   }
   if (adding) {
-    toggle_selected(scene, hits[0].source);
+    /* shift: a source not yet selected joins at once, and the drag moves
+     * the whole selection; one already selected leaves it on a release
+     * that moved nothing. */
+    const int32_t picked = hits[0].source;
+    pointer->toggle_off = is_selected(scene, picked);
+    if (pointer->toggle_off)
+      show_selected(scene, picked);
+    else
+      toggle_selected(scene, picked);
     pointer->last_pick = -1;
+    start_drag(scene, pointer, canvas, shown, hits[0], x, y);
     return;
   }
+  pointer->toggle_off = false;
   size_t k = 0;
   while (same_spot && k < hits.size() && hits[k].source != scene->selected) k++;
   const bool kept = same_spot && k < hits.size();
@@ -227,10 +237,15 @@ POINTER_OUTCOME pointer_left(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POI
   if (event.held && !near_enough(canvas, event.x - pointer->last_x, event.y - pointer->last_y)) {
     pointer->last_pick = -1;
     pointer->double_click = false;
+    pointer->dragged = true;
   }
   if (carry_on(scene, pointer, canvas, event)) outcome.redraw = true;
   if (!event.released) return outcome;
+  const bool moved_nothing = !pointer->dragged;
+  const int32_t pressed_one = scene->selected;
   pointer_finish(scene, pointer);
+  if (pointer->toggle_off && moved_nothing) toggle_selected(scene, pressed_one);
+  pointer->toggle_off = false;
   if (pointer->double_click && near_enough(canvas, event.x - pointer->last_x, event.y - pointer->last_y)) {
     pointer->double_click = false;
     pointer->last_pick = -1;
@@ -243,10 +258,20 @@ POINTER_OUTCOME pointer_left(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POI
   return outcome;
 }
 
-POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, int notches, int mods) {
+POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, const POINTER_CANVAS &canvas, int64_t x, int64_t y, int notches,
+                              int mods) {
   POINTER_OUTCOME outcome;
   keep_selection_valid(scene);
-  if (notches == 0 || scene->selected < 0) return outcome;
+  if (notches == 0) return outcome;
+  const std::vector<SOURCE_HIT> hits = hits_at(playback_sources(scene), canvas.width, x, y, canvas.pixel);
+  const bool over_selected =
+      std::any_of(hits.begin(), hits.end(), [&](const SOURCE_HIT &hit) { return is_selected(scene, hit.source); });
+  if (!over_selected) {
+    /* Elsewhere the wheel scrolls the view: up shows what lies above,
+     * with shift what lies to the left. */
+    ((mods & EDIT_SHIFT) ? outcome.pan_x : outcome.pan_y) = -notches;
+    return outcome;
+  }
   const int by = (mods & EDIT_SHIFT) ? 10 : 1;
   const std::vector<int32_t> chosen = selection_of(scene);
   scene->history.naming = "radius";
@@ -318,6 +343,20 @@ void pointer_finish(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
   }
   pointer->gesture = NO_GESTURE();
   keep_selection_valid(scene);
+}
+
+bool pointer_cancel(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
+  if (!pointer_busy(*pointer)) return false;
+  if (const auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture)) scene->document.sources = move->before;
+  if (const auto *ring = std::get_if<RING_GESTURE>(&pointer->gesture)) scene->document.sources = ring->before;
+  if (const auto *band = std::get_if<BAND_GESTURE>(&pointer->gesture))
+    select_these(scene, band->base, band->base.empty() ? -1 : band->base.back());
+  pointer_forget(pointer);
+  /* The press that began it is no first click of a double one. */
+  pointer->last_pick = -1;
+  pointer->double_click = pointer->cycle = false;
+  keep_selection_valid(scene);
+  return true;
 }
 
 void pointer_forget(EDIT_POINTER *pointer) {

@@ -97,13 +97,16 @@ struct EDIT_POINTER {
   int64_t last_x = 0, last_y = 0;
   int32_t last_pick = -1;    /* what it picked (-1 once the pointer has moved away, a drag) */
   bool double_click = false; /* the press down now is a double click's second, so far */
+  bool dragged = false;      /* the pointer has moved away from the press */
+  bool toggle_off = false;   /* a shift+press on a selected source: its release, if nothing was dragged, deselects it */
 };
 
 /* What an event asks of the front end besides a redraw. */
 struct POINTER_OUTCOME {
   bool redraw = false;
-  bool open_box = false; /* a double click: the box of the selected source */
-  std::string message;   /* for the status line, or "" */
+  bool open_box = false;    /* a double click: the box of the selected source */
+  std::string message;      /* for the status line, or "" */
+  int pan_x = 0, pan_y = 0; /* steps to pan the view by: right and down are positive */
 };
 
 /* What the gestures draw over the picture, in the picture's coordinates:
@@ -118,9 +121,12 @@ struct POINTER_MARKS {
 POINTER_OUTCOME pointer_left(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canvas,
                              const POINTER_EVENT &event);
 
-/* Wheel notches over the picture (without ctrl, which zooms): the
- * selected sources' radius, by 1 a notch (with shift, by 10). */
-POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, int notches, int mods);
+/* Wheel notches (up is positive) at (x, y) of the picture, without ctrl,
+ * which zooms: over a selected source's disc, ring or reach, the selected
+ * sources' radius, by 1 a notch (with shift, by 10); elsewhere a pan of
+ * the view (POINTER_OUTCOME's pan_x, pan_y). */
+POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, const POINTER_CANVAS &canvas, int64_t x, int64_t y, int notches,
+                              int mods);
 
 /* A press on row of the list of sources (-1: none): selects its source,
  * with shift adds it or takes it out; a release on row to of the list (-1:
@@ -141,6 +147,11 @@ bool pointer_busy(const EDIT_POINTER &pointer);
 /* Ends the gesture in progress: a move or a ring drag becomes one change
  * of the history; a rectangle selects what lies in it. */
 void pointer_finish(EDIT_SCENE *scene, EDIT_POINTER *pointer);
+
+/* Escape during a gesture: a move or a ring drag puts the sources back as
+ * they were at the press, a rectangle the selection; nothing is recorded.
+ * Returns whether there was a gesture to cancel. */
+bool pointer_cancel(EDIT_SCENE *scene, EDIT_POINTER *pointer);
 
 /* Drops the gesture in progress unrecorded (the scene was read again, or
  * a box took the mouse). */

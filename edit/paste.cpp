@@ -103,12 +103,17 @@ std::string centre_sources_at(std::vector<SCENE_SOURCE> *sources, int64_t x, int
     if (!why.empty())
       return "source " + std::to_string(i + 1) + " of the clipboard cannot be centred at the pointer: " + why;
   }
-  for (SCENE_SOURCE &s : *sources) {
-    move_source(&s, dx, dy);
-    for (SCENE_MOTION &m : s.motions) {
-      const int64_t by = motion_move(m, dx, dy);
-      if (by != 0) motion_shift(&m, static_cast<double>(by));
-    }
+  for (SCENE_SOURCE &s : *sources) move_source_whole(&s, dx, dy);
+  return "";
+}
+
+std::string move_source_whole(SCENE_SOURCE *source, int64_t dx, int64_t dy) {
+  const std::string why = move_refused(*source, dx, dy);
+  if (!why.empty()) return why;
+  move_source(source, dx, dy);
+  for (SCENE_MOTION &m : source->motions) {
+    const int64_t by = motion_move(m, dx, dy);
+    if (by != 0) motion_shift(&m, static_cast<double>(by));
   }
   return "";
 }

@@ -31,4 +31,9 @@ std::string sources_from_text(const std::string &text, double duration, std::vec
 std::string centre_sources_at(std::vector<SCENE_SOURCE> *sources, int64_t x, int64_t y, double t = 0.0,
                               double duration = 0.0);
 
+/* Moves the source by (dx, dy): its place and every value its motions
+ * give its place, when each stays within its range. Returns "", or why
+ * not, the source left as it was. */
+std::string move_source_whole(SCENE_SOURCE *source, int64_t dx, int64_t dy);
+
 #endif

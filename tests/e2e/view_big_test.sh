@@ -133,7 +133,7 @@ tail -n 6 "$scene" | grep -q '^x = 1820$' && tail -n 6 "$scene" | grep -q '^y = 
   fail "the added point is not at 1820,1120: $(tail -n 8 "$scene")"
 whole=$(rendered whole "$scene")
 expect_part 1720 1070
-press Escape
+press ctrl+q
 expect_exit 0
 [ ! -s "$WORK/view.err" ] || fail "said: $(cat "$WORK/view.err")"
 
@@ -147,6 +147,6 @@ wait_for_title "sunset.toml (160,120 to 799,599 of 640x480) - gradient-view"
 keys ctrl+1
 wait_for_screen "$(rendered sunset "$EXAMPLES/sunset.toml")" "the whole of a scene that fits, back at 1:1"
 [ "$(window_title)" = "sunset.toml - gradient-view" ] || fail "title '$(window_title)' at 1:1"
-press Escape
+press ctrl+q
 expect_exit 0
 echo "PASS"

@@ -3,7 +3,7 @@
 # point, an hline, a vline and a curve, the wheel and the keys, saved with
 # ctrl+s so that only the changed values' text differs and gradient-render
 # of the file equals the window; undo back to the start gives the file
-# byte for byte; the guards for unsaved changes (escape, the close box, a
+# byte for byte; the guards for unsaved changes (ctrl+q, the close box, a
 # save made elsewhere); editing refused under an error box; a failed save.
 source "$(dirname "$0")/view_lib.sh"
 start_x
@@ -85,7 +85,7 @@ expect_file "$scene" "$expected"$'\n'
 expect_window_is_file "$scene"
 
 # Undo all four drags, save: the original file, byte for byte. (h twice
-# clears the message: escape, with nothing selected, would quit.)
+# clears the message.)
 keys ctrl+z ctrl+z ctrl+z ctrl+z ctrl+s h h
 expect_file "$scene" "$original"$'\n'
 expect_window_is_file "$scene"
@@ -130,7 +130,7 @@ keys 5 ctrl+s Escape
 tail -n 1 "$scene" | grep -q '^curve = { coefficients = \[1.0, 0.0, 0.0\], scale = 100, x_offset = 300, y_offset = 20 }$' ||
   fail "the added curve: $(cat "$scene")"
 expect_window_is_file "$scene"
-press Escape
+press ctrl+q
 expect_exit 0
 
 # ---- The box of every key (enter): a value typed there is one change; a
@@ -165,16 +165,16 @@ blend = \"subtract\"
 strength = 2.0}"$'\n'
 grep -q 'gradient-view: the box.s values were refused: x: "abc" is not a number' "$WORK/view.err" ||
   fail "the refused value: $(cat "$WORK/view.err")"
-press Escape
+press ctrl+q
 expect_exit 0
 
-# ---- The guards. Escape with unsaved changes asks first; a second quits
-# without saving.
+# ---- The guards. ctrl+q with unsaved changes asks first; a second quits
+# without saving. Escape never quits.
 edit_original
-keys Tab Right Escape Escape # select, move, select nothing, ask
+keys Tab Right Escape Escape Escape ctrl+q # select, move, select nothing, nothing more to cancel, ask
 expect_running
 expect_title "* shapes.toml - gradient-view"
-press Escape
+press ctrl+q
 expect_exit 0
 expect_file "$scene" "$original"$'\n'
 
@@ -209,7 +209,7 @@ for _ in $(seq 100); do grep -q '"width" must be' "$WORK/view.err" && break; sle
 keys Tab a Delete ctrl+s
 expect_title "shapes.toml - gradient-view"
 [ "$(cat "$scene")" = 'width = "wide"' ] || fail "a broken scene was edited"
-press Escape
+press ctrl+q
 expect_exit 0
 
 # ---- A save that fails (a full disk) says why, changes nothing on the
@@ -231,7 +231,7 @@ if mount -t tmpfs -o size=16k tmpfs "$WORK/small" 2>/dev/null; then
   rm "$WORK/small/filler"
   keys ctrl+s Escape # saved; select nothing
   expect_file "$small" "${original/x = 1_00/x = 101}"$'\n'
-  press Escape
+  press ctrl+q
   expect_exit 0
   umount "$WORK/small"
 else

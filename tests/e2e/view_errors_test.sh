@@ -36,7 +36,7 @@ expect_running
 cp "$EXAMPLES/example-3.toml" "$WORK/saving.tmp"
 mv "$WORK/saving.tmp" "$scene"
 wait_for_screen "$(rendered fixed "$scene")" "the fixed scene, without the box"
-press Escape
+press ctrl+q
 expect_exit 0
 [ "$(said)" = 2 ] || fail "the error was said $(said) times"
 echo "PASS"

@@ -58,7 +58,7 @@ TOML
   [ "$(/usr/bin/convert "$WORK/shot.png" -crop "1x9+100+56" +repage -depth 8 txt:- | grep -c "(255,0,255)")" -ge 3 ] ||
     fail "on [$background], the top of the selected ring"
   press Escape
-  press Escape
+  press ctrl+q
   expect_exit 0
 done
 echo "PASS"

@@ -7,7 +7,9 @@
 # then move together, as one change; with ctrl a drag snaps to the
 # picture's middle, and a ring to whole tens; ctrl+c puts loadable text
 # on the desktop's clipboard, and ctrl+v pastes another program's, or
-# refuses it with the loader's message; i and a click take a pixel's
+# refuses it with the loader's message; escape during a drag puts it
+# back; the wheel off every light scrolls, and ctrl+d's copy lands beside
+# its source; i and a click take a pixel's
 # colour, and so do a click in the colour picker's area and hex typed
 # there; the list of sources reorders them by a drag; the window, sent
 # only what changed, equals the picture.
@@ -59,6 +61,27 @@ rings=$(/usr/bin/convert "$WORK/shot.png" txt:- | grep -c "(255,0,255)" || true)
 mouse_drag 1 352 330 392 310
 expect_saved '20s/.*/x = 360/;21s/.*/y = 310/;28s/.*/x = 360/;29s/.*/y = 310/'
 keys ctrl+z
+
+part="escape in the middle of a drag puts the sun back"
+keys Escape
+xdotool mousemove --window "$WINDOW" 352 330 sleep 0.2 mousedown 1 sleep 0.2 mousemove --window "$WINDOW" 392 310
+sleep 0.3
+keys Escape
+xdotool mouseup 1
+sleep 0.3
+expect_saved ''
+
+part="the wheel off every light scrolls the view and changes no radius"
+keys Escape Tab Tab Tab # the sun's disc
+xdotool mousemove --window "$WINDOW" 5 5 sleep 0.2 click 4 sleep 0.1 click 4 sleep 0.3 click 5 sleep 0.1 click 5
+sleep 0.3
+expect_saved ''
+
+part="ctrl+d puts the copy beside its source"
+keys ctrl+d ctrl+s
+grep -q '^x = 330$' "$scene" && grep -q '^y = 340$' "$scene" || fail "$part: the copy: $(cat "$scene")"
+keys ctrl+z
+expect_saved ''
 
 part="a rectangle from nothing, then arrows"
 keys Escape
@@ -161,6 +184,6 @@ keys ctrl+s
 keys ctrl+z l ctrl+s
 cmp -s "$scene" "$WORK/before-list.toml" || fail "$part: undo did not put it back: $(cat "$scene")"
 press Escape
-press Escape
+press ctrl+q
 expect_exit 0
 echo "PASS"

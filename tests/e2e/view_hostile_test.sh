@@ -17,7 +17,7 @@ said() {
   fail "the viewer did not say '$1': $(cat "$WORK/view.err")"
 }
 
-# ---- A FIFO in the scene's place: refused unread, and escape still works.
+# ---- A FIFO in the scene's place: refused unread, and ctrl+q still works.
 scene=$(scene_copy example-2.toml)
 good=$(rendered good "$scene")
 start_view "$scene"
@@ -35,7 +35,7 @@ python3 -c "open('$WORK/deep.tmp','w').write('.'.join(['a']*200000)+'=1\n')"
 mv "$WORK/deep.tmp" "$scene"
 said "$scene:1:1: a dotted key of more than 64 parts"
 expect_running
-press Escape
+press ctrl+q
 expect_exit 0
 
 # ---- Twenty presses of space made while a large picture is drawn cost a
@@ -46,13 +46,13 @@ find_window
 for _ in $(seq 200); do [ -s "$blits" ] && break; sleep 0.05; done
 # shellcheck disable=SC2046
 xdotool key --window "$WINDOW" --delay 0 $(printf 'space %.0s' $(seq 20)) 2>/dev/null
-press Escape
+press ctrl+q
 expect_exit 0 30
 shown=$(wc -l <"$blits")
 echo "pictures shown for one scene and twenty presses: $shown"
 [ "$shown" -le 6 ] || fail "twenty presses showed $shown pictures"
 
-# ---- Signals end it through the same path as escape, every time, also
+# ---- Signals end it through the same path as ctrl+q, every time, also
 # while it switches scenes and reloads.
 for signal in TERM INT HUP TERM INT HUP TERM INT HUP TERM INT HUP; do
   start_view --size 320x240 "$EXAMPLES/sunset.toml" "$EXAMPLES/waves.toml" "$EXAMPLES/eclipse.toml"
@@ -78,7 +78,7 @@ done
 rss_kb=$(awk '/VmHWM/ {print $2}' "/proc/$(pgrep -P "$DEMO_PID" | head -n 1)/status")
 echo "peak memory after thirty scenes at 2048x2048: $rss_kb KB"
 [ "$rss_kb" -lt 250000 ] || fail "the viewer grew to $rss_kb KB"
-press Escape
+press ctrl+q
 expect_exit 0 10
 
 # ---- A title in UTF-8 beside the ASCII one.
@@ -87,7 +87,7 @@ start_view "$WORK/crépuscule.toml"
 find_window
 title=$(xprop -id "$WINDOW" _NET_WM_NAME)
 [ "$title" = '_NET_WM_NAME(UTF8_STRING) = "crépuscule.toml - gradient-view"' ] || fail "UTF-8 title: $title"
-press Escape
+press ctrl+q
 expect_exit 0
 
 # ---- A display where no server answers: the reason is given.

@@ -25,6 +25,6 @@ xdotool key --window "$WINDOW" --delay 60 h Tab 2>/dev/null
 sleep 0.5
 measure_idle "handles on, a source selected"
 press Escape # select nothing
-press Escape
+press ctrl+q
 expect_exit 0
 echo "PASS"

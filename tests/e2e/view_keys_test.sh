@@ -2,9 +2,8 @@
 # Next and previous scenes with all four keys, wrapping around at both ends;
 # a file in a missing folder shown as black under its error box (a missing
 # file in a folder that exists is a new scene: view_surprises_test.sh);
-# escape quits with 0,
-# and so do ctrl+q, ctrl+w and the window's close box (a real
-# WM_DELETE_WINDOW request).
+# escape, with nothing to cancel, never quits; ctrl+q quits with 0, and so
+# do ctrl+w and the window's close box (a real WM_DELETE_WINDOW request).
 source "$(dirname "$0")/view_lib.sh"
 start_x
 missing=$WORK/gone/missing.toml
@@ -33,6 +32,10 @@ expect_missing
 press BackSpace
 wait_for_screen "$sunset" "the second scene, after backspace"
 press Escape
+press Escape
+sleep 0.5
+expect_running
+press ctrl+q
 expect_exit 0
 
 for quit in ctrl+q ctrl+w; do

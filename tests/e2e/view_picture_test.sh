@@ -31,7 +31,7 @@ wait_for_screen "$(rendered falloffs "$EXAMPLES/falloffs.toml")" "falloffs.toml 
 press space
 wait_for_screen "$(rendered sunset "$EXAMPLES/sunset.toml" --size 640x240)" "sunset.toml at the window's size"
 [ "$(window_title)" = "sunset.toml - gradient-view" ] || fail "title '$(window_title)'"
-press Escape
+press ctrl+q
 expect_exit 0
 
 start_view --size 320x200 "$EXAMPLES/example-1.toml"
@@ -39,7 +39,7 @@ find_window
 xwininfo -id "$WINDOW" | grep -q "Width: 320" || fail "--size: window width"
 xwininfo -id "$WINDOW" | grep -q "Height: $((200 + STRIP))" || fail "--size: window height"
 wait_for_screen "$(rendered small "$EXAMPLES/example-1.toml" --size 320x200)" "example 1 at 320x200"
-press Escape
+press ctrl+q
 expect_exit 0
 [ ! -s "$WORK/view.err" ] || fail "said: $(cat "$WORK/view.err")"
 echo "PASS"

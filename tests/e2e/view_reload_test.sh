@@ -39,7 +39,7 @@ wait_for_screen_since "$one" "$since"
 recreated=$LATENCY
 within_limit "$recreated" "a re-created file"
 
-press Escape
+press ctrl+q
 expect_exit 0
 echo "reload latency (save to screenshot showing it, s): in place $in_place, rename $renamed, re-create $recreated"
 echo "PASS"

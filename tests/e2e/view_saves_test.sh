@@ -17,9 +17,9 @@ expect_title() {
 expect_file() { cmp -s "$1" <(printf '%s' "$2") || fail "$part: $(basename "$1") is not as expected:$(diff <(printf '%s' "$2") "$1")"; }
 # Escape, and again if unsaved changes made it ask.
 quit_view() {
-  press Escape
+  press ctrl+q
   sleep 0.3
-  if kill -0 "$DEMO_PID" 2>/dev/null; then press Escape; fi
+  if kill -0 "$DEMO_PID" 2>/dev/null; then press ctrl+q; fi
   expect_exit 0
 }
 
@@ -205,9 +205,9 @@ xdotool click 4
 sleep 2
 xdotool click 5
 sleep 2
-press Escape
+press ctrl+q
 sleep 2
-if kill -0 "$DEMO_PID" 2>/dev/null; then press Escape; fi
+if kill -0 "$DEMO_PID" 2>/dev/null; then press ctrl+q; fi
 await_demo_exit 60
 unset VIEW_WRAPPER
 expect_clean_valgrind "$DEMO_STATUS" "$WORK/valgrind.log"

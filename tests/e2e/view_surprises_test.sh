@@ -18,9 +18,9 @@ expect_title() {
   fail "$part: title '$(window_title)', expected '$1'"
 }
 quit_view() {
-  press Escape
+  press ctrl+q
   sleep 0.3
-  if kill -0 "$DEMO_PID" 2>/dev/null; then press Escape; fi
+  if kill -0 "$DEMO_PID" 2>/dev/null; then press ctrl+q; fi
   expect_exit 0
 }
 wheel() { for ((i = 0; i < $2; i++)); do xdotool click "$1"; sleep 0.05; done; sleep 0.3; }

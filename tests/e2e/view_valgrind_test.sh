@@ -32,7 +32,7 @@ done
 for _ in $(seq 200); do [ "$(window_title)" = "example-2.toml - gradient-view" ] && break; sleep 0.1; done
 grep -q '^x = 321$' "$scene" || fail "the edits were not saved: $(cat "$scene")"
 press Escape # select nothing
-press Escape
+press ctrl+q
 await_demo_exit 60
 expect_clean_valgrind "$DEMO_STATUS" "$WORK/valgrind.log"
 echo "PASS"

@@ -65,7 +65,7 @@ tail -n 6 "$scene" | grep -q '^x = 200$' && tail -n 6 "$scene" | grep -q '^y = 1
   fail "$part: $(tail -n 6 "$scene")"
 keys ctrl+1 Escape
 wait_for_screen "$(rendered moved "$scene")" "$part, seen at 1:1"
-press Escape
+press ctrl+q
 expect_exit 0
 [ ! -s "$WORK/view.err" ] || fail "said: $(cat "$WORK/view.err")"
 echo "PASS"

@@ -11,25 +11,12 @@
 
 #include "commands.h"
 #include "editor.h"
+#include "points_scene.h"
 
 namespace {
 
-EDIT_SCENE points(int count) {
-  EDIT_SCENE scene;
-  scene.has_good = true;
-  for (int i = 0; i < count; i++) {
-    SCENE_SOURCE s;
-    s.shape = SHAPE_POINT;
-    s.x = 10 * i;
-    s.radius = 5;
-    scene.document.sources.push_back(s);
-  }
-  scene.saved = scene.document.sources;
-  return scene;
-}
-
 TEST(ClipboardCommands, NothingSelectedPutsNothing) {
-  EDIT_SCENE scene = points(2);
+  EDIT_SCENE scene = points_scene(2);
   bool put = false;
   const CLIPBOARD_OUTCOME outcome = copy_selection(&scene, false, [&](const std::string &) {
     put = true;
@@ -40,7 +27,7 @@ TEST(ClipboardCommands, NothingSelectedPutsNothing) {
 }
 
 TEST(ClipboardCommands, ACutIsOneChangeMadeOnlyOnceTheClipboardHasTheText) {
-  EDIT_SCENE scene = points(3);
+  EDIT_SCENE scene = points_scene(3);
   select_these(&scene, {0, 2}, 2);
   std::string clipboard;
   CLIPBOARD_OUTCOME outcome = copy_selection(&scene, true, [](const std::string &) { return std::string("no owner"); });
@@ -74,7 +61,7 @@ TEST(ClipboardCommands, ACutIsOneChangeMadeOnlyOnceTheClipboardHasTheText) {
 }
 
 TEST(ClipboardCommands, APasteThatFailsSaysSoAndChangesNothing) {
-  EDIT_SCENE scene = points(1);
+  EDIT_SCENE scene = points_scene(1);
   const CLIPBOARD_OUTCOME outcome = paste_clipboard(
       &scene,
       [](std::string *text) {
@@ -89,7 +76,7 @@ TEST(ClipboardCommands, APasteThatFailsSaysSoAndChangesNothing) {
 }
 
 TEST(ClipboardCommands, ASceneUnderAnErrorReadsNoClipboard) {
-  EDIT_SCENE scene = points(1);
+  EDIT_SCENE scene = points_scene(1);
   scene.error = "broken.toml:1:1: expected a key";
   bool got = false;
   const CLIPBOARD_OUTCOME outcome = paste_clipboard(

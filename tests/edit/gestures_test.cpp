@@ -95,17 +95,59 @@ TEST(Gestures, ADragIsOneChangeThatUndoTakesBack) {
   EXPECT_FALSE(undo_or_redo(&scene, false));
 }
 
-TEST(Gestures, ShiftClickTogglesWithoutMoving) {
+TEST(Gestures, EscapeCancelsADragOrARectangleAndRecordsNothing) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.down(100, 100);
+  hand.move(180, 150);
+  ASSERT_EQ(180, scene.document.sources[0].x);
+  ASSERT_TRUE(pointer_cancel(&scene, &hand.pointer));
+  EXPECT_EQ(100, scene.document.sources[0].x);
+  EXPECT_FALSE(pointer_busy(hand.pointer));
+  hand.up(180, 150);
+  EXPECT_EQ(100, scene.document.sources[0].x) << "the release after a cancel moves nothing";
+  EXPECT_FALSE(undo_or_redo(&scene, false)) << "nothing recorded";
+
+  hand.now += std::chrono::seconds(1);
+  hand.down(250, 20, EDIT_SHIFT); /* a rectangle besides source 0, selected */
+  hand.move(350, 200, EDIT_SHIFT);
+  ASSERT_TRUE(pointer_cancel(&scene, &hand.pointer));
+  EXPECT_EQ((std::vector<int32_t>{0}), selection_of(&scene));
+  EXPECT_TRUE(rect_empty(pointer_marks(hand.pointer).band));
+  EXPECT_FALSE(pointer_cancel(&scene, &hand.pointer)) << "nothing left to cancel";
+}
+
+/* shift+click toggles on a release that moved nothing; shift+drag moves
+ * the selection, on one axis, whether shift was down before the press or
+ * came after it. */
+TEST(Gestures, ShiftClickTogglesAndShiftDragMovesOnOneAxis) {
   EDIT_SCENE scene = three_points();
   Hand hand(&scene);
   hand.click(100, 100);
-  hand.down(300, 100, EDIT_SHIFT);
-  hand.move(320, 140, EDIT_SHIFT);
-  hand.up(320, 140, EDIT_SHIFT);
-  EXPECT_EQ((std::vector<int32_t>{0, 2}), selection_of(&scene)) << "the top one at the spot joins";
-  EXPECT_EQ(300, scene.document.sources[2].x);
   hand.click(300, 100, EDIT_SHIFT);
-  EXPECT_EQ((std::vector<int32_t>{0}), selection_of(&scene));
+  EXPECT_EQ((std::vector<int32_t>{0, 2}), selection_of(&scene)) << "the top one at the spot joins";
+  hand.now += std::chrono::seconds(1);
+  hand.click(300, 100, EDIT_SHIFT);
+  EXPECT_EQ((std::vector<int32_t>{0}), selection_of(&scene)) << "and leaves on a second shift+click";
+  hand.now += std::chrono::seconds(1);
+  hand.click(300, 100, EDIT_SHIFT);
+  ASSERT_EQ((std::vector<int32_t>{0, 2}), selection_of(&scene));
+
+  hand.now += std::chrono::seconds(1);
+  hand.down(300, 100, EDIT_SHIFT); /* shift before the press: a selected source, dragged */
+  hand.move(340, 110, EDIT_SHIFT);
+  hand.up(340, 110, EDIT_SHIFT);
+  EXPECT_EQ(340, scene.document.sources[2].x);
+  EXPECT_EQ(100, scene.document.sources[2].y);
+  EXPECT_EQ(140, scene.document.sources[0].x) << "the group moves with it";
+  EXPECT_EQ((std::vector<int32_t>{0, 2}), selection_of(&scene)) << "a drag deselects nothing";
+
+  hand.now += std::chrono::seconds(1);
+  hand.down(140, 100); /* shift after the press */
+  hand.move(150, 160, EDIT_SHIFT);
+  hand.up(150, 160, EDIT_SHIFT);
+  EXPECT_EQ(140, scene.document.sources[0].x);
+  EXPECT_EQ(160, scene.document.sources[0].y);
 }
 
 TEST(Gestures, ARectangleSelectsWhatLiesInItAndIsDrawnMeanwhile) {
@@ -190,15 +232,21 @@ TEST(Gestures, TheListMovesASourceFromTheRowPressedToTheRowLetGo) {
   EXPECT_EQ(1, scene.document.sources[0].origin) << "let go off the list: nothing moves";
 }
 
-TEST(Gestures, TheWheelWidensTheSelectedSourcesOnly) {
+TEST(Gestures, TheWheelWidensOverASelectedLightAndPansElsewhere) {
   EDIT_SCENE scene = three_points();
-  pointer_wheel(&scene, 3, 0);
-  EXPECT_EQ(40, scene.document.sources[0].radius);
+  POINTER_OUTCOME wheel = pointer_wheel(&scene, canvas, 100, 100, 3, 0);
+  EXPECT_EQ(40, scene.document.sources[0].radius) << "nothing selected: no radius changes";
+  EXPECT_EQ(-3, wheel.pan_y);
   select_these(&scene, {0, 1}, 1);
-  pointer_wheel(&scene, -2, EDIT_SHIFT);
+  wheel = pointer_wheel(&scene, canvas, 110, 100, -2, EDIT_SHIFT);
   EXPECT_EQ(20, scene.document.sources[0].radius);
   EXPECT_EQ(20, scene.document.sources[1].radius);
   EXPECT_EQ(40, scene.document.sources[2].radius);
+  EXPECT_EQ(0, wheel.pan_x + wheel.pan_y);
+  wheel = pointer_wheel(&scene, canvas, 600, 400, 2, EDIT_SHIFT);
+  EXPECT_EQ(20, scene.document.sources[0].radius) << "off every light: the view moves instead";
+  EXPECT_EQ(-2, wheel.pan_x);
+  EXPECT_EQ(0, wheel.pan_y);
 }
 
 }  // namespace

@@ -5,29 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "editor.h"
+#include "points_scene.h"
 #include "press_key.h"
 
 namespace {
 
-EDIT_SCENE scene_of(int count) {
-  EDIT_SCENE scene;
-  scene.has_good = true;
-  for (int i = 0; i < count; i++) {
-    SCENE_SOURCE s;
-    s.shape = SHAPE_POINT;
-    s.x = 10 * i;
-    s.radius = 5;
-    s.origin = i;
-    scene.document.sources.push_back(s);
-  }
-  scene.saved = scene.document.sources;
-  return scene;
-}
-
 std::vector<int32_t> chosen(const EDIT_SCENE &scene) { return selection_of(&scene); }
 
 TEST(Selection, ShiftClicksAddAndTakeOut) {
-  EDIT_SCENE scene = scene_of(5);
+  EDIT_SCENE scene = points_scene(5);
   select_one(&scene, 3);
   toggle_selected(&scene, 1);
   toggle_selected(&scene, 4);
@@ -43,7 +29,7 @@ TEST(Selection, ShiftClicksAddAndTakeOut) {
 }
 
 TEST(Selection, KeysChangeEveryOneAsOneStep) {
-  EDIT_SCENE scene = scene_of(5);
+  EDIT_SCENE scene = points_scene(5);
   select_one(&scene, 1);
   toggle_selected(&scene, 3);
   std::string message;
@@ -61,15 +47,17 @@ TEST(Selection, KeysChangeEveryOneAsOneStep) {
 }
 
 TEST(Selection, DuplicateAndDeleteTakeTheGroup) {
-  EDIT_SCENE scene = scene_of(4);
+  EDIT_SCENE scene = points_scene(4);
   select_one(&scene, 0);
   toggle_selected(&scene, 2);
   std::string message;
   ASSERT_TRUE(press_key(&scene, "d", EDIT_CTRL, &message));
   ASSERT_EQ(6u, scene.document.sources.size());
-  /* 0, copy of 0, 1, 2, copy of 2, 3: the copies selected. */
-  EXPECT_EQ(0, scene.document.sources[1].x);
-  EXPECT_EQ(20, scene.document.sources[4].x);
+  /* 0, copy of 0, 1, 2, copy of 2, 3: the copies selected, each 10
+   * pixels right of and below its source. */
+  EXPECT_EQ(10, scene.document.sources[1].x);
+  EXPECT_EQ(10, scene.document.sources[1].y);
+  EXPECT_EQ(30, scene.document.sources[4].x);
   EXPECT_EQ((std::vector<int32_t>{1, 4}), chosen(scene));
   ASSERT_TRUE(press_key(&scene, "delete", 0, &message));
   EXPECT_EQ(4u, scene.document.sources.size());
@@ -78,7 +66,7 @@ TEST(Selection, DuplicateAndDeleteTakeTheGroup) {
 }
 
 TEST(Selection, CtrlASelectsEverySource) {
-  EDIT_SCENE scene = scene_of(3);
+  EDIT_SCENE scene = points_scene(3);
   std::string message;
   ASSERT_TRUE(press_key(&scene, "a", EDIT_CTRL, &message));
   EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), chosen(scene));

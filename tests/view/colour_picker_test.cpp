@@ -71,19 +71,25 @@ TEST_P(ColourText, IsReadOnlyWhenWhole) {
     EXPECT_EQ(GetParam().b, b);
     std::string lower = GetParam().text;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower[0] == '#') {
+    if (lower[0] == '#' && lower.size() == 7) {
       EXPECT_EQ(lower, colour_text(r, g, b)) << "written back as read";
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ColourText,
-    ::testing::Values(Text{"hex", "#ffe678", true, 255, 230, 120},
-                      Text{"hex in capitals", "#FFE678", true, 255, 230, 120},
-                      Text{"a list", "[1, 2, 3]", true, 1, 2, 3}, Text{"hex too short", "#ffe67", false, 0, 0, 0},
-                      Text{"hex too long", "#ffe6789", false, 0, 0, 0}, Text{"not hex", "#ffe67g", false, 0, 0, 0},
-                      Text{"a list of two", "[1, 2]", false, 0, 0, 0}, Text{"past 255", "[256, 0, 0]", false, 0, 0, 0},
-                      Text{"a name", "red", false, 0, 0, 0}, Text{"nothing", "", false, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Texts, ColourText,
+                         ::testing::Values(Text{"hex", "#ffe678", true, 255, 230, 120},
+                                           Text{"hex in capitals", "#FFE678", true, 255, 230, 120},
+                                           Text{"a list", "[1, 2, 3]", true, 1, 2, 3},
+                                           Text{"hex without its mark", "22aaff", true, 34, 170, 255},
+                                           Text{"hex of three digits", "#2af", true, 34, 170, 255},
+                                           Text{"channels without brackets", "34, 170, 255", true, 34, 170, 255},
+                                           Text{"three digits without the mark", "2af", false, 0, 0, 0},
+                                           Text{"hex too short", "#ffe67", false, 0, 0, 0},
+                                           Text{"hex too long", "#ffe6789", false, 0, 0, 0},
+                                           Text{"not hex", "#ffe67g", false, 0, 0, 0},
+                                           Text{"a list of two", "[1, 2]", false, 0, 0, 0},
+                                           Text{"past 255", "[256, 0, 0]", false, 0, 0, 0},
+                                           Text{"a name", "red", false, 0, 0, 0}, Text{"nothing", "", false, 0, 0, 0}));
 
 }  // namespace

@@ -5,7 +5,8 @@
  *   gradient-view [--size WxH] SCENE...
  *
  * Space or right arrow: next scene; left arrow or backspace: previous; r:
- * reload; escape, the window's close box, SIGINT, SIGTERM or SIGHUP: quit.
+ * reload; ctrl+q, ctrl+w, the window's close box, SIGINT, SIGTERM or
+ * SIGHUP: quit.
  * A picture larger than the screen is shown in a window that fits it, and
  * panned with a middle-button drag or ctrl+arrows; ctrl+wheel zooms.
  * A scene that does not load keeps its last good picture (black if it
@@ -54,7 +55,7 @@ struct VIEW_ARGS {
   std::vector<std::string> scenes;
 };
 
-static volatile sig_atomic_t close_requested = 0; /* the close box: asks, like escape */
+static volatile sig_atomic_t close_requested = 0; /* the close box: asks, like ctrl+q */
 
 static void on_close_button(void) { close_requested = 1; }
 
@@ -167,7 +168,7 @@ static VIEW_REQUEST read_input(std::vector<EDIT_SCENE> &scenes, int *shown, VIEW
   while (!quit_signalled() && !request.quit && input_queue_take(&event)) {
     EDIT_SCENE *scene = &scenes[static_cast<size_t>(*shown)];
     if (event.is_key)
-      handle_key(event.key, scenes, scene, window, &request);
+      handle_key(event.key, scenes, scene, window, drag, &request);
     else
       handle_mouse(scene, window, drag, event, &request);
     if (window->mouse_resync) {

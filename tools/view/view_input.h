@@ -39,7 +39,7 @@ struct VIEW_REQUEST {
   int step = 0; /* scenes forward (or back, when negative) */
 };
 
-/* Escape with nothing selected, ctrl+q, ctrl+w or the close box: quits,
+/* ctrl+q, ctrl+w or the close box: quits,
  * unless changes would be lost and this is the first time of asking; the
  * question names every scene with unsaved changes, and again, the key or
  * box to press again ("ctrl+q", "the close box"). */
@@ -56,7 +56,7 @@ void open_source_box(EDIT_SCENE *scene, VIEW_WINDOW *window);
 
 /* One key press, on the scene shown. */
 void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *scene, VIEW_WINDOW *window,
-                VIEW_REQUEST *request);
+                VIEW_POINTER *drag, VIEW_REQUEST *request);
 
 /* A gesture of the left button ends: a move becomes one change. */
 void end_drag(EDIT_SCENE *scene, VIEW_POINTER *drag);

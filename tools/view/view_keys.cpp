@@ -21,6 +21,7 @@
 #include "size_box.h"
 #include "source_box.h"
 #include "view_input.h"
+#include "x11_window.h"
 
 /* The file's name without its folder, as the title shows it. */
 static std::string file_name(const EDIT_SCENE &scene) { return printable_name(file_name_of(scene.path)); }
@@ -205,17 +206,21 @@ static void paste(EDIT_SCENE *scene, VIEW_WINDOW *window, bool at_pointer) {
   say(window, outcome.said);
 }
 
-/* Escape: the innermost of the help, the eyedropper and the selection;
- * with none of them, quits (with the guard). */
-static void cancel(std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_REQUEST *request) {
-  if (window->mode.help)
+/* Escape: the innermost of the help, a gesture (its sources back where
+ * they were), the eyedropper and the selection; never quits. */
+static void cancel(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag) {
+  if (window->mode.help) {
     window->mode.help = false;
-  else if (window->mode.eyedropper)
+  } else if (pointer_cancel(scene, &drag->pointer)) {
+    window->gesture_marks = pointer_marks(drag->pointer);
+  } else if (window->mode.eyedropper) {
     window->mode.eyedropper = false;
-  else if (scene->selected >= 0)
+    set_pointer_shape(POINTER_ARROW); /* until the pointer moves and says what a press there does */
+  } else if (scene->selected >= 0) {
     select_one(scene, -1);
-  else
-    ask_to_quit(scenes, window, request, "escape");
+  } else {
+    say(window, "nothing to cancel; ctrl+q quits");
+  }
 }
 
 /* i: the next click takes a colour from the picture. */
@@ -226,6 +231,7 @@ static void start_eyedropper(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
     say(window, "select sources first, then i and a click takes a colour from the picture");
   } else {
     window->mode.eyedropper = true;
+    set_pointer_shape(POINTER_CROSSHAIR); /* at once, not at the next move */
     say(window, "click a pixel of the picture to take its colour (escape: no)");
   }
 }
@@ -264,14 +270,14 @@ static void pan_by_key(VIEW_WINDOW *window, const std::string &pressed) {
 }
 
 void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *scene, VIEW_WINDOW *window,
-                VIEW_REQUEST *request) {
+                VIEW_POINTER *drag, VIEW_REQUEST *request) {
   const std::string pressed = key_name(press.key >> 8, press.key & 0xff);
   const int mods = key_modifiers(press.shifts);
   keep_selection_valid(scene);
   const EDIT_COMMAND *command = command_for_key(pressed, mods, scene->selected >= 0);
   const auto asks_for = [command](EDIT_COMMAND_ID id) { return command && command->id == id; };
   /* A second press counts only right after the first. */
-  if (!asks_for(COMMAND_CANCEL) && !asks_for(COMMAND_QUIT)) window->asked.quit = false;
+  if (!asks_for(COMMAND_QUIT)) window->asked.quit = false;
   if (!asks_for(COMMAND_SAVE)) window->asked.overwrite = false;
   if (!asks_for(COMMAND_REVERT)) window->asked.reload = false;
   window->message.clear();
@@ -290,7 +296,7 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
       window->mode.help = true;
       break;
     case COMMAND_CANCEL:
-      cancel(scenes, scene, window, request);
+      cancel(scene, window, drag);
       break;
     case COMMAND_QUIT:
       ask_to_quit(scenes, window, request, "ctrl+" + pressed);

@@ -14,6 +14,8 @@
 #include "view_input.h"
 #include "x11_window.h"
 
+#define WHEEL_PAN_PIXELS 48 /* window pixels a notch of the wheel pans, off the sources */
+
 /* The middle button held down drags the picture like a map: the pixel
  * under the pointer stays under it. */
 static void pan_by_mouse(VIEW_WINDOW *window, VIEW_POINTER *drag, const MOUSE_STATE &now, int was,
@@ -83,8 +85,13 @@ static POINTER_CANVAS canvas_of(const VIEW_WINDOW *window) {
 }
 
 /* Before any press, the pointer's shape says what a press there would do:
- * move a source, drag its radius, or nothing. */
+ * move a source, drag its radius, or nothing; with the eyedropper, take a
+ * colour, anywhere. */
 static void show_what_a_press_does(const EDIT_SCENE *scene, const VIEW_WINDOW *window, int64_t x, int64_t y) {
+  if (window->mode.eyedropper) {
+    set_pointer_shape(POINTER_CROSSHAIR);
+    return;
+  }
   switch (what_a_press_does(scene, canvas_of(window), x, y)) {
     case PRESS_SELECTS_NOTHING:
       set_pointer_shape(POINTER_ARROW);
@@ -154,5 +161,11 @@ void handle_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag, co
   if (pressed || released || busy)
     follow(scene, window, pointer_left(scene, &drag->pointer, canvas_of(window), left), request);
   window->gesture_marks = pointer_marks(drag->pointer);
-  if (notches != 0) follow(scene, window, pointer_wheel(scene, notches, key_modifiers(now.shifts)), request);
+  if (notches != 0) {
+    const POINTER_OUTCOME wheel = pointer_wheel(scene, canvas_of(window), x, y, notches, key_modifiers(now.shifts));
+    if ((wheel.pan_x || wheel.pan_y) && pan_to(window, window->view.left + wheel.pan_x * WHEEL_PAN_PIXELS,
+                                               window->view.top + wheel.pan_y * WHEEL_PAN_PIXELS))
+      request->redraw = true;
+    follow(scene, window, wheel, request);
+  }
 }

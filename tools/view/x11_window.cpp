@@ -59,9 +59,9 @@ void pointer_position(int *x, int *y) {
 
 void set_pointer_shape(POINTER_SHAPE shape) {
   static POINTER_SHAPE shown = POINTER_ARROW;
-  static Cursor cursors[3] = {None, None, None};
+  static Cursor cursors[4] = {None, None, None, None};
   if (shape == shown || !system_driver || system_driver->id != SYSTEM_XWINDOWS) return;
-  static const unsigned int fonts[3] = {XC_left_ptr, XC_fleur, XC_sizing};
+  static const unsigned int fonts[4] = {XC_left_ptr, XC_fleur, XC_sizing, XC_crosshair};
   XLOCK();
   if (_xwin.display && _xwin.window) {
     if (cursors[shape] == None) cursors[shape] = XCreateFontCursor(_xwin.display, fonts[shape]);

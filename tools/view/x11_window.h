@@ -21,7 +21,7 @@ void set_title_utf8(const std::string &title);
 void pointer_position(int *x, int *y);
 
 /* The pointer's shapes over the window: what a press there would do. */
-enum POINTER_SHAPE { POINTER_ARROW, POINTER_MOVE, POINTER_RESIZE };
+enum POINTER_SHAPE { POINTER_ARROW, POINTER_MOVE, POINTER_RESIZE, POINTER_CROSSHAIR };
 
 /* Sets the pointer's shape over the window (on X11; elsewhere nothing).
  * Asks the X server only when the shape changes. */
