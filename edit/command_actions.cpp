@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "editor.h"
-#include "paste.h"
 
 namespace {
 
@@ -167,31 +166,19 @@ std::string action_add_shape(EDIT_SCENE *scene, const EDIT_PRESS &press) {
 }
 
 std::string action_duplicate(EDIT_SCENE *scene, const EDIT_PRESS &) {
-  /* Each copy just after its source; the copies are then selected. */
+  /* Each copy just after its source, seen apart from it; the copies are
+   * then selected. */
   const std::vector<int32_t> chosen = selection_of(scene);
   if (chosen.empty()) return "";
   std::vector<int32_t> copies;
-  int32_t copy_of_selected = -1;
   const std::string why = edit_sources(
       scene,
-      [&](SOURCES *sources, int32_t *) {
-        for (size_t k = chosen.size(); k-- > 0;) {
-          const int32_t i = chosen[k];
-          SCENE_SOURCE copy = (*sources)[static_cast<size_t>(i)];
-          copy.origin = -1;
-          /* Seen apart from its source; where that would leave a value's
-           * range, exactly on it. */
-          move_source_whole(&copy, DUPLICATE_OFFSET, DUPLICATE_OFFSET);
-          sources->insert(sources->begin() + i + 1, copy);
-        }
-        for (size_t k = 0; k < chosen.size(); k++) {
-          copies.push_back(chosen[k] + static_cast<int32_t>(k) + 1);
-          if (chosen[k] == scene->selected) copy_of_selected = copies.back();
-        }
-      },
+      [&](SOURCES *sources, int32_t *) { copies = insert_copies(sources, chosen, DUPLICATE_OFFSET, DUPLICATE_OFFSET); },
       true);
-  if (why.empty()) select_these(scene, copies, copy_of_selected);
-  return why;
+  if (!why.empty()) return why;
+  const auto shown = std::find(chosen.begin(), chosen.end(), scene->selected);
+  select_these(scene, copies, shown == chosen.end() ? -1 : copies[static_cast<size_t>(shown - chosen.begin())]);
+  return "";
 }
 
 std::string action_remove(EDIT_SCENE *scene, const EDIT_PRESS &) {

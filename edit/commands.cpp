@@ -65,10 +65,11 @@ const std::vector<EDIT_COMMAND> commands = {
     {COMMAND_SELECT_ALL, "select all", {{"a", CTRL, SHIFT}}, SELECTS, "select every source", action_select_all},
     {COMMAND_DRAG,
      "drag",
-     {{"drag"}, {"drag", CTRL}, {"drag", SHIFT}},
+     {{"drag"}, {"drag", CTRL}, {"drag", SHIFT}, {"drag", EDIT_ALT}},
      CHANGES,
      "move (from a ring: the radius); with ctrl it snaps to the picture's edges, middle and thirds and to other "
-     "sources (a radius to tens), with shift (before the press or during the drag) it keeps to one axis",
+     "sources (a radius to tens), with shift (before the press or during the drag) it keeps to one axis; with alt "
+     "it moves a copy of the selection",
      nullptr},
     {COMMAND_NUDGE,
      "nudge",
@@ -208,6 +209,7 @@ std::string key_text(const EDIT_KEY &key) {
   std::string text;
   if (key.mods & EDIT_CTRL) text += "ctrl+";
   if (key.mods & EDIT_SHIFT) text += "shift+";
+  if (key.mods & EDIT_ALT) text += "alt+";
   return text + key.name;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "paste.h"
 #include "playback.h"
 
 namespace {
@@ -74,6 +75,19 @@ std::string edit_sources(EDIT_SCENE *scene, const std::function<void(SOURCES *, 
   history_record(&scene->history, before, scene->document.sources, gesture);
   keep_selection_valid(scene);
   return "";
+}
+
+std::vector<int32_t> insert_copies(SOURCES *sources, const std::vector<int32_t> &chosen, int64_t dx, int64_t dy) {
+  for (size_t k = chosen.size(); k-- > 0;) {
+    const int32_t i = chosen[k];
+    SCENE_SOURCE copy = (*sources)[static_cast<size_t>(i)];
+    copy.origin = -1;
+    move_source_whole(&copy, dx, dy); /* where that would leave a value's range, exactly on its source */
+    sources->insert(sources->begin() + i + 1, copy);
+  }
+  std::vector<int32_t> copies;
+  for (size_t k = 0; k < chosen.size(); k++) copies.push_back(chosen[k] + static_cast<int32_t>(k) + 1);
+  return copies;
 }
 
 void edit_size(EDIT_SCENE *scene, SCENE_SIZE size) {

@@ -41,6 +41,11 @@ void move_source(SCENE_SOURCE *source, int64_t dx, int64_t dy);
 void source_position(const SCENE_SOURCE &source, int64_t *x, int64_t *y);
 void set_source_position(SCENE_SOURCE *source, int64_t x, int64_t y);
 
+/* A copy of each source of chosen (indices in file order) just after it,
+ * moved by (dx, dy) with its motion where that keeps every value in range.
+ * Returns the copies' indices, in file order. */
+std::vector<int32_t> insert_copies(SOURCES *sources, const std::vector<int32_t> &chosen, int64_t dx, int64_t dy);
+
 /* Undoes, or redoes, the last change: of the sources, or of the size.
  * Returns whether there was one, and says what it was in *what (when
  * given). */

@@ -16,6 +16,9 @@
 
 namespace {
 
+void start_drag(const EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canvas, const SOURCES &shown,
+                const SOURCE_HIT &hit, int64_t x, int64_t y);
+
 /* Whether the pointer is still where the last press was, for a double
  * click and a second click at the same spot: (dx, dy) picture pixels
  * away. */
@@ -33,6 +36,28 @@ void start_band(EDIT_SCENE *scene, EDIT_POINTER *pointer, bool adding, int64_t x
   band.rect = PICTURE_RECT{x, y, x + 1, y + 1};
   if (!adding) select_one(scene, -1);
   pointer->gesture = band;
+}
+
+/* alt: the selection is copied, each copy just after its source, and the
+ * copies, selected, are what the drag moves. The copies and their move
+ * are one change; escape takes both back. */
+void start_duplicate_drag(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canvas, const SOURCES &shown,
+                          int32_t pressed, int64_t x, int64_t y) {
+  const std::vector<int32_t> chosen = selection_of(scene);
+  const SOURCES before = scene->document.sources;
+  SOURCES with_copies = before, shown_copies = shown;
+  const std::vector<int32_t> copies = insert_copies(&with_copies, chosen, 0, 0);
+  insert_copies(&shown_copies, chosen, 0, 0);
+  const auto at = std::find(chosen.begin(), chosen.end(), pressed);
+  select_these(scene, copies, copies[static_cast<size_t>(at - chosen.begin())]);
+  scene->document.sources = with_copies;
+  start_drag(scene, pointer, canvas, shown_copies, SOURCE_HIT{scene->selected, HIT_MOVE}, x, y);
+  MOVE_GESTURE &move = std::get<MOVE_GESTURE>(pointer->gesture);
+  move.before = before;
+  move.duplicated = true;
+  move.with_copies = std::move(with_copies);
+  move.originals = chosen;
+  move.original_shown = pressed;
 }
 
 /* A press on a source: a ring drags the pressed source's radius, else every
@@ -119,6 +144,12 @@ void press(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canva
   pointer->double_click = picked == pointer->last_pick && soon && same_spot;
   pointer->last_pick = picked;
   pointer->cycle = kept && !pointer->double_click && hits.size() > 1;
+  if ((event.mods & EDIT_ALT) && scene_document_can_restructure(&scene->document)) {
+    pointer->last_pick = -1;
+    pointer->double_click = pointer->cycle = false;
+    start_duplicate_drag(scene, pointer, canvas, shown, picked, x, y);
+    return;
+  }
   start_drag(scene, pointer, canvas, shown, hits[k], x, y);
 }
 
@@ -205,7 +236,7 @@ bool carry_on(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &ca
   if (auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture)) {
     SOURCES shown = move->shown;
     move_group(scene, pointer, *move, canvas, &shown, event.x - move->start_x, event.y - move->start_y, event.mods);
-    return apply_drag(scene, move->before, shown, move->group_from.size() > 1);
+    return apply_drag(scene, move->duplicated ? move->with_copies : move->before, shown, move->group_from.size() > 1);
   }
   if (auto *ring = std::get_if<RING_GESTURE>(&pointer->gesture)) {
     SOURCES shown = ring->shown;
@@ -243,6 +274,11 @@ POINTER_OUTCOME pointer_left(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POI
   if (!event.released) return outcome;
   const bool moved_nothing = !pointer->dragged;
   const int32_t pressed_one = scene->selected;
+  const auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture);
+  if (move && move->duplicated && moved_nothing) {
+    pointer_cancel(scene, pointer); /* alt+click: no copy where nothing was dragged */
+    return outcome;
+  }
   pointer_finish(scene, pointer);
   if (pointer->toggle_off && moved_nothing) toggle_selected(scene, pressed_one);
   pointer->toggle_off = false;
@@ -334,7 +370,7 @@ void pointer_finish(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
   if (const auto *band = std::get_if<BAND_GESTURE>(&pointer->gesture)) end_band(scene, *band);
   /* The sources have moved with the pointer: the whole drag is one change. */
   if (const auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture)) {
-    scene->history.naming = "drag";
+    scene->history.naming = move->duplicated ? "duplicate and drag" : "drag";
     history_record(&scene->history, move->before, scene->document.sources);
   }
   if (const auto *ring = std::get_if<RING_GESTURE>(&pointer->gesture)) {
@@ -347,7 +383,10 @@ void pointer_finish(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
 
 bool pointer_cancel(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
   if (!pointer_busy(*pointer)) return false;
-  if (const auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture)) scene->document.sources = move->before;
+  if (const auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture)) {
+    scene->document.sources = move->before;
+    if (move->duplicated) select_these(scene, move->originals, move->original_shown); /* the copies are gone */
+  }
   if (const auto *ring = std::get_if<RING_GESTURE>(&pointer->gesture)) scene->document.sources = ring->before;
   if (const auto *band = std::get_if<BAND_GESTURE>(&pointer->gesture))
     select_these(scene, band->base, band->base.empty() ? -1 : band->base.back());

@@ -55,9 +55,13 @@ struct MOVE_GESTURE {
   };
   int64_t start_x = 0, start_y = 0; /* where the press was */
   int64_t from_x = 0, from_y = 0;   /* the pressed source's place then */
-  SOURCES before;                   /* the sources then, for undo */
+  SOURCES before;                   /* the sources then, for undo and escape */
   SOURCES shown;                    /* and as the picture showed them, which the move changes */
   std::vector<FROM> group_from;     /* every selected source's place then */
+  bool duplicated = false;          /* an alt+drag: the selection's copies move, */
+  SOURCES with_copies;              /* these are the sources the move starts from, */
+  std::vector<int32_t> originals;   /* and this was the selection, */
+  int32_t original_shown = -1;      /* the one the status line showed */
 };
 
 /* A ring dragged: the pressed source's radius follows the pointer's

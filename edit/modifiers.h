@@ -5,6 +5,6 @@
 #ifndef EDIT_MODIFIERS_H
 #define EDIT_MODIFIERS_H
 
-enum EDIT_MODIFIER { EDIT_SHIFT = 1, EDIT_CTRL = 2 };
+enum EDIT_MODIFIER { EDIT_SHIFT = 1, EDIT_CTRL = 2, EDIT_ALT = 4 };
 
 #endif

@@ -9,7 +9,7 @@
 # on the desktop's clipboard, and ctrl+v pastes another program's, or
 # refuses it with the loader's message; escape during a drag puts it
 # back; the wheel off every light scrolls, and ctrl+d's copy lands beside
-# its source; i and a click take a pixel's
+# its source, and alt+drag moves a copy; i and a click take a pixel's
 # colour, and so do a click in the colour picker's area and hex typed
 # there; the list of sources reorders them by a drag; the window, sent
 # only what changed, equals the picture.
@@ -80,6 +80,17 @@ expect_saved ''
 part="ctrl+d puts the copy beside its source"
 keys ctrl+d ctrl+s
 grep -q '^x = 330$' "$scene" && grep -q '^y = 340$' "$scene" || fail "$part: the copy: $(cat "$scene")"
+keys ctrl+z
+expect_saved ''
+
+part="alt+drag moves a copy of the sun's disc"
+keys Escape
+xdotool mousemove --window "$WINDOW" 352 330 sleep 0.2 keydown alt
+mouse_drag 1 352 330 392 310
+xdotool keyup alt
+keys ctrl+s
+grep -q '^x = 360$' "$scene" && grep -q '^y = 310$' "$scene" && [ "$(grep -c '^x = 320$' "$scene")" = 2 ] ||
+  fail "$part: $(cat "$scene")"
 keys ctrl+z
 expect_saved ''
 

@@ -150,6 +150,38 @@ TEST(Gestures, ShiftClickTogglesAndShiftDragMovesOnOneAxis) {
   EXPECT_EQ(160, scene.document.sources[0].y);
 }
 
+TEST(Gestures, AltDragMovesACopyAsOneChange) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.down(100, 100, EDIT_ALT);
+  hand.move(150, 100, EDIT_ALT);
+  hand.up(150, 100, EDIT_ALT);
+  ASSERT_EQ(4u, scene.document.sources.size());
+  EXPECT_EQ(100, scene.document.sources[0].x) << "the source stays";
+  EXPECT_EQ(150, scene.document.sources[1].x) << "its copy, just after it, moved";
+  EXPECT_EQ(-1, scene.document.sources[1].origin) << "the copy is new to the file";
+  EXPECT_EQ((std::vector<int32_t>{1}), selection_of(&scene));
+  std::string what;
+  ASSERT_TRUE(undo_or_redo(&scene, false, &what));
+  EXPECT_EQ("duplicate and drag", what);
+  EXPECT_EQ(3u, scene.document.sources.size());
+  EXPECT_FALSE(undo_or_redo(&scene, false)) << "one change";
+
+  hand.now += std::chrono::seconds(1);
+  hand.click(100, 100, EDIT_ALT);
+  EXPECT_EQ(3u, scene.document.sources.size()) << "alt+click copies nothing";
+  EXPECT_EQ((std::vector<int32_t>{0}), selection_of(&scene));
+
+  hand.now += std::chrono::seconds(1);
+  hand.down(100, 100, EDIT_ALT);
+  hand.move(170, 100, EDIT_ALT);
+  ASSERT_EQ(4u, scene.document.sources.size());
+  ASSERT_TRUE(pointer_cancel(&scene, &hand.pointer));
+  EXPECT_EQ(3u, scene.document.sources.size()) << "escape takes the copy back";
+  EXPECT_EQ((std::vector<int32_t>{0}), selection_of(&scene));
+  EXPECT_FALSE(undo_or_redo(&scene, false));
+}
+
 TEST(Gestures, ARectangleSelectsWhatLiesInItAndIsDrawnMeanwhile) {
   EDIT_SCENE scene = three_points();
   Hand hand(&scene);

@@ -49,5 +49,6 @@ std::string key_name(int scancode, int ascii) {
 }
 
 int key_modifiers(int shifts) {
-  return ((shifts & KB_SHIFT_FLAG) ? EDIT_SHIFT : 0) | ((shifts & KB_CTRL_FLAG) ? EDIT_CTRL : 0);
+  return ((shifts & KB_SHIFT_FLAG) ? EDIT_SHIFT : 0) | ((shifts & KB_CTRL_FLAG) ? EDIT_CTRL : 0) |
+         ((shifts & KB_ALT_FLAG) ? EDIT_ALT : 0);
 }

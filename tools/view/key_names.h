@@ -13,7 +13,7 @@
  * typed ("+" on one keyboard, shift+"=" on another). */
 std::string key_name(int scancode, int ascii);
 
-/* key_shifts as EDIT_SHIFT and EDIT_CTRL. */
+/* key_shifts as EDIT_SHIFT, EDIT_CTRL and EDIT_ALT. */
 int key_modifiers(int shifts);
 
 #endif
