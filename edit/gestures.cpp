@@ -94,8 +94,9 @@ void start_drag(const EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CA
  * the first selected, and its release, if it was a click, goes on to the
  * next source there. A press on a selected source drags every selected
  * one; a press on a ring drags the radius. With shift, a press adds the
- * source to the selection or takes it out. On nothing, it starts a
- * rectangle. */
+ * source to the selection (or, on a release that dragged nothing, takes it
+ * out); with alt, the drag moves a copy of the selection. On nothing, it
+ * starts a rectangle. */
 void press(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canvas, const POINTER_EVENT &event) {
   playback_pause(scene); /* a source is taken where the picture shows it, at a frame */
   const SOURCES shown = playback_sources(scene);
@@ -336,7 +337,7 @@ POINTER_OUTCOME list_press(EDIT_SCENE *scene, EDIT_POINTER *pointer, int32_t row
     show_selected(scene, row);
   else
     select_one(scene, row);
-  if (!adding) pointer->gesture = LIST_GESTURE{row};
+  if (!adding) pointer->gesture = LIST_GESTURE{row, row};
   return outcome;
 }
 
@@ -361,6 +362,10 @@ POINTER_OUTCOME list_release(EDIT_SCENE *scene, EDIT_POINTER *pointer, int32_t t
   else
     outcome.message = why;
   return outcome;
+}
+
+void list_hover(EDIT_POINTER *pointer, int32_t to) {
+  if (auto *list = std::get_if<LIST_GESTURE>(&pointer->gesture)) list->to = to;
 }
 
 bool pointer_busy(const EDIT_POINTER &pointer) { return !std::holds_alternative<NO_GESTURE>(pointer.gesture); }
@@ -406,6 +411,10 @@ void pointer_forget(EDIT_POINTER *pointer) {
 POINTER_MARKS pointer_marks(const EDIT_POINTER &pointer) {
   POINTER_MARKS marks;
   if (const auto *band = std::get_if<BAND_GESTURE>(&pointer.gesture)) marks.band = band->rect;
+  if (const auto *list = std::get_if<LIST_GESTURE>(&pointer.gesture)) {
+    marks.list_from = list->from;
+    marks.list_to = list->to;
+  }
   marks.guide = pointer.guide;
   return marks;
 }

@@ -82,9 +82,11 @@ struct BAND_GESTURE {
 };
 
 /* A press on a row of the list of sources, which a release on another row
- * moves there. */
+ * moves there: the row pressed, and the one the pointer is over now (-1:
+ * off the list, where a release moves nothing). */
 struct LIST_GESTURE {
   int32_t from = -1;
+  int32_t to = -1;
 };
 
 using GESTURE = std::variant<NO_GESTURE, MOVE_GESTURE, RING_GESTURE, BAND_GESTURE, LIST_GESTURE>;
@@ -118,6 +120,9 @@ struct POINTER_OUTCOME {
 struct POINTER_MARKS {
   PICTURE_RECT band;
   SNAP_GUIDE guide;
+  /* A row of the list dragged: from where, and to which row's place (-1:
+   * none, or nowhere). */
+  int32_t list_from = -1, list_to = -1;
 };
 
 /* One left-button event on the picture (see POINTER_EVENT). The scene
@@ -138,6 +143,10 @@ POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, const POINTER_CANVAS &canvas, i
  * change. */
 POINTER_OUTCOME list_press(EDIT_SCENE *scene, EDIT_POINTER *pointer, int32_t row, int mods);
 POINTER_OUTCOME list_release(EDIT_SCENE *scene, EDIT_POINTER *pointer, int32_t to);
+
+/* The pointer over row to of the list (-1: off it) while a row is
+ * dragged: where its release would move it, for the list to show. */
+void list_hover(EDIT_POINTER *pointer, int32_t to);
 
 /* The eyedropper's click: the picture's pixel there, (r, g, b) as drawn,
  * becomes every selected source's colour, one change. Returns what the

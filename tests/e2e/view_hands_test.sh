@@ -12,7 +12,8 @@
 # its source, and alt+drag moves a copy; i and a click take a pixel's
 # colour, and so do a click in the colour picker's area and hex typed
 # there; the list of sources reorders them by a drag; the window, sent
-# only what changed, equals the picture.
+# only what changed, equals the picture; a row dragged in the list shows
+# where it will land.
 source "$(dirname "$0")/view_lib.sh"
 start_x
 scene=$(scene_copy sunset.toml)
@@ -187,7 +188,12 @@ keys Escape l
 # Rows of 14 pixels from the top of a panel at the right: the fourth
 # source (the wide glow) dragged onto the first row moves it first.
 xdotool mousemove --window "$WINDOW" 600 48 sleep 0.2 mousedown 1 sleep 0.2 mousemove --window "$WINDOW" 600 20 \
-  sleep 0.1 mousemove --window "$WINDOW" 600 5 sleep 0.2 mouseup 1
+  sleep 0.1 mousemove --window "$WINDOW" 600 5 sleep 0.3
+# While it is dragged, a cyan line shows where it will land.
+screenshot "$WORK/list.png"
+landing=$(/usr/bin/convert "$WORK/list.png" txt:- | grep -c "(0,255,255)" || true)
+[ "$landing" -gt 50 ] || fail "$part: no line where the row will land ($landing cyan pixels)"
+xdotool mouseup 1
 sleep 0.3
 keys ctrl+s
 [ "$(grep -n 'radius = 260' "$scene" | cut -d: -f1)" -lt "$(grep -n 'level = 25' "$scene" | cut -d: -f1)" ] ||

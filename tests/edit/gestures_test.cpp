@@ -255,7 +255,11 @@ TEST(Gestures, TheListMovesASourceFromTheRowPressedToTheRowLetGo) {
   EDIT_POINTER pointer;
   list_press(&scene, &pointer, 0, 0);
   EXPECT_EQ(0, scene.selected);
+  list_hover(&pointer, 2);
+  EXPECT_EQ(0, pointer_marks(pointer).list_from);
+  EXPECT_EQ(2, pointer_marks(pointer).list_to) << "where it will land, for the list to show";
   const POINTER_OUTCOME outcome = list_release(&scene, &pointer, 2);
+  EXPECT_EQ(-1, pointer_marks(pointer).list_to);
   EXPECT_EQ("", outcome.message);
   EXPECT_EQ(0, scene.document.sources[2].origin);
   EXPECT_EQ(2, scene.selected);

@@ -59,7 +59,8 @@ std::string list_row_text(const SCENE_SOURCE &s, int32_t index) {
 }
 
 void draw_source_list(BITMAP *target, const LIST_LAYOUT &layout, const std::vector<SCENE_SOURCE> &sources,
-                      const std::vector<int32_t> &selected, int32_t first, int scale) {
+                      const std::vector<int32_t> &selected, int32_t first, int scale, int32_t drag_from,
+                      int32_t drag_to) {
   const int x0 = layout.left, x1 = layout.left + layout.width - 1;
   rectfill(target, x0, layout.top, x1, layout.top + layout.height - 1, makecol(20, 20, 40));
   vline(target, x0, layout.top, layout.top + layout.height - 1, makecol(255, 255, 255));
@@ -75,6 +76,12 @@ void draw_source_list(BITMAP *target, const LIST_LAYOUT &layout, const std::vect
     rectfill(target, sx - 1, sy - 1, sx + swatch, sy + swatch, makecol(255, 255, 255));
     rectfill(target, sx, sy, sx + swatch - 1, sy + swatch - 1, makecol(s.r & 0xff, s.g & 0xff, s.b & 0xff));
     scaled_textout(target, list_row_text(s, i), sx + swatch + 6 * scale, y + 2 * scale, makecol(255, 255, 255), scale);
+  }
+  /* Moved up, it lands above the row it is over; down, below it. */
+  if (drag_from >= 0 && drag_to >= 0 && drag_to != drag_from && drag_to >= first && drag_to < first + layout.rows) {
+    const int row_top = layout.top + (drag_to - first) * layout.row_height;
+    const int y = drag_to < drag_from ? row_top : row_top + layout.row_height - 2 * scale;
+    rectfill(target, x0 + 1, y, x1, y + 2 * scale - 1, makecol(0, 255, 255));
   }
 }
 

@@ -36,9 +36,12 @@ int32_t list_row_at(const LIST_LAYOUT &layout, int32_t first, int32_t count, int
 std::string list_row_text(const SCENE_SOURCE &source, int32_t index);
 
 /* Draws the panel, from source first; the selected (indices in file
- * order) stand out, each row with a swatch of its colour. */
+ * order) stand out, each row with a swatch of its colour. While source
+ * drag_from is dragged to drag_to's place, a bright line shows where it
+ * will land. */
 void draw_source_list(BITMAP *target, const LIST_LAYOUT &layout, const std::vector<SCENE_SOURCE> &sources,
-                      const std::vector<int32_t> &selected, int32_t first, int scale);
+                      const std::vector<int32_t> &selected, int32_t first, int scale, int32_t drag_from = -1,
+                      int32_t drag_to = -1);
 
 /* The first row to show so that source stays in view. */
 int32_t list_first_showing(const LIST_LAYOUT &layout, int32_t first, int32_t source);

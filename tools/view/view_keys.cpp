@@ -272,7 +272,9 @@ static void pan_by_key(VIEW_WINDOW *window, const std::string &pressed) {
 void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *scene, VIEW_WINDOW *window,
                 VIEW_POINTER *drag, VIEW_REQUEST *request) {
   const std::string pressed = key_name(press.key >> 8, press.key & 0xff);
-  const int mods = key_modifiers(press.shifts);
+  /* alt is the pointer's (alt+drag); on a key it may be AltGr typing a
+   * character, which counts as the character. */
+  const int mods = key_modifiers(press.shifts) & ~EDIT_ALT;
   keep_selection_valid(scene);
   const EDIT_COMMAND *command = command_for_key(pressed, mods, scene->selected >= 0);
   const auto asks_for = [command](EDIT_COMMAND_ID id) { return command && command->id == id; };

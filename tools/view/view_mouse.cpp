@@ -74,9 +74,11 @@ static void list_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *dra
   if (notches != 0)
     window->mode.list_first = std::max(0, std::min(window->mode.list_first - 3 * notches, count - layout.rows));
   const int32_t row = list_row_at(layout, window->mode.list_first, count, now.y);
+  const int32_t to = on_list(layout, now.x, now.y) ? row : -1; /* off the list: no move */
   if (pressed) follow(scene, window, list_press(scene, &drag->pointer, row, key_modifiers(now.shifts)), request);
-  if (released)
-    follow(scene, window, list_release(scene, &drag->pointer, on_list(layout, now.x, now.y) ? row : -1), request);
+  if (!pressed && !released) list_hover(&drag->pointer, to);
+  if (released) follow(scene, window, list_release(scene, &drag->pointer, to), request);
+  window->gesture_marks = pointer_marks(drag->pointer);
 }
 
 /* The window's canvas for the gestures: the picture, and its zoom. */

@@ -319,7 +319,8 @@ void show_scene(EDIT_SCENE *scene, VIEW_WINDOW *window) {
       window->mode.list_first = list_first_showing(layout, window->mode.list_first, scene->selected);
       window->mode.list_followed = scene->selected;
     }
-    draw_source_list(over, layout, playback_sources(scene), selection_of(scene), window->mode.list_first, scale);
+    draw_source_list(over, layout, playback_sources(scene), selection_of(scene), window->mode.list_first, scale,
+                     window->gesture_marks.list_from, window->gesture_marks.list_to);
   }
   if (!scene->error.empty()) draw_error_box(over, scene->error, scale);
   if (over != frame) destroy_bitmap(over);
