@@ -18,6 +18,7 @@ const int CTRL = EDIT_CTRL;
 const int SELECTION = COMMAND_NEEDS_SELECTION;
 const int CHANGES = COMMAND_CHANGES_SCENE;
 const int SELECTS = COMMAND_SELECTS;
+const int EACH = COMMAND_EACH_SELECTED;
 
 const std::vector<EDIT_COMMAND> commands = {
     {COMMAND_HANDLES,
@@ -74,7 +75,7 @@ const std::vector<EDIT_COMMAND> commands = {
     {COMMAND_NUDGE,
      "nudge",
      {{"arrows"}, {"arrows", SHIFT}},
-     SELECTION | CHANGES,
+     SELECTION | CHANGES | EACH,
      "move by 1, with shift by 10 (a flat level: up / right raise its level, down / left lower it)",
      action_nudge},
     {COMMAND_RADIUS,
@@ -88,14 +89,14 @@ const std::vector<EDIT_COMMAND> commands = {
       {"keypad -"},
       {"keypad +", SHIFT},
       {"keypad -", SHIFT}},
-     CHANGES,
+     CHANGES | EACH,
      "radius up / down by 1 (the wheel with shift, keypad + / - with shift: by 10); the wheel only over a selected "
      "light, elsewhere it scrolls the view (with shift across)",
      action_radius},
-    {COMMAND_STRENGTH, "strength", {{"s"}, {"s", SHIFT}}, CHANGES, "strength up / down by 0.1", action_strength},
-    {COMMAND_FALLOFF, "falloff", {{"f"}, {"f", SHIFT}}, CHANGES, "falloff up / down by 0.25", action_falloff},
-    {COMMAND_BLEND, "blend", {{"b", 0, SHIFT}}, CHANGES, "add or subtract", action_blend},
-    {COMMAND_COLOUR, "colour", {{"c"}, {"c", SHIFT}}, CHANGES, "next / previous colour", action_colour},
+    {COMMAND_STRENGTH, "strength", {{"s"}, {"s", SHIFT}}, CHANGES | EACH, "strength up / down by 0.1", action_strength},
+    {COMMAND_FALLOFF, "falloff", {{"f"}, {"f", SHIFT}}, CHANGES | EACH, "falloff up / down by 0.25", action_falloff},
+    {COMMAND_BLEND, "blend", {{"b", 0, SHIFT}}, CHANGES | EACH, "add or subtract", action_blend},
+    {COMMAND_COLOUR, "colour", {{"c"}, {"c", SHIFT}}, CHANGES | EACH, "next / previous colour", action_colour},
     {COMMAND_EYEDROPPER,
      "eyedropper",
      {{"i", 0, SHIFT}},
@@ -121,10 +122,10 @@ const std::vector<EDIT_COMMAND> commands = {
     {COMMAND_DUPLICATE,
      "duplicate",
      {{"d", CTRL, SHIFT}},
-     CHANGES,
+     CHANGES | EACH,
      "duplicate, 10 pixels right and down",
      action_duplicate},
-    {COMMAND_REMOVE, "remove", {{"delete", 0, SHIFT}}, CHANGES, "remove", action_remove},
+    {COMMAND_REMOVE, "remove", {{"delete", 0, SHIFT}}, CHANGES | EACH, "remove", action_remove},
     {COMMAND_REORDER,
      "earlier or later",
      {{"page up", 0, SHIFT}, {"page down", 0, SHIFT}},
@@ -229,6 +230,7 @@ std::string run_command(EDIT_SCENE *scene, const EDIT_COMMAND &command, const ED
   if (!command.action) return "";
   if ((command.flags & (COMMAND_CHANGES_SCENE | COMMAND_SELECTS)) && !editable(scene)) return NOT_EDITABLE;
   keep_selection_valid(scene);
-  scene->history.naming = command.name;
+  scene->history.naming = (command.flags & COMMAND_EACH_SELECTED) ? step_name(command.name, selection_of(scene).size())
+                                                                  : std::string(command.name);
   return command.action(scene, press);
 }

@@ -73,6 +73,7 @@ enum EDIT_COMMAND_ID {
 #define COMMAND_NEEDS_SELECTION 1 /* only with a source selected; else the key may mean another command */
 #define COMMAND_CHANGES_SCENE 2   /* changes the scene's sources or size */
 #define COMMAND_SELECTS 4         /* chooses among the scene's sources */
+#define COMMAND_EACH_SELECTED 8   /* changes every selected source: its step says how many */
 
 /* A key press as a command sees it: the key's own name (an arrow's
  * "left", a digit's "3"), the modifiers, and the pointer's place in the

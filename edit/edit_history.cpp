@@ -126,6 +126,10 @@ bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std
   return true;
 }
 
+std::string step_name(const std::string &what, size_t sources) {
+  return sources > 1 ? what + " of " + std::to_string(sources) + " sources" : what;
+}
+
 void history_clear(EDIT_HISTORY *history) {
   history->gesture = GESTURE_NONE;
   history->undo.clear();

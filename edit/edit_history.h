@@ -86,6 +86,10 @@ bool history_record_whole(EDIT_HISTORY *history, const SOURCES &before, const SO
 bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std::string *what = nullptr);
 bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std::string *what = nullptr);
 
+/* A step's name for the status line: what, and of how many sources when
+ * more than one ("strength of 3 sources"). */
+std::string step_name(const std::string &what, size_t sources);
+
 /* Forgets everything: the file was replaced by someone else. */
 void history_clear(EDIT_HISTORY *history);
 

@@ -311,7 +311,7 @@ POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, const POINTER_CANVAS &canvas, i
   }
   const int by = (mods & EDIT_SHIFT) ? 10 : 1;
   const std::vector<int32_t> chosen = selection_of(scene);
-  scene->history.naming = "radius";
+  scene->history.naming = step_name("radius", chosen.size());
   for (int i = 0; i < std::abs(notches); i++)
     edit_sources(
         scene,
@@ -375,7 +375,8 @@ void pointer_finish(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
   if (const auto *band = std::get_if<BAND_GESTURE>(&pointer->gesture)) end_band(scene, *band);
   /* The sources have moved with the pointer: the whole drag is one change. */
   if (const auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture)) {
-    scene->history.naming = move->duplicated ? "duplicate and drag" : "drag";
+    scene->history.naming =
+        step_name(move->duplicated ? "duplicate and drag" : "drag", std::max<size_t>(move->group_from.size(), 1));
     history_record(&scene->history, move->before, scene->document.sources);
   }
   if (const auto *ring = std::get_if<RING_GESTURE>(&pointer->gesture)) {

@@ -128,6 +128,13 @@ TEST(Commands, UndoAndRedoSayWhatTheyTookBack) {
   ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
   ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
   EXPECT_EQ("nothing to undo", message);
+
+  /* And of how many, when more than one. */
+  scene.document.sources.resize(3);
+  select_these(&scene, {0, 2}, 2);
+  ASSERT_TRUE(press_key(&scene, "right", 0, &message));
+  ASSERT_TRUE(press_key(&scene, "z", EDIT_CTRL, &message));
+  EXPECT_EQ("undone: nudge of 2 sources", message);
 }
 
 /* Documentation: every key the table binds, and nothing else. */

@@ -137,6 +137,7 @@ TEST(Gestures, ShiftClickTogglesAndShiftDragMovesOnOneAxis) {
   hand.down(300, 100, EDIT_SHIFT); /* shift before the press: a selected source, dragged */
   hand.move(340, 110, EDIT_SHIFT);
   hand.up(340, 110, EDIT_SHIFT);
+  EXPECT_EQ("drag of 2 sources", scene.history.undo.back().what);
   EXPECT_EQ(340, scene.document.sources[2].x);
   EXPECT_EQ(100, scene.document.sources[2].y);
   EXPECT_EQ(140, scene.document.sources[0].x) << "the group moves with it";
