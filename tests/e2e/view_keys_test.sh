@@ -2,7 +2,8 @@
 # Next and previous scenes with all four keys, wrapping around at both ends;
 # a file in a missing folder shown as black under its error box (a missing
 # file in a folder that exists is a new scene: view_surprises_test.sh);
-# escape, with nothing to cancel, never quits; ctrl+q quits with 0, and so
+# F1 shows every line of the help, a page at a time; escape, with nothing
+# to cancel, never quits; ctrl+q quits with 0, and so
 # do ctrl+w and the window's close box (a real WM_DELETE_WINDOW request).
 source "$(dirname "$0")/view_lib.sh"
 start_x
@@ -21,6 +22,20 @@ expect_missing() {
 }
 
 wait_for_screen "$one" "the first scene"
+# F1: the help a page at a time, each page another, closed after the last.
+pages=0
+while [ "$pages" -lt 8 ]; do
+  press F1
+  sleep 0.5
+  screenshot "$WORK/help-$pages.png"
+  [ "$(differing_pixels "$WORK/help-$pages.png" "$one")" = "0" ] && break
+  if [ "$pages" -gt 0 ]; then
+    [ "$(differing_pixels "$WORK/help-$pages.png" "$WORK/help-$((pages - 1)).png")" != "0" ] ||
+      fail "help page $((pages + 1)) is page $pages again"
+  fi
+  pages=$((pages + 1))
+done
+[ "$pages" -ge 2 ] && [ "$pages" -lt 8 ] || fail "the help took $pages pages in a 640x480 window"
 press Right
 wait_for_screen "$sunset" "the second scene, after right"
 press space

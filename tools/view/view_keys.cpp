@@ -209,8 +209,8 @@ static void paste(EDIT_SCENE *scene, VIEW_WINDOW *window, bool at_pointer) {
 /* Escape: the innermost of the help, a gesture (its sources back where
  * they were), the eyedropper and the selection; never quits. */
 static void cancel(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag) {
-  if (window->mode.help) {
-    window->mode.help = false;
+  if (window->mode.help_page > 0) {
+    window->mode.help_page = 0;
   } else if (pointer_cancel(scene, &drag->pointer)) {
     window->gesture_marks = pointer_marks(drag->pointer);
   } else if (window->mode.eyedropper) {
@@ -286,8 +286,9 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
   request->redraw = true;
   if (!command) return;
   const EDIT_COMMAND_ID id = command->id;
-  if (window->mode.help && id == COMMAND_HELP) {
-    window->mode.help = false;
+  if (window->mode.help_page > 0 && id == COMMAND_HELP) {
+    /* The next page, or closed after the last. */
+    window->mode.help_page = window->mode.help_page < window->mode.help_pages ? window->mode.help_page + 1 : 0;
     return;
   }
   switch (id) {
@@ -295,7 +296,7 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
       window->mode.marks = window->mode.marks == MARKS_ALL ? MARKS_NONE : MARKS_ALL;
       break;
     case COMMAND_HELP:
-      window->mode.help = true;
+      window->mode.help_page = 1;
       break;
     case COMMAND_CANCEL:
       cancel(scene, window, drag);

@@ -184,16 +184,24 @@ static std::vector<std::string> wrapped_help(size_t columns) {
   return lines;
 }
 
-/* The help over the picture part (height rows) of the frame. */
-static void draw_help(BITMAP *frame, int height, int scale) {
+/* Page page (from 1) of the help over the picture part (height rows) of
+ * the frame. A window too low for it all shows it a page at a time, each
+ * saying which it is and how to go on. Returns how many pages it takes. */
+static int draw_help(BITMAP *frame, int height, int scale, int page) {
   const int x0 = HELP_MARGIN, y0 = HELP_MARGIN, x1 = frame->w - 1 - HELP_MARGIN, line = scaled_line_height(scale);
   const int columns = std::max(8, (x1 - x0 - 2 * HELP_PADDING) / scaled_text_width("M", scale));
-  std::vector<std::string> lines = wrapped_help(static_cast<size_t>(columns));
-  /* A window too low for it all: as much as fits, and where the rest is. */
-  const size_t room = static_cast<size_t>(std::max(1, (height - 2 * HELP_MARGIN - 2 * HELP_PADDING) / line));
-  if (lines.size() > room) {
-    lines.resize(room - 1);
-    lines.push_back(std::string("... more: gradient-view --help").substr(0, static_cast<size_t>(columns)));
+  const std::vector<std::string> all = wrapped_help(static_cast<size_t>(columns));
+  const size_t room = static_cast<size_t>(std::max(2, (height - 2 * HELP_MARGIN - 2 * HELP_PADDING) / line));
+  const size_t per_page = all.size() <= room ? room : room - 1;
+  const int pages = static_cast<int>((all.size() + per_page - 1) / per_page);
+  page = std::min(std::max(page, 1), pages);
+  const size_t first = static_cast<size_t>(page - 1) * per_page;
+  std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(first),
+                                 all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), first + per_page)));
+  if (pages > 1) {
+    const std::string footer = "page " + std::to_string(page) + " of " + std::to_string(pages) +
+                               (page < pages ? ": F1 the next, escape closes" : ": F1 or escape closes");
+    lines.push_back(footer.substr(0, static_cast<size_t>(columns)));
   }
   const int y1 = y0 + 2 * HELP_PADDING + static_cast<int>(lines.size()) * line;
   rectfill(frame, x0, y0, x1, y1, makecol(20, 20, 40));
@@ -201,6 +209,7 @@ static void draw_help(BITMAP *frame, int height, int scale) {
   for (size_t i = 0; i < lines.size(); i++)
     scaled_textout(frame, lines[i], x0 + HELP_PADDING, y0 + HELP_PADDING + static_cast<int>(i) * line,
                    makecol(255, 255, 255), scale);
+  return pages;
 }
 
 /* The selecting rectangle, dark and light so it shows on any picture. */
@@ -257,7 +266,7 @@ static std::string scene_status(const EDIT_SCENE *scene, const VIEW_WINDOW *wind
  * as text: while it stays the same, the frame differs from the last one
  * only where the picture changed (and in the strip). */
 static std::string marks_now(const EDIT_SCENE *scene, const VIEW_WINDOW *window) {
-  std::string marks = std::to_string(window->mode.marks) + (window->mode.help ? " help" : "") +
+  std::string marks = std::to_string(window->mode.marks) + " help " + std::to_string(window->mode.help_page) +
                       (window->mode.list ? " list" : "") + (scene->has_good ? "" : " none") + " " + scene->error + "|" +
                       window->message + "|" + scene->path;
   for (int32_t i : selection_of(scene)) marks += " " + std::to_string(i);
@@ -332,7 +341,7 @@ void show_scene(EDIT_SCENE *scene, VIEW_WINDOW *window) {
                     : marks ? scene_status(scene, window)
                             : "",
                     scale, message);
-  if (window->mode.help) draw_help(frame, picture->h, scale);
+  if (window->mode.help_page > 0) window->mode.help_pages = draw_help(frame, picture->h, scale, window->mode.help_page);
   show_frame(scene, window);
 }
 

@@ -53,7 +53,8 @@ struct VIEW_CACHE {
 /* What the window shows besides the picture, as the user chose it. */
 struct VIEW_MODE {
   VIEW_MARKS marks = MARKS_SELECTED; /* what the editor draws over the picture: h */
-  bool help = false;                 /* the help screen, toggled by F1 */
+  int help_page = 0;                 /* F1: the help's page shown, from 1; 0 for none */
+  int help_pages = 1;                /* how many pages the help took when last drawn */
   bool eyedropper = false;           /* i: the next click takes the colour of the picture's pixel under it */
   bool list = false;                 /* l: the list of sources along the right edge */
   int32_t list_first = 0;            /* the source on its top row */
