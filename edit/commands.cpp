@@ -62,11 +62,11 @@ const std::vector<EDIT_COMMAND> commands = {
      action_select},
     {COMMAND_SELECT_MORE,
      "select more",
-     {{"click", SHIFT}, {"drag from nothing"}, {"drag from nothing", SHIFT}},
+     {{"click", SHIFT}, {"drag from nothing"}, {"drag from nothing", SHIFT}, {"drag", SHIFT | EDIT_ALT}},
      SELECTS,
      "add a source to the selection (a drag then moves it with the rest) or take it out (a click); select what "
-     "lies in the rectangle drawn (with shift: besides "
-     "those selected); moves, keys and the wheel then act on every selected source",
+     "lies in the rectangle drawn (with shift: besides those selected; with shift+alt from anywhere, even over "
+     "lights); moves, keys and the wheel then act on every selected source",
      nullptr},
     {COMMAND_SELECT_ALL, "select all", {{"a", CTRL, SHIFT}}, SELECTS, "select every source", action_select_all},
     {COMMAND_DRAG,

@@ -95,8 +95,8 @@ void start_drag(const EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CA
  * next source there. A press on a selected source drags every selected
  * one; a press on a ring drags the radius. With shift, a press adds the
  * source to the selection (or, on a release that dragged nothing, takes it
- * out); with alt, the drag moves a copy of the selection. On nothing, it
- * starts a rectangle. */
+ * out); with alt, the drag moves a copy of the selection. On nothing, or
+ * anywhere with shift+alt, it starts a rectangle. */
 void press(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canvas, const POINTER_EVENT &event) {
   playback_pause(scene); /* a source is taken where the picture shows it, at a frame */
   const SOURCES shown = playback_sources(scene);
@@ -111,8 +111,12 @@ void press(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canva
   pointer->last_y = y;
   pointer->double_click = pointer->cycle = pointer->dragged = false;
   pointer->hits = hits;
-  if (hits.empty()) {
+  /* Over lights that cover the picture, shift+alt draws the rectangle all
+   * the same (adding to the selection, as shift does). */
+  const bool band_anyway = (event.mods & EDIT_ALT) && adding;
+  if (hits.empty() || band_anyway) {
     pointer->last_pick = -1;
+    pointer->toggle_off = false;
     start_band(scene, pointer, adding, x, y);
     return;
   }

@@ -196,6 +196,17 @@ TEST(Gestures, ARectangleSelectsWhatLiesInItAndIsDrawnMeanwhile) {
   EXPECT_TRUE(rect_empty(pointer_marks(hand.pointer).band));
 }
 
+TEST(Gestures, ShiftAltDrawsTheRectangleOverLights) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.down(90, 90, EDIT_SHIFT | EDIT_ALT); /* inside the first light */
+  hand.move(310, 110, EDIT_SHIFT | EDIT_ALT);
+  hand.up(310, 110, EDIT_SHIFT | EDIT_ALT);
+  EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), selection_of(&scene));
+  EXPECT_EQ(100, scene.document.sources[0].x) << "nothing moved";
+  EXPECT_FALSE(undo_or_redo(&scene, false));
+}
+
 TEST(Gestures, CtrlSnapsToTheMiddleAndShowsTheGuide) {
   EDIT_SCENE scene = three_points();
   Hand hand(&scene);
