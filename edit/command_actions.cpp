@@ -49,11 +49,6 @@ float stepped(float value, double step, double lowest) {
 
 bool shifted(const EDIT_PRESS &press) { return (press.mods & EDIT_SHIFT) != 0; }
 
-/* A place as a key press gives it to a new source: within 32 bits. */
-int32_t place32(int64_t v) {
-  return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
-}
-
 /* One change to every selected source, if any, as a step of a run of
  * gesture. */
 std::string change_selected(EDIT_SCENE *scene, const std::function<void(SCENE_SOURCE *)> &change,
@@ -148,7 +143,7 @@ static std::string add_source(EDIT_SCENE *scene, int32_t shape, const EDIT_PRESS
   return edit_sources(
       scene,
       [&](SOURCES *sources, int32_t *selected) {
-        sources->push_back(new_source(shape, place32(press.x), place32(press.y)));
+        sources->push_back(new_source(shape, coordinate_within(press.x), coordinate_within(press.y)));
         *selected = static_cast<int32_t>(sources->size()) - 1;
       },
       true);

@@ -13,13 +13,9 @@
 #include "paste.h"
 #include "playback.h"
 
-namespace {
-
-int32_t clamp32(int64_t v) {
+int32_t coordinate_within(int64_t v) {
   return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
 }
-
-}  // namespace
 
 int32_t radius_within(double radius) {
   if (!(radius > 0.0)) return 0;
@@ -34,18 +30,18 @@ void source_position(const SCENE_SOURCE &source, int64_t *x, int64_t *y) {
 void set_source_position(SCENE_SOURCE *source, int64_t x, int64_t y) {
   switch (source->shape) {
     case SHAPE_POINT:
-      source->x = clamp32(x);
-      source->y = clamp32(y);
+      source->x = coordinate_within(x);
+      source->y = coordinate_within(y);
       break;
     case SHAPE_HLINE:
-      source->y = clamp32(y);
+      source->y = coordinate_within(y);
       break;
     case SHAPE_VLINE:
-      source->x = clamp32(x);
+      source->x = coordinate_within(x);
       break;
     case SHAPE_CURVE:
-      source->x_offset = clamp32(x);
-      source->y_offset = clamp32(y);
+      source->x_offset = coordinate_within(x);
+      source->y_offset = coordinate_within(y);
       break;
     default:
       break;

@@ -33,6 +33,9 @@ void discard_edits(EDIT_SCENE *scene);
  * (not a number) as 0. */
 int32_t radius_within(double radius);
 
+/* A coordinate as a source may hold it: within 32 bits. */
+int32_t coordinate_within(int64_t v);
+
 /* Moves a source by (dx, dy): a point's x and y, a line's row or column, a
  * curve's origin; a flat level has no place and stays. */
 void move_source(SCENE_SOURCE *source, int64_t dx, int64_t dy);

@@ -103,10 +103,12 @@ std::string hex_colour(int32_t r, int32_t g, int32_t b, bool upper) {
   return text;
 }
 
-std::string coefficients_text(const std::vector<double> &coefficients) {
+std::string coefficients_text(const std::vector<double> &coefficients, bool marked) {
   std::string text = "[";
-  for (size_t i = 0; i < coefficients.size(); i++)
-    text += (i ? ", " : "") + as_float_token(scene_double_text(coefficients[i]));
+  for (size_t i = 0; i < coefficients.size(); i++) {
+    const std::string number = scene_double_text(coefficients[i]);
+    text += (i ? ", " : "") + (marked ? as_float_token(number) : number);
+  }
   return text + "]";
 }
 

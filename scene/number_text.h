@@ -47,7 +47,8 @@ std::string quoted(const std::string &word, const std::string &old_token);
 /* "#rrggbb", in capitals when upper. */
 std::string hex_colour(int32_t r, int32_t g, int32_t b, bool upper);
 
-/* A curve's coefficients as a TOML array of floats: [1.0, 0.0, -2.5]. */
-std::string coefficients_text(const std::vector<double> &coefficients);
+/* A curve's coefficients as a TOML array: of floats, [1.0, 0.0, -2.5], or
+ * (marked false) of the shortest decimals, [1, 0, -2.5]. */
+std::string coefficients_text(const std::vector<double> &coefficients, bool marked = true);
 
 #endif

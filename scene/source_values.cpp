@@ -31,13 +31,6 @@ const std::vector<SOURCE_VALUE> values = {
 
 bool is_curve_value(const SOURCE_VALUE &value) { return std::strncmp(value.name, "curve.", 6) == 0; }
 
-/* Coefficients as the shortest decimals: [1, 0, -2.5]. */
-std::string shortest_coefficients(const std::vector<double> &coefficients) {
-  std::string text = "[";
-  for (size_t i = 0; i < coefficients.size(); i++) text += (i ? ", " : "") + scene_double_text(coefficients[i]);
-  return text + "]";
-}
-
 }  // namespace
 
 const std::vector<SOURCE_VALUE> &source_values(void) { return values; }
@@ -68,7 +61,7 @@ std::string source_value_toml(const SCENE_SOURCE &source, const SOURCE_VALUE &va
       return "[" + std::to_string(source.r) + ", " + std::to_string(source.g) + ", " + std::to_string(source.b) + "]";
     case VALUE_COEFFICIENTS:
       if (floats == FLOATS_MARKED) return coefficients_text(source.coefficients);
-      return shortest_coefficients(source.coefficients.empty() ? std::vector<double>{0.0} : source.coefficients);
+      return coefficients_text(source.coefficients.empty() ? std::vector<double>{0.0} : source.coefficients, false);
   }
   return "";
 }
@@ -80,7 +73,7 @@ std::string source_value_field(const SCENE_SOURCE &source, const SOURCE_VALUE &v
     case VALUE_COLOUR:
       return hex_colour(source.r, source.g, source.b, false);
     case VALUE_COEFFICIENTS: {
-      const std::string text = shortest_coefficients(source.coefficients);
+      const std::string text = coefficients_text(source.coefficients, false);
       return text.substr(1, text.size() - 2);
     }
     case VALUE_SINGLE:

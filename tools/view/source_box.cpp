@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "colour_text.h"
 #include "fields_box.h"
 #include "source_values.h"
 
