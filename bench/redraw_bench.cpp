@@ -38,7 +38,7 @@ void show_frame(BITMAP *picture, BITMAP *frame, BITMAP *window, const SCENE_DOCU
   whole.picture_width = picture->w;
   whole.picture_height = picture->h;
   draw_handles(frame, document->sources, {selected}, every, whole);
-  draw_status_strip(frame, picture->h, source_status(document->sources, selected), scale, false);
+  draw_status_strip(frame, picture->h, source_status(document->sources, selected), scale, 0);
   blit(frame, window, 0, 0, 0, 0, frame->w, frame->h);
 }
 

@@ -91,6 +91,15 @@ void view_fit(PICTURE_VIEW *view, int32_t width, int32_t height) {
         floor_shift(zoomed_size(level, view->picture_height) - height, 1));
 }
 
+void view_open(PICTURE_VIEW *view, int32_t width, int32_t height) {
+  int32_t level = 0;
+  while (level < ZOOM_MOST && zoomed_size(level + 1, view->picture_width) <= width &&
+         zoomed_size(level + 1, view->picture_height) <= height)
+    level++;
+  view->level = level;
+  view->left = view->top = 0;
+}
+
 void view_actual_size(PICTURE_VIEW *view) {
   view->level = 0;
   view->left = view->top = 0;

@@ -60,6 +60,11 @@ bool view_zoom_about(PICTURE_VIEW *view, int32_t width, int32_t height, int32_t 
  * picture in the window's middle. */
 void view_fit(PICTURE_VIEW *view, int32_t width, int32_t height);
 
+/* The view a window opens with: a picture smaller than the window at the
+ * largest power-of-two zoom at which it fits whole (at most ZOOM_MOST),
+ * any other at 1:1; its top-left pixel at the window's top-left. */
+void view_open(PICTURE_VIEW *view, int32_t width, int32_t height);
+
 /* 1:1, the picture's top-left pixel at the window's top-left. */
 void view_actual_size(PICTURE_VIEW *view);
 

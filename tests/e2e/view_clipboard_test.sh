@@ -8,7 +8,6 @@
 XVFB_ARGS="-maxbigreqsize 1"
 source "$(dirname "$0")/view_lib.sh"
 start_x
-keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; sleep 0.3; }
 alive() { kill -0 "$DEMO_PID" 2>/dev/null || fail "$part: the viewer ended: $(cat "$WORK/view.err")"; }
 
 # 64,000 small lights, about 5 MB as the clipboard's text: more than the

@@ -10,7 +10,6 @@ start_x
 
 # drag FROM_X FROM_Y TO_X TO_Y: a left-button drag in the window.
 drag() { mouse_drag 1 "$@"; }
-keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; sleep 0.3; }
 expect_title() { [ "$(window_title)" = "$1" ] || fail "title '$(window_title)', expected '$1'"; }
 # expect_file FILE EXPECTED-TEXT: the file is exactly the text.
 expect_file() { cmp -s "$1" <(printf '%s' "$2") || fail "$(basename "$1") is not as expected:$(diff <(printf '%s' "$2") "$1")"; }

@@ -17,7 +17,6 @@
 source "$(dirname "$0")/view_lib.sh"
 start_x
 scene=$(scene_copy sunset.toml)
-keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; sleep 0.3; }
 # expect_saved SED: ctrl+s, then the file is sunset.toml with SED applied.
 expect_saved() {
   keys ctrl+s

@@ -10,9 +10,27 @@ WINDOW_NAME="gradient-view"
 # two lines of the 8x8 font, 10 pixels apart, 2 pixels above and below.
 STRIP=24
 
-# screenshot FILE: the picture's part of the window, without the strip
-# below it; strip_shot FILE: the strip alone.
-screenshot() { xwd -id "${2:-$WINDOW}" -silent | /usr/bin/convert xwd:- -gravity south -chop "0x$STRIP" +repage "$1"; }
+# picture_part IN OUT: the picture's part of a screenshot of the window,
+# without the strip below it. A picture smaller than the window opens in
+# its top-left corner, zoomed in by a power of two, the title saying so
+# ("(320x240 at 200%)"): then only its blocks, each taken as one pixel.
+picture_part() {
+  local title
+  title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)
+  if [[ $title =~ \(([0-9]+)x([0-9]+)(\ at\ ([0-9]+)%)?\)\ -\ gradient-view$ ]]; then
+    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} zoom=${BASH_REMATCH[4]:-100}
+    /usr/bin/convert "$1" -crop "$((w * zoom / 100))x$((h * zoom / 100))+0+0" +repage -sample "${w}x${h}!" "$2"
+  else
+    /usr/bin/convert "$1" -gravity south -chop "0x$STRIP" +repage "$2"
+  fi
+}
+
+# screenshot FILE: the picture's part of the window (picture_part);
+# strip_shot FILE: the strip alone.
+screenshot() {
+  xwd -id "${2:-$WINDOW}" -silent -out "$WORK/screenshot.xwd" && picture_part "xwd:$WORK/screenshot.xwd" "$1"
+  rm -f "$WORK/screenshot.xwd"
+}
 strip_shot() { xwd -id "$WINDOW" -silent | /usr/bin/convert xwd:- -gravity south -crop "0x$STRIP+0+0" +repage "$1"; }
 
 # start_view ARGS...: the viewer in the background under a hard time limit;
@@ -36,6 +54,9 @@ rendered() {
 scene_copy() { cp "$EXAMPLES/$1" "$WORK/$1" && echo "$WORK/$1"; }
 
 window_title() { xdotool getwindowname "$WINDOW"; }
+
+# keys KEY...: each key pressed in turn, then time to act on them.
+keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; sleep 0.3; }
 
 # mouse_drag BUTTON FROM_X FROM_Y TO_X TO_Y: a drag with that button in the
 # window, by way of its middle, slow enough for a program that looks at
@@ -71,7 +92,7 @@ wait_for_screen_since() {
     count=$((count + 1))
   done
   for ((i = 0; i < count; i++)); do
-    /usr/bin/convert "xwd:$WORK/burst-$i.xwd" -gravity south -chop "0x$STRIP" +repage "$WORK/shot.png"
+    picture_part "xwd:$WORK/burst-$i.xwd" "$WORK/shot.png"
     if [ "$(differing_pixels "$WORK/shot.png" "$expected")" = "0" ]; then
       taken=$(cat "$WORK/burst-$i.time")
       LATENCY=$(echo "$taken - $since" | bc)

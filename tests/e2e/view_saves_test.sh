@@ -9,7 +9,6 @@ source "$(dirname "$0")/view_lib.sh"
 part=""
 start_x
 
-keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; sleep 0.3; }
 expect_title() {
   for _ in $(seq 100); do [ "$(window_title)" = "$1" ] && return 0; sleep 0.05; done
   fail "$part: title '$(window_title)', expected '$1'"

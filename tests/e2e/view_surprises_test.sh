@@ -12,7 +12,6 @@ start_x
 part=""
 
 white_pixels() { /usr/bin/convert "$1" txt:- | grep -c "(255,255,255)" || true; }
-keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; sleep 0.3; }
 expect_title() {
   for _ in $(seq 100); do [ "$(window_title)" = "$1" ] && return 0; sleep 0.05; done
   fail "$part: title '$(window_title)', expected '$1'"

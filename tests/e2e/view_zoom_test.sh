@@ -9,7 +9,6 @@ source "$(dirname "$0")/view_lib.sh"
 start_x
 scene=$(scene_copy sunset.toml)
 printf '\n[[source]]\nshape = "point"\nx = -200\ny = 100\ncolor = [0, 255, 0]\nradius = 30\n' >>"$scene"
-keys() { xdotool key --window "$WINDOW" --delay 60 "$@" 2>/dev/null; sleep 0.3; }
 # wheel NOTCHES X Y: ctrl+wheel at (X, Y) of the window, up when NOTCHES is
 # above 0.
 wheel() {

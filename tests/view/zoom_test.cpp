@@ -98,6 +98,26 @@ TEST(Zoom, FitsTheWholePictureInTheMiddle) {
   EXPECT_EQ(ZOOM_MOST, tiny.level); /* 256x160 */
 }
 
+TEST(Zoom, OpensASmallPictureAtTheLargestPowerOfTwoThatFitsFromTheTopLeft) {
+  const struct {
+    int32_t width, height, expected_level;
+  } cases[] = {
+      {320, 264, 0},                      /* 640x528 would be too high for 640x480 */
+      {320, 240, 1},                      /* exactly the window at 2x */
+      {160, 120, 2},                      /* 640x480 at 4x */
+      {16, 10, ZOOM_MOST}, {641, 100, 0}, /* wider than the window: 1:1 */
+      {3000, 2000, 0},
+  };
+  for (const auto &c : cases) {
+    PICTURE_VIEW view = picture(c.width, c.height);
+    view.left = view.top = 7;
+    view_open(&view, 640, 480);
+    EXPECT_EQ(c.expected_level, view.level) << c.width << "x" << c.height;
+    EXPECT_EQ(0, view.left);
+    EXPECT_EQ(0, view.top);
+  }
+}
+
 TEST(Zoom, PansHalfAWindowPastEachEdgeAndNoFurther) {
   PICTURE_VIEW view = picture(640, 480);
   EXPECT_TRUE(view_pan_to(&view, 640, 480, -1000, 1000));

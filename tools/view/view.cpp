@@ -50,6 +50,11 @@
 #define DRAG_INTERVAL_MS 5  /* between looks while a button is down */
 #define SETTLE_LOOKS 8      /* the longest wait for a file being written */
 
+/* The least room for the picture, whatever its size: room for the status
+ * line's words, the help and the boxes. */
+#define LEAST_WIDTH 640
+#define LEAST_HEIGHT 480
+
 struct VIEW_ARGS {
   PICTURE_SIZE size;
   std::vector<std::string> scenes;
@@ -291,13 +296,15 @@ int main(int argc, char **argv) {
   }
   set_color_depth(32);
   /* A picture larger than the screen gets a window that fits it, with the
-   * status strip below the picture. */
-  int32_t width = picture_w, view_h = picture_h;
+   * status strip below the picture; a smaller one a window of at least
+   * LEAST_WIDTH x LEAST_HEIGHT for the picture, where it is shown as large
+   * as whole powers of two let it be (view_open). */
+  int32_t width = std::max<int32_t>(picture_w, LEAST_WIDTH), view_h = std::max<int32_t>(picture_h, LEAST_HEIGHT);
   int desktop_w, desktop_h;
   const bool desktop = get_desktop_resolution(&desktop_w, &desktop_h) == 0 && desktop_w > 0 && desktop_h > 0;
-  if (desktop) width = std::min(width, desktop_w);
+  if (desktop) width = std::min(width, std::max(desktop_w, LEAST_WIDTH));
   const int scale = text_scale(width), strip = strip_height(scale);
-  if (desktop) view_h = std::max(1, std::min(view_h, desktop_h - strip));
+  if (desktop) view_h = std::max(1, std::min(view_h, std::max(desktop_h - strip, LEAST_HEIGHT)));
   const int32_t height = view_h + strip;
   if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0) != 0 &&
       set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, width, height, 0, 0) != 0) {
@@ -317,6 +324,7 @@ int main(int argc, char **argv) {
   VIEW_WINDOW window;
   window.view.picture_width = picture_w;
   window.view.picture_height = picture_h;
+  view_open(&window.view, width, view_h);
   window.size_option = args.size.width != 0;
   window.text_scale = scale;
   window.cache.frame = create_bitmap_ex(32, width, height);

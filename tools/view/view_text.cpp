@@ -59,23 +59,27 @@ void scaled_textout(BITMAP *target, const std::string &text, int x, int y, int c
 
 int strip_height(int scale) { return STRIP_LINES * scaled_line_height(scale) + 2 * STRIP_MARGIN * scale; }
 
-void draw_status_strip(BITMAP *target, int top, const std::string &text, int scale, bool may_cover) {
-  const int margin = 4 * scale, room = target->w - 2 * margin;
+bool draw_status_strip(BITMAP *target, int top, const std::string &text, int scale, int room) {
+  const int margin = 4 * scale, width = target->w - 2 * margin;
   std::string shown = text;
-  for (size_t at; scaled_text_width(shown, scale) > room && (at = shown.find("  ")) != std::string::npos;)
+  for (size_t at; scaled_text_width(shown, scale) > width && (at = shown.find("  ")) != std::string::npos;)
     shown.erase(at, 1);
-  const int columns = room / scaled_text_width("M", scale);
+  const int columns = width / scaled_text_width("M", scale);
   std::vector<std::string> lines = wrap_text(shown, columns > 0 ? static_cast<size_t>(columns) : 1);
-  if (!may_cover && lines.size() > STRIP_LINES) {
-    lines.resize(STRIP_LINES);
+  const int line = scaled_line_height(scale);
+  const size_t most = static_cast<size_t>(STRIP_LINES + std::max(0, room - STRIP_MARGIN * scale) / line);
+  const bool whole = lines.size() <= most;
+  if (!whole) {
+    lines.resize(most);
     std::string &last = lines.back();
     last = last.substr(0, std::min(last.size(), static_cast<size_t>(std::max(columns - 3, 0)))) + "...";
   }
-  const int line = scaled_line_height(scale), count = static_cast<int>(lines.size());
+  const int count = static_cast<int>(lines.size());
   const int first = top + STRIP_MARGIN * scale - std::max(0, count - STRIP_LINES) * line;
   const int background = makecol(20, 20, 20);
   rectfill(target, 0, top, target->w - 1, target->h - 1, background);
   if (first < top) rectfill(target, 0, first - STRIP_MARGIN * scale, target->w - 1, top - 1, background);
   for (int i = 0; i < count; i++)
     scaled_textout(target, lines[static_cast<size_t>(i)], margin, first + i * line, makecol(255, 255, 255), scale);
+  return whole;
 }

@@ -37,8 +37,9 @@ int strip_height(int scale);
 
 /* Draws the strip, whose top is at row top of target, down to target's
  * bottom, with text in it. Text longer than the strip holds is squeezed to
- * single spaces, then wrapped; lines past the strip's are cut off ("..."),
- * unless may_cover, when they grow upward over what is above the strip. */
-void draw_status_strip(BITMAP *target, int top, const std::string &text, int scale, bool may_cover);
+ * single spaces, then wrapped; lines past the strip's grow it upward into
+ * the room rows above it (where the window shows no picture), and lines
+ * past those are cut off ("..."). Returns whether all the text shows. */
+bool draw_status_strip(BITMAP *target, int top, const std::string &text, int scale, int room);
 
 #endif

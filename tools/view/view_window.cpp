@@ -8,6 +8,7 @@
 #include "view_window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -49,6 +50,23 @@ static bool shows_part(const VIEW_WINDOW *window) {
   const PICTURE_VIEW &v = window->view;
   return v.level != 0 || v.left != 0 || v.top != 0 || window->cache.picture->w < v.picture_width ||
          window->cache.picture->h < v.picture_height;
+}
+
+/* Whether the window shows the whole picture, not zoomed out, from its
+ * top-left corner, and more than the picture: a small picture as it opens. */
+static bool shows_whole_from_corner(const VIEW_WINDOW *window) {
+  const PICTURE_VIEW &v = window->view;
+  const int w = window->cache.picture->w, h = window->cache.picture->h;
+  return v.level >= 0 && v.left == 0 && v.top == 0 && zoomed_edge(v.level, v.picture_width) <= w &&
+         zoomed_edge(v.level, v.picture_height) <= h && (v.level > 0 || v.picture_width < w || v.picture_height < h);
+}
+
+/* The window's rows at the bottom of the picture's part that show no
+ * picture, only the margin below it. */
+static int rows_below_picture(const VIEW_WINDOW *window) {
+  const int64_t bottom = zoomed_edge(window->view.level, window->view.picture_height) - window->view.top;
+  return static_cast<int>(window->cache.picture->h -
+                          std::max<int64_t>(0, std::min<int64_t>(bottom, window->cache.picture->h)));
 }
 
 /* Whether some of the window lies outside the picture: the margin shows. */
@@ -245,8 +263,10 @@ static std::string scene_status(const EDIT_SCENE *scene, const VIEW_WINDOW *wind
   if (!scene->has_good) return "";
   const SCENE_DOCUMENT &document = scene->document;
   const std::string moment = scene_moves(scene) ? playback_status(scene) + "; " : "";
+  /* A selected source's values come first: the moment without its hints. */
   if (scene->selected >= 0)
-    return moment + (scene->group.empty() ? "" : std::to_string(scene->group.size() + 1) + " selected; ") +
+    return (scene_moves(scene) ? playback_moment(scene) + (scene->playing ? ", playing; " : ", paused; ") : "") +
+           (scene->group.empty() ? "" : std::to_string(scene->group.size() + 1) + " selected; ") +
            source_status(playback_sources(scene), scene->selected, scene->time, playback_reach(scene));
   const size_t count = document.sources.size();
   std::string text = moment + printable_name(file_name_of(scene->path)) + ": ";
@@ -333,14 +353,15 @@ void show_scene(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   }
   if (!scene->error.empty()) draw_error_box(over, scene->error, scale);
   if (over != frame) destroy_bitmap(over);
-  /* A message, which the user's own action brought, may take more lines
-   * than the strip has; what is always there never covers the picture. */
+  /* The strip grows into the rows below the picture, never over it; a
+   * message longer than that is said whole on standard error as well. */
   const bool message = marks && !window->message.empty();
-  draw_status_strip(frame, picture->h,
-                    message ? window->message
-                    : marks ? scene_status(scene, window)
-                            : "",
-                    scale, message);
+  const std::string status = message ? window->message : marks ? scene_status(scene, window) : "";
+  if (!draw_status_strip(frame, picture->h, status, scale, rows_below_picture(window)) && message &&
+      window->message_said != window->message) {
+    fprintf(stderr, "gradient-view: %s\n", window->message.c_str());
+    window->message_said = window->message;
+  }
   if (window->mode.help_page > 0) window->mode.help_pages = draw_help(frame, picture->h, scale, window->mode.help_page);
   show_frame(scene, window);
 }
@@ -348,8 +369,11 @@ void show_scene(EDIT_SCENE *scene, VIEW_WINDOW *window) {
 void set_title(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
   std::string title = (unsaved(scene) ? "* " : "") + file_name_of(scene->path);
   if (scene_moves(scene)) title += " (animated)";
-  if (shows_part(window)) {
-    const PICTURE_VIEW &v = window->view;
+  const PICTURE_VIEW &v = window->view;
+  if (shows_whole_from_corner(window)) {
+    title += " (" + std::to_string(v.picture_width) + "x" + std::to_string(v.picture_height) +
+             (v.level != 0 ? std::string(" at ") + zoom_name(v.level) : std::string()) + ")";
+  } else if (shows_part(window)) {
     int64_t x0, y0, x1, y1;
     view_to_picture(v, 0, 0, &x0, &y0);
     view_to_picture(v, window->cache.picture->w - 1, window->cache.picture->h - 1, &x1, &y1);

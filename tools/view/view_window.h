@@ -79,6 +79,7 @@ struct VIEW_WINDOW {
   PICTURE_VIEW view;        /* the whole picture's size, and which part shows at what zoom */
   bool size_option = false; /* its size came from --size */
   std::string message;      /* in the status line until message_until */
+  std::string message_said; /* the last message too long for the strip, said on standard error */
   Clock::time_point message_until;
   std::string title;
   MOUSE_STATE mouse{};         /* the mouse as of the last event handled */
