@@ -77,6 +77,13 @@ const std::vector<EDIT_COMMAND> commands = {
      "sources (a radius to tens), with shift (before the press or during the drag) it keeps to one axis; with alt "
      "it moves a copy of the selection",
      nullptr},
+    {COMMAND_MENU,
+     "menu",
+     {{"right click"}},
+     0,
+     "a menu of what fits the place: on a source edit, duplicate, delete, raise, lower, copy; anywhere paste here, "
+     "add a light here",
+     nullptr},
     {COMMAND_NUDGE,
      "nudge",
      {{"arrows"}, {"arrows", SHIFT}},
@@ -152,11 +159,11 @@ const std::vector<EDIT_COMMAND> commands = {
      "other scenes",
      {{"space", 0, ANY}, {"right", 0, SHIFT}, {"left", 0, SHIFT}, {"backspace", 0, ANY}},
      0,
-     "other scenes (nothing selected)",
+     "other scenes (nothing selected; space when let go, unless it panned)",
      nullptr},
     {COMMAND_PAN,
      "pan",
-     {{"middle drag"}, {"arrows", CTRL, SHIFT}},
+     {{"middle drag"}, {"space+drag"}, {"arrows", CTRL, SHIFT}},
      0,
      "pan, up to half a window past the picture's edges",
      nullptr},
@@ -194,7 +201,8 @@ bool matches(const EDIT_KEY &binding, const std::string &key, int mods) {
 }  // namespace
 
 bool is_pointer_action(const EDIT_KEY &binding) {
-  static const char *const actions[] = {"click", "double click", "drag", "drag from nothing", "wheel", "middle drag"};
+  static const char *const actions[] = {"click", "double click", "drag", "drag from nothing", "wheel", "middle drag",
+                                        "space+drag", "right click"};
   for (const char *action : actions)
     if (std::strcmp(binding.name, action) == 0) return true;
   return false;

@@ -3,8 +3,9 @@
 # 5 MB of copied sources are served in parts (the INCR protocol) to a
 # program that pastes them, the viewer alive and its unsaved edit kept;
 # 5 MB pasted from another program, which gives them in parts, arrive
-# whole; text beyond a scene's 64 MiB is refused, saying so; and a reader
-# that goes away mid-transfer ends nothing.
+# whole; text beyond a scene's 64 MiB is refused, saying so; a reader
+# that goes away mid-transfer ends nothing; and a clipboard manager keeps
+# the text copied after the window quits.
 XVFB_ARGS="-maxbigreqsize 1"
 source "$(dirname "$0")/view_lib.sh"
 start_x
@@ -77,4 +78,24 @@ alive
 grep -qF "nothing pasted: the clipboard's text is larger than 64 MiB; expected a scene of at most 67108864 bytes" \
   "$WORK/view.err" || fail "$part: $(tail -n 3 "$WORK/view.err")"
 pkill -x xclip || true
+kill "$DEMO_PID"
+wait "$DEMO_PID" 2>/dev/null || true
+
+part="the clipboard outlives the window where a clipboard manager runs"
+/usr/bin/python3 "$(dirname "$0")/clipboard_manager.py" >"$WORK/manager.out" 2>&1 &
+manager=$!
+for _ in $(seq 50); do grep -q ready "$WORK/manager.out" && break; sleep 0.1; done
+grep -q ready "$WORK/manager.out" || fail "$part: the clipboard manager did not start: $(cat "$WORK/manager.out")"
+small=$(scene_copy sunset.toml)
+start_view "$small"
+find_window
+sleep 0.5
+keys Tab ctrl+c
+press ctrl+q
+expect_exit 0
+timeout 10 xclip -o -selection clipboard >"$WORK/kept.toml" 2>/dev/null || true
+kill "$manager" 2>/dev/null || true
+grep -q '^\[\[source\]\]$' "$WORK/kept.toml" && [ "$(grep -c '^shape = ' "$WORK/kept.toml")" = 1 ] ||
+  fail "$part: after the window quit the clipboard held: $(head -c 300 "$WORK/kept.toml"); the manager said $(cat "$WORK/manager.out")"
+grep -q '^saved [0-9]* bytes$' "$WORK/manager.out" || fail "$part: the manager said $(cat "$WORK/manager.out")"
 echo PASS

@@ -9,7 +9,8 @@
 # on the desktop's clipboard, and ctrl+v pastes another program's, or
 # refuses it with the loader's message; escape during a drag puts it
 # back; the wheel off every light scrolls, and ctrl+d's copy lands beside
-# its source, and alt+drag moves a copy; i and a click take a pixel's
+# its source, and alt+drag moves a copy; space+drag pans; a right click's
+# menu duplicates a light, or adds one where it opened; i and a click take a pixel's
 # colour, and so do a click in the colour picker's area and hex typed
 # there; the list of sources reorders them by a drag; the window, sent
 # only what changed, equals the picture; a row dragged in the list shows
@@ -75,6 +76,38 @@ part="the wheel off every light scrolls the view and changes no radius"
 keys Escape Tab Tab Tab # the sun's disc
 xdotool mousemove --window "$WINDOW" 5 5 sleep 0.2 click 4 sleep 0.1 click 4 sleep 0.3 click 5 sleep 0.1 click 5
 sleep 0.3
+expect_saved ''
+
+part="space+drag pans and moves no light"
+keys Escape
+xdotool mousemove --window "$WINDOW" 352 330 sleep 0.2 keydown --window "$WINDOW" space
+mouse_drag 1 352 330 300 300 # from the sun's disc
+xdotool keyup --window "$WINDOW" space
+sleep 0.3
+expect_saved ''
+[ "$(window_title)" = "sunset.toml (52,30 to 691,509 of 640x480) - gradient-view" ] ||
+  fail "$part: title '$(window_title)'"
+keys ctrl+1
+
+part="a right click's menu: duplicate on a light, add a light where it opened on nothing"
+# menu_item X Y N: a right click at (X, Y), then a click on the menu's
+# item N (from 0), 12 pixels a row below the menu's top at the pointer.
+menu_item() {
+  xdotool mousemove --window "$WINDOW" "$1" "$2" sleep 0.2 click 3
+  sleep 0.4
+  xdotool mousemove --window "$WINDOW" $(($1 + 30)) $(($2 + 5 + 12 * $3 + 6)) sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+  sleep 0.4
+}
+keys Escape
+menu_item 352 330 1 # the sun's disc: edit, duplicate, ...
+keys ctrl+s
+grep -q '^x = 330$' "$scene" && grep -q '^y = 340$' "$scene" || fail "$part: the copy: $(cat "$scene")"
+keys ctrl+z
+menu_item 20 20 1 # nothing there: paste here, add a light here
+keys ctrl+s
+tail -n 8 "$scene" | grep -q '^x = 20$' && tail -n 8 "$scene" | grep -q '^y = 20$' ||
+  fail "$part: the light added: $(tail -n 8 "$scene")"
+keys ctrl+z
 expect_saved ''
 
 part="ctrl+d puts the copy beside its source"
@@ -148,13 +181,32 @@ keys Return # in the picker's hex field: OK
 click 383 329 # the box's OK
 expect_saved "23s/.*/color = [$picked]/"
 [ "$picked" != "255, 230, 120" ] || fail "$part: the picked colour is the old one"
-# Typed as hex in the picker.
+# Typed as hex in the picker, with or without #: the new swatch follows
+# the typing.
+new_swatch() { xwd -id "$WINDOW" -silent | /usr/bin/convert xwd:- -format '%[pixel:p{444,247}]' info:-; }
 keys Return
 click 490 272
 keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace numbersign 3 3 6 6 9 9 Return
 click 383 329
 expect_saved "23s/.*/color = [51, 102, 153]/"
-keys ctrl+z ctrl+z
+keys Return
+click 490 272
+keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace 2 2 a a f f
+[ "$(new_swatch)" = "srgb(34,170,255)" ] || fail "$part: the new swatch shows $(new_swatch) for 22aaff typed"
+# A press just past a corner of the area takes the corner's pixel: white,
+# the pure hue, black.
+click 157 153
+[ "$(new_swatch)" = "srgb(255,255,255)" ] || fail "$part: past the top-left corner: $(new_swatch)"
+click 157 318
+[ "$(new_swatch)" = "srgb(0,0,0)" ] || fail "$part: past the bottom-left corner: $(new_swatch)"
+click 402 153
+hue=$(new_swatch | sed 's/srgb(//;s/)//;s/,/, /g')
+[ "$(echo "$hue" | tr -d ' ' | tr ',' '\n' | sort -n | sed -n '1p;3p' | tr '\n' ' ')" = "0 255 " ] ||
+  fail "$part: past the top-right corner, not a pure hue: $hue"
+keys Return
+click 383 329
+expect_saved "23s/.*/color = [$hue]/"
+keys ctrl+z ctrl+z ctrl+z
 
 part="copy, and paste from another program"
 keys Escape

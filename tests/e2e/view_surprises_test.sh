@@ -28,12 +28,13 @@ part="a new scene"
 new=$WORK/new.toml
 start_view --size 320x240 "$new"
 find_window
-expect_title "new.toml - gradient-view"
+# Small, so shown at 200%: window pixel (200, 160) is the picture's (100, 80).
+expect_title "new.toml (320x240 at 200%) - gradient-view"
 [ ! -e "$new" ] || fail "$part: the file exists before any save"
-xdotool mousemove --window "$WINDOW" 100 80
+xdotool mousemove --window "$WINDOW" 200 160
 sleep 0.2
 keys 1 a ctrl+s Escape
-expect_title "new.toml - gradient-view"
+expect_title "new.toml (320x240 at 200%) - gradient-view"
 [ "$(head -n 2 "$new")" = $'width = 320\nheight = 240' ] || fail "$part: the file's top: $(head -n 3 "$new")"
 grep -q '^x = 100$' "$new" && grep -q '^y = 80$' "$new" || fail "$part: no point at the mouse: $(cat "$new")"
 wait_for_screen "$(rendered new "$new")" "the saved new scene"
@@ -126,9 +127,9 @@ find_window
 sleep 0.5
 keys Return # nothing selected: the size box, its width field focused
 keys BackSpace BackSpace BackSpace 3 2 0 Tab BackSpace BackSpace BackSpace 2 4 0 Return
-expect_title "* light.toml - gradient-view"
+expect_title "* light.toml (320x240 at 200%) - gradient-view"
 keys ctrl+s
-expect_title "light.toml - gradient-view"
+expect_title "light.toml (320x240 at 200%) - gradient-view"
 [ "$(cat "$scene")" = "$(printf 'width = 320\nheight = 240\n'; cat "$WORK/before.toml")" ] ||
   fail "$part: saved $(cat "$scene")"
 wait_for_screen "$(rendered sized "$scene")" "the scene at its own size"
@@ -136,12 +137,12 @@ wait_for_screen "$(rendered sized "$scene")" "the scene at its own size"
 part="r, undone"
 cp "$scene" "$WORK/before.toml"
 keys Tab s s
-expect_title "* light.toml - gradient-view"
+expect_title "* light.toml (320x240 at 200%) - gradient-view"
 keys r r # the changes discarded, as one change
-expect_title "light.toml - gradient-view"
+expect_title "light.toml (320x240 at 200%) - gradient-view"
 cmp -s "$scene" "$WORK/before.toml" || fail "$part: r wrote the file"
 keys ctrl+z # and brought back
-expect_title "* light.toml - gradient-view"
+expect_title "* light.toml (320x240 at 200%) - gradient-view"
 keys ctrl+s
 grep -q '^strength = 1.2$' "$scene" || fail "$part: the changes did not come back: $(cat "$scene")"
 quit_view

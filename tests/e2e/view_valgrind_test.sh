@@ -29,7 +29,7 @@ wait_for_screen "$(rendered three "$scene" --size 160x120)" "the first scene aga
 for key in h Tab Tab Right plus a ctrl+d Delete ctrl+z ctrl+s h; do
   press "$key"
 done
-for _ in $(seq 200); do [ "$(window_title)" = "example-2.toml - gradient-view" ] && break; sleep 0.1; done
+for _ in $(seq 200); do [[ "$(window_title)" == "example-2.toml "* ]] && break; sleep 0.1; done
 grep -q '^x = 321$' "$scene" || fail "the edits were not saved: $(cat "$scene")"
 press Escape # select nothing
 press ctrl+q

@@ -12,6 +12,11 @@
  * part ends the text. A reader gone mid-transfer is an X error, which the
  * viewer passes over (x11_window.h); its transfer is dropped once it has
  * been quiet for a while.
+ *
+ * On quitting, a clipboard manager (the owner of CLIPBOARD_MANAGER, by
+ * the freedesktop.org convention) is asked to SAVE_TARGETS: it takes the
+ * text from us, while the thread still answers, and the clipboard keeps
+ * it after the window is gone.
  */
 #include "clipboard.h"
 
@@ -40,6 +45,8 @@ using Clock = std::chrono::steady_clock;
  * dropped, and how long we wait for an owner's answer or next part. */
 const Clock::duration TRANSFER_PATIENCE = std::chrono::seconds(5);
 const Clock::duration ANSWER_PATIENCE = std::chrono::seconds(1);
+/* How long a clipboard manager may take to save the text on quitting. */
+const Clock::duration SAVE_PATIENCE = std::chrono::seconds(2);
 
 /* The most bytes given in one part; less when the server takes less. */
 const size_t MOST_PART = size_t{256} << 10;
@@ -62,6 +69,7 @@ Window owner_window = None;
 std::vector<TRANSFER> transfers;
 std::thread server;
 std::atomic<bool> stopping{false};
+std::atomic<bool> manager_answered{false}; /* a clipboard manager's answer to SAVE_TARGETS came */
 
 /* The most bytes of a part for this server's largest request. */
 size_t part_size(Display *display) {
@@ -157,6 +165,9 @@ void serve(void) {
         if (event.type == SelectionRequest) answer(event.xselectionrequest);
         if (event.type == PropertyNotify) give_next_part(event.xproperty);
         if (event.type == SelectionClear) owned_text.reset();
+        if (event.type == SelectionNotify &&
+            event.xselection.selection == XInternAtom(owner, "CLIPBOARD_MANAGER", False))
+          manager_answered = true;
       }
       drop_stale_transfers();
     }
@@ -281,8 +292,27 @@ std::string clipboard_get(std::string *text) {
   return why;
 }
 
+/* Asks a clipboard manager, if one runs, to keep the text we hold, and
+ * waits for it to be done (the thread answering its requests meanwhile). */
+static void hand_to_manager(void) {
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    const Atom clipboard = XInternAtom(owner, "CLIPBOARD", False);
+    const Atom manager = XInternAtom(owner, "CLIPBOARD_MANAGER", False);
+    if (!owned_text || XGetSelectionOwner(owner, clipboard) != owner_window ||
+        XGetSelectionOwner(owner, manager) == None)
+      return;
+    manager_answered = false;
+    XConvertSelection(owner, manager, XInternAtom(owner, "SAVE_TARGETS", False), None, owner_window, CurrentTime);
+    XFlush(owner);
+  }
+  const auto until = Clock::now() + SAVE_PATIENCE;
+  while (!manager_answered && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 void clipboard_close(void) {
   if (server.joinable()) {
+    hand_to_manager();
     stopping = true;
     server.join();
   }

@@ -16,7 +16,8 @@ std::string clipboard_put(const std::string &text);
  * Returns "" or why not ("the clipboard is empty", ...). */
 std::string clipboard_get(std::string *text);
 
-/* Lets go of the clipboard, at the end. */
+/* Lets go of the clipboard, at the end: a clipboard manager, if one runs,
+ * is first asked to keep its text (and given a moment to take it). */
 void clipboard_close(void);
 
 #endif

@@ -25,6 +25,10 @@ const int BUTTON_WIDTH = 80, BUTTON_HEIGHT = 16;
 const int PICKER_WIDTH = GAP + AREA_WIDTH + GAP + SIDE_WIDTH + GAP;
 const int PICKER_HEIGHT = TITLE_HEIGHT + AREA_HEIGHT + GAP + BAR_HEIGHT + GAP + BUTTON_HEIGHT + GAP;
 const int HEX_CHARACTERS = 16;
+/* The area and the bar take presses this far past their edges, as the
+ * edge's pixel: a press near a corner takes exactly white, black or the
+ * pure hue. */
+const int EDGE_GRAB = 4;
 const int ESCAPE_CHARACTER = 27;
 
 /* The six hues of the bar, then red again to close it. */
@@ -123,26 +127,29 @@ void mark(BITMAP *target, int x, int y) {
 int picture_proc(int msg, DIALOG *d, int, bool is_bar) {
   auto *picker = static_cast<PICKER *>(d->dp);
   BITMAP *bitmap = is_bar ? picker->bar : picker->area;
+  /* The object reaches EDGE_GRAB past the bitmap on every side. */
+  const int left = d->x + EDGE_GRAB, top = d->y + EDGE_GRAB;
   if (msg == MSG_DRAW) {
     BITMAP *target = gui_get_screen();
-    set_clip_rect(target, d->x, d->y, d->x + d->w - 1, d->y + d->h - 1);
-    blit(bitmap, target, 0, 0, d->x, d->y, d->w, d->h);
+    rectfill(target, d->x, d->y, d->x + d->w - 1, d->y + d->h - 1, d->bg);
+    set_clip_rect(target, left, top, left + bitmap->w - 1, top + bitmap->h - 1);
+    blit(bitmap, target, 0, 0, left, top, bitmap->w, bitmap->h);
     if (is_bar)
-      mark(target, d->x + picker->bar_x, d->y + d->h / 2);
+      mark(target, left + picker->bar_x, top + bitmap->h / 2);
     else
-      mark(target, d->x + picker->area_x, d->y + picker->area_y);
+      mark(target, left + picker->area_x, top + picker->area_y);
     set_clip_rect(target, 0, 0, target->w - 1, target->h - 1);
     return D_O_K;
   }
   if (msg != MSG_CLICK) return D_O_K;
   int last_x = -1, last_y = -1;
   while (gui_mouse_b()) {
-    const int x = std::max(0, std::min(gui_mouse_x() - d->x, d->w - 1));
-    const int y = std::max(0, std::min(gui_mouse_y() - d->y, d->h - 1));
+    const int x = std::max(0, std::min(gui_mouse_x() - left, bitmap->w - 1));
+    const int y = std::max(0, std::min(gui_mouse_y() - top, bitmap->h - 1));
     if (x != last_x || y != last_y) {
       if (is_bar) {
         picker->bar_x = x;
-        const int hue = getpixel(picker->bar, x, d->h / 2);
+        const int hue = getpixel(picker->bar, x, bitmap->h / 2);
         const int rgb[3] = {getr32(hue), getg32(hue), getb32(hue)};
         draw_area(picker, rgb);
         object_message(picker->area_object, MSG_DRAW, 0);
@@ -224,8 +231,10 @@ bool run_colour_picker(int *r, int *g, int *b) {
       {d_shadow_box_proc, x0, y0, PICKER_WIDTH, PICKER_HEIGHT, fg, bg, 0, 0, 0, 0, nullptr, nullptr, nullptr},
       {d_text_proc, x0 + GAP, y0 + GAP, PICKER_WIDTH - 2 * GAP, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0, title, nullptr,
        nullptr},
-      {area_proc, x0 + GAP, area_y, AREA_WIDTH, AREA_HEIGHT, fg, bg, 0, 0, 0, 0, &picker, nullptr, nullptr},
-      {bar_proc, x0 + GAP, bar_y, AREA_WIDTH, BAR_HEIGHT, fg, bg, 0, 0, 0, 0, &picker, nullptr, nullptr},
+      {area_proc, x0 + GAP - EDGE_GRAB, area_y - EDGE_GRAB, AREA_WIDTH + 2 * EDGE_GRAB, AREA_HEIGHT + 2 * EDGE_GRAB, fg,
+       bg, 0, 0, 0, 0, &picker, nullptr, nullptr},
+      {bar_proc, x0 + GAP - EDGE_GRAB, bar_y - EDGE_GRAB, AREA_WIDTH + 2 * EDGE_GRAB, BAR_HEIGHT + 2 * EDGE_GRAB, fg,
+       bg, 0, 0, 0, 0, &picker, nullptr, nullptr},
       {d_text_proc, side_x, area_y, SIDE_WIDTH, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0, old_text, nullptr, nullptr},
       {swatch_proc, side_x, area_y + GAP + 4, SIDE_WIDTH, SWATCH_HEIGHT, fg, bg, 0, 0, 0, 0, picker.old_colour, nullptr,
        nullptr},

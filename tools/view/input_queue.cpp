@@ -53,6 +53,17 @@ static int on_key(int pressed) {
 }
 END_OF_STATIC_FUNCTION(on_key)
 
+/* Every key's press and release, as scancodes: the releases are queued,
+ * in their place among the presses. */
+static void on_scancode(int scancode) {
+  if (!(scancode & 0x80)) return;
+  QUEUED next{};
+  next.event.is_key = true;
+  next.event.key = {(scancode & 0x7f) << 8, key_shifts, true};
+  put(next);
+}
+END_OF_STATIC_FUNCTION(on_scancode)
+
 /* mouse_x and the rest are already the new state when the library calls
  * this. */
 static void on_mouse(int flags) {
@@ -82,6 +93,7 @@ static void drop_mouse_events(void) {
 
 void input_queue_pause(bool paused) {
   keyboard_callback = paused ? nullptr : on_key;
+  keyboard_lowlevel_callback = paused ? nullptr : on_scancode;
   mouse_callback = paused ? nullptr : on_mouse;
   if (paused) drop_mouse_events();
 }

@@ -4,7 +4,8 @@
  * state of the mouse and reads key_shifts when the program gets round to a
  * key: a tap shorter than one look at the mouse would be lost, a quick
  * ctrl+s may have let go of ctrl, and a click then a key could be taken in
- * the wrong order. Callbacks, run as each event arrives, keep them all.
+ * the wrong order. Callbacks, run as each event arrives, keep them all,
+ * and a key's release as well as its press.
  */
 #ifndef VIEW_INPUT_QUEUE_H
 #define VIEW_INPUT_QUEUE_H
@@ -12,8 +13,9 @@
 #include <chrono>
 
 struct KEY_PRESS {
-  int key;    /* as readkey() gives it: scancode << 8 | character */
-  int shifts; /* key_shifts at the press: KB_SHIFT_FLAG, KB_CTRL_FLAG... */
+  int key;               /* as readkey() gives it: scancode << 8 | character */
+  int shifts;            /* key_shifts at the press: KB_SHIFT_FLAG, KB_CTRL_FLAG... */
+  bool released = false; /* the key let go of: only the scancode in key */
 };
 
 /* The mouse just after a change: where it was in the window (outside it

@@ -176,6 +176,10 @@ static VIEW_REQUEST read_input(std::vector<EDIT_SCENE> &scenes, int *shown, VIEW
       handle_key(event.key, scenes, scene, window, drag, &request);
     else
       handle_mouse(scene, window, drag, event, &request);
+    if (request.chosen) {
+      run_press(*request.chosen, scenes, scene, window, drag, &request);
+      request.chosen.reset();
+    }
     if (window->mouse_resync) {
       /* Presses, releases and wheel notches given to a box stay there:
        * the mouse as it is the moment the box closes is where the next

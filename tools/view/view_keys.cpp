@@ -198,9 +198,7 @@ static void copy_or_cut(EDIT_SCENE *scene, VIEW_WINDOW *window, bool cut) {
   say(window, copy_selection(scene, cut, clipboard_put).said);
 }
 
-static void paste(EDIT_SCENE *scene, VIEW_WINDOW *window, bool at_pointer) {
-  int64_t x, y;
-  pointer_on_picture(window, &x, &y);
+static void paste(EDIT_SCENE *scene, VIEW_WINDOW *window, bool at_pointer, int64_t x, int64_t y) {
   const CLIPBOARD_OUTCOME outcome = paste_clipboard(scene, clipboard_get, at_pointer, x, y);
   if (outcome.failed) fprintf(stderr, "gradient-view: %s\n", outcome.said.c_str());
   say(window, outcome.said);
@@ -269,12 +267,30 @@ static void pan_by_key(VIEW_WINDOW *window, const std::string &pressed) {
                                                  : 0));
 }
 
+/* Space let go: the next scene, unless space and a drag panned meanwhile. */
+static void space_released(const KEY_PRESS &release, VIEW_POINTER *drag, VIEW_REQUEST *request) {
+  if (release.key >> 8 != KEY_SPACE || !drag->space_down) return;
+  if (!drag->space_panned) request->step += 1;
+  drag->space_down = drag->space_panned = false;
+}
+
 void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *scene, VIEW_WINDOW *window,
                 VIEW_POINTER *drag, VIEW_REQUEST *request) {
-  const std::string pressed = key_name(press.key >> 8, press.key & 0xff);
+  if (press.released) {
+    space_released(press, drag, request);
+    return;
+  }
   /* alt is the pointer's (alt+drag); on a key it may be AltGr typing a
    * character, which counts as the character. */
-  const int mods = key_modifiers(press.shifts) & ~EDIT_ALT;
+  EDIT_PRESS edit{key_name(press.key >> 8, press.key & 0xff), key_modifiers(press.shifts) & ~EDIT_ALT, 0, 0};
+  pointer_on_picture(window, &edit.x, &edit.y);
+  run_press(edit, scenes, scene, window, drag, request);
+}
+
+void run_press(const EDIT_PRESS &press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *scene, VIEW_WINDOW *window,
+               VIEW_POINTER *drag, VIEW_REQUEST *request) {
+  const std::string &pressed = press.key;
+  const int mods = press.mods;
   keep_selection_valid(scene);
   const EDIT_COMMAND *command = command_for_key(pressed, mods, scene->selected >= 0);
   const auto asks_for = [command](EDIT_COMMAND_ID id) { return command && command->id == id; };
@@ -316,7 +332,7 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
       break;
     case COMMAND_PASTE:
     case COMMAND_PASTE_AT_POINTER:
-      paste(scene, window, id == COMMAND_PASTE_AT_POINTER);
+      paste(scene, window, id == COMMAND_PASTE_AT_POINTER, press.x, press.y);
       break;
     case COMMAND_LIST:
       window->mode.list = !window->mode.list;
@@ -331,7 +347,10 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
       revert(scene, window, request);
       break;
     case COMMAND_OTHER_SCENE:
-      request->step += pressed == "left" || pressed == "backspace" ? -1 : 1;
+      if (pressed == "space")
+        drag->space_down = true; /* the next scene when it is let go, unless it pans */
+      else
+        request->step += pressed == "left" || pressed == "backspace" ? -1 : 1;
       break;
     case COMMAND_PAN:
       pan_by_key(window, pressed);
@@ -363,14 +382,13 @@ void handle_key(KEY_PRESS press, std::vector<EDIT_SCENE> &scenes, EDIT_SCENE *sc
     case COMMAND_REORDER:
     case COMMAND_UNDO:
     case COMMAND_REDO: {
-      EDIT_PRESS edit{pressed, mods, 0, 0};
-      pointer_on_picture(window, &edit.x, &edit.y);
-      const std::string message = run_command(scene, *command, edit);
+      const std::string message = run_command(scene, *command, press);
       if (!message.empty()) say(window, message);
       break;
     }
     case COMMAND_SELECT_MORE: /* the pointer's alone */
     case COMMAND_DRAG:
+    case COMMAND_MENU:
     case COMMAND_ZOOM:
       break;
   }

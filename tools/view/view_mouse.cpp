@@ -2,31 +2,35 @@
  * The mouse, one event at a time, turned into the editor's gestures
  * (edit/gestures.h) in the picture's coordinates: the left button, the
  * wheel (with ctrl, zoom), the list of sources, the eyedropper's click,
- * and panning with the middle button, which is the window's own.
+ * and panning with the middle button or space and the left, which is the
+ * window's own.
  */
 #include <allegro.h>
 
 #include <algorithm>
 
+#include "context_menu.h"
 #include "gestures.h"
 #include "key_names.h"
+#include "popup_menu.h"
 #include "source_list.h"
 #include "view_input.h"
 #include "x11_window.h"
 
 #define WHEEL_PAN_PIXELS 48 /* window pixels a notch of the wheel pans, off the sources */
 
-/* The middle button held down drags the picture like a map: the pixel
- * under the pointer stays under it. */
+/* The middle button held down, or the left one pressed with space held,
+ * drags the picture like a map: the pixel under the pointer stays under
+ * it. */
 static void pan_by_mouse(VIEW_WINDOW *window, VIEW_POINTER *drag, const MOUSE_STATE &now, int was,
                          VIEW_REQUEST *request) {
-  const bool pressed = (now.buttons & MIDDLE_BUTTON) && !(was & MIDDLE_BUTTON);
-  if (!(now.buttons & MIDDLE_BUTTON)) {
-    drag->panning = false;
-    return;
-  }
-  if (pressed) {
+  if (drag->panning && !(now.buttons & drag->pan_button)) drag->panning = false;
+  int pressed = now.buttons & ~was & MIDDLE_BUTTON;
+  if (!pressed && drag->space_down && !pointer_busy(drag->pointer)) pressed = now.buttons & ~was & LEFT_BUTTON;
+  if (pressed && !drag->panning) {
     drag->panning = true;
+    drag->pan_button = pressed;
+    drag->space_panned = drag->space_panned || pressed == LEFT_BUTTON;
     drag->pan_x = now.x;
     drag->pan_y = now.y;
     drag->pan_left = window->view.left;
@@ -107,12 +111,29 @@ static void show_what_a_press_does(const EDIT_SCENE *scene, const VIEW_WINDOW *w
   }
 }
 
+/* A right click, on its release: the menu of what fits the place, whose
+ * item chosen runs as its key would. */
+static void open_menu(EDIT_SCENE *scene, VIEW_WINDOW *window, const MOUSE_STATE &now, int64_t x, int64_t y,
+                      VIEW_REQUEST *request) {
+  const std::vector<MENU_ITEM> menu = pointer_right(scene, canvas_of(window), x, y);
+  /* The selection shows before the menu opens over it. */
+  show_scene(scene, window);
+  const int chosen = popup_menu(menu, now.x, now.y);
+  window->cache.dirty_all = true;
+  window->mouse_resync = true;
+  request->redraw = true;
+  if (chosen >= 0) request->chosen = menu[static_cast<size_t>(chosen)].press;
+}
+
 void handle_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag, const INPUT_EVENT &event,
                   VIEW_REQUEST *request) {
   keep_selection_valid(scene);
   const MOUSE_STATE now = event.mouse, was = window->mouse;
   window->mouse = now;
+  const bool left_panned = drag->panning && drag->pan_button == LEFT_BUTTON;
   pan_by_mouse(window, drag, now, was.buttons, request);
+  /* The left button's pan, its release with it, is the window's alone. */
+  if (left_panned || (drag->panning && drag->pan_button == LEFT_BUTTON)) return;
   const bool pressed = (now.buttons & LEFT_BUTTON) && !(was.buttons & LEFT_BUTTON),
              released = !(now.buttons & LEFT_BUTTON) && (was.buttons & LEFT_BUTTON);
   int notches = now.z - was.z;
@@ -129,9 +150,10 @@ void handle_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag, co
   pointer_on_picture(window, &x, &y);
   if (!(now.buttons & LEFT_BUTTON) && editable(scene)) show_what_a_press_does(scene, window, x, y);
   const bool busy = pointer_busy(drag->pointer);
-  if (!pressed && !released && !busy && notches == 0) return;
+  const bool right_released = !(now.buttons & RIGHT_BUTTON) && (was.buttons & RIGHT_BUTTON);
+  if (!pressed && !released && !right_released && !busy && notches == 0) return;
   if (!editable(scene)) {
-    if (pressed || notches) {
+    if (pressed || right_released || notches) {
       say(window, NOT_EDITABLE);
       request->redraw = true;
     }
@@ -144,6 +166,10 @@ void handle_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag, co
                                                 static_cast<int32_t>(scene->document.sources.size())),
                                     now.x, now.y)))) {
     list_mouse(scene, window, drag, now, pressed, released, notches, request);
+    return;
+  }
+  if (right_released && !busy && !window->mode.eyedropper) {
+    open_menu(scene, window, now, x, y, request);
     return;
   }
   if (pressed && window->mode.eyedropper) {
