@@ -201,8 +201,8 @@ bool matches(const EDIT_KEY &binding, const std::string &key, int mods) {
 }  // namespace
 
 bool is_pointer_action(const EDIT_KEY &binding) {
-  static const char *const actions[] = {"click", "double click", "drag", "drag from nothing", "wheel", "middle drag",
-                                        "space+drag", "right click"};
+  static const char *const actions[] = {"click", "double click", "drag",       "drag from nothing",
+                                        "wheel", "middle drag",  "space+drag", "right click"};
   for (const char *action : actions)
     if (std::strcmp(binding.name, action) == 0) return true;
   return false;

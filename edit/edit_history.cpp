@@ -79,12 +79,12 @@ bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES 
   return true;
 }
 
-bool history_record_size(EDIT_HISTORY *history, SCENE_SIZE before, SCENE_SIZE after) {
+bool history_record_settings(EDIT_HISTORY *history, SCENE_SETTINGS before, SCENE_SETTINGS after) {
   return history_record_whole(history, SOURCES(), SOURCES(), before, after);
 }
 
-bool history_record_whole(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after, SCENE_SIZE size_before,
-                          SCENE_SIZE size_after) {
+bool history_record_whole(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after,
+                          SCENE_SETTINGS size_before, SCENE_SETTINGS size_after) {
   EDIT_STEP step = step_between(before, after);
   step.resizes = size_before != size_after;
   step.size_before = size_before;
@@ -102,7 +102,7 @@ static void replace_run(SOURCES *sources, size_t at, const SOURCES &from, const 
   sources->insert(sources->begin() + static_cast<std::ptrdiff_t>(at), to.begin(), to.end());
 }
 
-bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std::string *what) {
+bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SETTINGS *size, std::string *what) {
   history->gesture = GESTURE_NONE;
   if (history->undo.empty()) return false;
   EDIT_STEP step = std::move(history->undo.back());
@@ -114,7 +114,7 @@ bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std
   return true;
 }
 
-bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std::string *what) {
+bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SETTINGS *size, std::string *what) {
   history->gesture = GESTURE_NONE;
   if (history->redo.empty()) return false;
   EDIT_STEP step = std::move(history->redo.back());

@@ -1,7 +1,7 @@
 /*
  * One scene's edit history: each change as the run of sources it replaced
- * and the run it put in their place (or the picture's size before and
- * after), to undo and redo it. A drag or an OK
+ * and the run it put in their place (or the scene's settings before and
+ * after: its size, duration and fps), to undo and redo it. A drag or an OK
  * in the box is one change, and so is a run of wheel notches or presses of
  * one kind on the same sources. Memory grows with what the edits
  * touched, never with the scene's size: a press of an arrow on a scene of
@@ -19,13 +19,18 @@
 
 using SOURCES = std::vector<SCENE_SOURCE>;
 
-/* A scene's own picture size: its width and height keys. */
-struct SCENE_SIZE {
+/* A scene's own top-level values: its picture's width and height, and
+ * the loop's duration (0: a still scene) and frames a second. */
+struct SCENE_SETTINGS {
   int32_t width = 0, height = 0;
+  double duration = 0.0;
+  int32_t fps = SCENE_DEFAULT_FPS;
 };
 
-inline bool operator==(SCENE_SIZE a, SCENE_SIZE b) { return a.width == b.width && a.height == b.height; }
-inline bool operator!=(SCENE_SIZE a, SCENE_SIZE b) { return !(a == b); }
+inline bool operator==(SCENE_SETTINGS a, SCENE_SETTINGS b) {
+  return a.width == b.width && a.height == b.height && a.duration == b.duration && a.fps == b.fps;
+}
+inline bool operator!=(SCENE_SETTINGS a, SCENE_SETTINGS b) { return !(a == b); }
 
 /* From index `at`, the sources `before` became `after`; and, when
  * resizes, the size went from size_before to size_after. */
@@ -33,7 +38,7 @@ struct EDIT_STEP {
   size_t at = 0;
   SOURCES before, after;
   bool resizes = false;
-  SCENE_SIZE size_before, size_after;
+  SCENE_SETTINGS size_before, size_after;
   std::string what; /* what the change was, for the status line: "strength", "drag" */
 };
 
@@ -71,20 +76,20 @@ bool history_record(EDIT_HISTORY *history, const SOURCES &before, const SOURCES 
                     EDIT_GESTURE gesture = GESTURE_NONE,
                     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
-/* The picture's size was changed from before to after: one change of its
- * own. Returns false, keeping nothing, when it is the same. */
-bool history_record_size(EDIT_HISTORY *history, SCENE_SIZE before, SCENE_SIZE after);
+/* The scene's settings were changed from before to after: one change of
+ * its own. Returns false, keeping nothing, when they are the same. */
+bool history_record_settings(EDIT_HISTORY *history, SCENE_SETTINGS before, SCENE_SETTINGS after);
 
-/* The sources and the size changed at once (every edit discarded): one
+/* The sources and the settings changed at once (every edit discarded): one
  * change. Returns false, keeping nothing, when neither changed. */
-bool history_record_whole(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after, SCENE_SIZE size_before,
-                          SCENE_SIZE size_after);
+bool history_record_whole(EDIT_HISTORY *history, const SOURCES &before, const SOURCES &after,
+                          SCENE_SETTINGS size_before, SCENE_SETTINGS size_after);
 
 /* Undoes (redoes) the last change in *sources, or in *size for a change of
- * size, and says what it was in *what (when given); false when there is
+ * the settings, and says what it was in *what (when given); false when there is
  * none. */
-bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std::string *what = nullptr);
-bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SIZE *size, std::string *what = nullptr);
+bool history_undo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SETTINGS *size, std::string *what = nullptr);
+bool history_redo(EDIT_HISTORY *history, SOURCES *sources, SCENE_SETTINGS *size, std::string *what = nullptr);
 
 /* A step's name for the status line: what, and of how many sources when
  * more than one ("strength of 3 sources"). */

@@ -15,7 +15,7 @@ void scene_start_new(EDIT_SCENE *scene, int32_t width, int32_t height) {
   scene->error.clear();
   scene->has_good = true;
   scene->saved.clear();
-  scene->saved_size = scene_size(scene);
+  scene->saved_settings = scene_settings(scene);
   history_clear(&scene->history);
   keep_selection_valid(scene);
 }
@@ -24,7 +24,7 @@ void scene_file_read(EDIT_SCENE *scene) {
   scene->error.clear();
   scene->has_good = true;
   scene->saved = scene->document.sources;
-  scene->saved_size = scene_size(scene);
+  scene->saved_settings = scene_settings(scene);
   history_clear(&scene->history);
   keep_selection_valid(scene);
 }
@@ -34,8 +34,7 @@ bool scene_file_refused(EDIT_SCENE *scene, const std::string &error, bool discar
   select_one(scene, -1); /* nothing can be edited under the error box */
   if (!discard || !scene->has_good) return false;
   scene->document.sources = scene->saved;
-  scene->document.width = scene->saved_size.width;
-  scene->document.height = scene->saved_size.height;
+  set_scene_settings(scene, scene->saved_settings);
   history_clear(&scene->history);
   return true;
 }
@@ -44,6 +43,6 @@ void scene_file_written(EDIT_SCENE *scene, const FILE_STAMP &stamp) {
   scene->is_new = false;
   scene->stamp = stamp;
   scene->saved = scene->document.sources;
-  scene->saved_size = scene_size(scene);
+  scene->saved_settings = scene_settings(scene);
   scene->changed_on_disk = false;
 }

@@ -20,7 +20,7 @@ struct EDIT_SCENE {
   SCENE_DOCUMENT document; /* the last good load, and the edits made since */
   bool has_good = false;
   SOURCES saved; /* the sources as the file now holds them: loaded or saved */
-  SCENE_SIZE saved_size{SCENE_DEFAULT_WIDTH, SCENE_DEFAULT_HEIGHT}; /* and its size */
+  SCENE_SETTINGS saved_settings{SCENE_DEFAULT_WIDTH, SCENE_DEFAULT_HEIGHT}; /* and its settings */
   EDIT_HISTORY history;
   int32_t selected = -1;        /* a source's index in file order, or -1 */
   std::vector<int32_t> group;   /* the others selected with it, in file order */
@@ -36,15 +36,25 @@ struct EDIT_SCENE {
   std::chrono::steady_clock::time_point play_start;
 };
 
-/* The scene's own picture size, as its document now has it. */
-inline SCENE_SIZE scene_size(const EDIT_SCENE *scene) {
-  return SCENE_SIZE{scene->document.width, scene->document.height};
+/* The scene's own settings, as its document now has them. */
+inline SCENE_SETTINGS scene_settings(const EDIT_SCENE *scene) {
+  const SCENE_DOCUMENT &d = scene->document;
+  return SCENE_SETTINGS{d.width, d.height, d.duration, d.fps};
+}
+
+/* Gives the scene's document the settings. */
+inline void set_scene_settings(EDIT_SCENE *scene, const SCENE_SETTINGS &settings) {
+  SCENE_DOCUMENT &d = scene->document;
+  d.width = settings.width;
+  d.height = settings.height;
+  d.duration = settings.duration;
+  d.fps = settings.fps;
 }
 
 /* Whether the scene has changes not yet saved. */
 inline bool unsaved(const EDIT_SCENE *scene) {
   if (!scene->has_good) return false;
-  if (scene_size(scene) != scene->saved_size) return true;
+  if (scene_settings(scene) != scene->saved_settings) return true;
   const SOURCES &now = scene->document.sources;
   if (now.size() != scene->saved.size()) return true;
   for (size_t i = 0; i < now.size(); i++)

@@ -86,30 +86,30 @@ std::vector<int32_t> insert_copies(SOURCES *sources, const std::vector<int32_t> 
   return copies;
 }
 
-void edit_size(EDIT_SCENE *scene, SCENE_SIZE size) {
-  scene->history.naming = "the picture's size";
-  if (!history_record_size(&scene->history, scene_size(scene), size)) return;
-  scene->document.width = size.width;
-  scene->document.height = size.height;
+void edit_settings(EDIT_SCENE *scene, SCENE_SETTINGS settings) {
+  scene->history.naming = "the scene's settings";
+  if (!history_record_settings(&scene->history, scene_settings(scene), settings)) return;
+  set_scene_settings(scene, settings);
+  playback_settle(scene);
 }
 
 void discard_edits(EDIT_SCENE *scene) {
   scene->history.naming = "back to the file";
-  if (!history_record_whole(&scene->history, scene->document.sources, scene->saved, scene_size(scene),
-                            scene->saved_size))
+  if (!history_record_whole(&scene->history, scene->document.sources, scene->saved, scene_settings(scene),
+                            scene->saved_settings))
     return;
   scene->document.sources = scene->saved;
-  scene->document.width = scene->saved_size.width;
-  scene->document.height = scene->saved_size.height;
+  set_scene_settings(scene, scene->saved_settings);
+  playback_settle(scene);
   keep_selection_valid(scene);
 }
 
 bool undo_or_redo(EDIT_SCENE *scene, bool redo, std::string *what) {
-  SCENE_SIZE size = scene_size(scene);
-  const bool done = redo ? history_redo(&scene->history, &scene->document.sources, &size, what)
-                         : history_undo(&scene->history, &scene->document.sources, &size, what);
-  scene->document.width = size.width;
-  scene->document.height = size.height;
+  SCENE_SETTINGS settings = scene_settings(scene);
+  const bool done = redo ? history_redo(&scene->history, &scene->document.sources, &settings, what)
+                         : history_undo(&scene->history, &scene->document.sources, &settings, what);
+  set_scene_settings(scene, settings);
+  playback_settle(scene);
   keep_selection_valid(scene);
   return done;
 }

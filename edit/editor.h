@@ -21,9 +21,9 @@
 std::string edit_sources(EDIT_SCENE *scene, const std::function<void(SOURCES *, int32_t *selected)> &change,
                          bool restructures = false, EDIT_GESTURE gesture = GESTURE_NONE);
 
-/* Sets the scene's own picture size (its width and height keys): one
- * change. */
-void edit_size(EDIT_SCENE *scene, SCENE_SIZE size);
+/* Sets the scene's own settings (its width, height, duration and fps
+ * keys): one change. */
+void edit_settings(EDIT_SCENE *scene, SCENE_SETTINGS settings);
 
 /* Puts the sources and size back as the file holds them: one change, which
  * undo takes back. */

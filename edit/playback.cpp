@@ -4,6 +4,7 @@
  */
 #include "playback.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scene_motion_edit.h"
@@ -44,6 +45,17 @@ void playback_pause(EDIT_SCENE *scene) {
   if (!scene->playing) return;
   scene->playing = false;
   scene->time = frame_at(scene->document, scene->time) / static_cast<double>(scene->document.fps);
+}
+
+void playback_settle(EDIT_SCENE *scene) {
+  scene->playing = false;
+  if (!scene_moves(scene)) {
+    scene->time = 0.0;
+    return;
+  }
+  const SCENE_DOCUMENT &document = scene->document;
+  const int frame = std::min(frame_at(document, scene->time), motion_frame_count(document.duration, document.fps) - 1);
+  scene->time = frame / static_cast<double>(document.fps);
 }
 
 void playback_toggle(EDIT_SCENE *scene, std::chrono::steady_clock::time_point now) {

@@ -32,6 +32,10 @@ SOURCES playback_edited(const EDIT_SCENE *scene, const SOURCES &base, const SOUR
 /* Pauses at the frame shown, so that an edit lands on a frame. */
 void playback_pause(EDIT_SCENE *scene);
 
+/* After the scene's duration or fps changed: a still scene at its one
+ * moment, a moving one paused at a frame within its loop. */
+void playback_settle(EDIT_SCENE *scene);
+
 /* p: plays from the moment shown, or pauses at the frame it has reached. */
 void playback_toggle(EDIT_SCENE *scene, std::chrono::steady_clock::time_point now);
 

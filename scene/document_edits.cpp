@@ -312,8 +312,10 @@ std::string motions_text(const SCENE_SOURCE &s, const std::string &eol) {
   return t;
 }
 
-EDIT empty_array_removed(const std::string &text, const SCENE_LAYOUT &layout) {
-  size_t begin = layout.empty_array_text.begin, end = layout.empty_array_text.end;
+/* The edit that takes span out of text, and its line where nothing else
+ * was on it. */
+static EDIT removed(const std::string &text, SPAN span) {
+  size_t begin = span.begin, end = span.end;
   size_t line_begin = begin, line_end = end;
   while (line_begin > 0 && (text[line_begin - 1] == ' ' || text[line_begin - 1] == '\t')) line_begin--;
   while (line_end < text.size() && (text[line_end] == ' ' || text[line_end] == '\t' || text[line_end] == '\r'))
@@ -325,7 +327,34 @@ EDIT empty_array_removed(const std::string &text, const SCENE_LAYOUT &layout) {
   return {begin, end, ""};
 }
 
-std::vector<EDIT> size_edits(const SCENE_DOCUMENT *document, const SCENE_LAYOUT &layout) {
+EDIT empty_array_removed(const std::string &text, const SCENE_LAYOUT &layout) {
+  return removed(text, layout.empty_array_text);
+}
+
+/* The edits of the loop's duration and frames a second. */
+static void timing_edits(const SCENE_DOCUMENT *document, const SCENE_LAYOUT &layout, std::vector<EDIT> *edits) {
+  const std::string &text = document->text;
+  const auto token = [&](SPAN s) { return text.substr(s.begin, s.end - s.begin); };
+  if (document->duration != layout.duration) {
+    if (layout.has_duration && document->duration == 0.0)
+      edits->push_back(removed(text, layout.duration_key_value));
+    else if (layout.has_duration)
+      edits->push_back({layout.duration_text.begin, layout.duration_text.end,
+                        double_number_text(document->duration, token(layout.duration_text))});
+    else
+      edits->push_back(
+          {layout.text_start, layout.text_start, "duration = " + scene_double_text(document->duration) + layout.eol});
+  }
+  if (document->fps != layout.fps) {
+    if (layout.has_fps)
+      edits->push_back(
+          {layout.fps_text.begin, layout.fps_text.end, integer_text(document->fps, token(layout.fps_text))});
+    else
+      edits->push_back({layout.text_start, layout.text_start, "fps = " + std::to_string(document->fps) + layout.eol});
+  }
+}
+
+std::vector<EDIT> settings_edits(const SCENE_DOCUMENT *document, const SCENE_LAYOUT &layout) {
   std::vector<EDIT> edits;
   const struct {
     const char *key;
@@ -343,5 +372,6 @@ std::vector<EDIT> size_edits(const SCENE_DOCUMENT *document, const SCENE_LAYOUT 
       edits.push_back({layout.text_start, layout.text_start,
                        std::string(size.key) + " = " + std::to_string(size.now) + layout.eol});
   }
+  timing_edits(document, layout, &edits);
   return edits;
 }

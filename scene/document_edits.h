@@ -24,10 +24,11 @@ struct EDIT {
 std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layout, const SCENE_SOURCE &was,
                                const SCENE_SOURCE &now);
 
-/* The edits of the picture's size: a changed value rewritten in place, a
- * size the file leaves out written at its top (after a byte order mark)
- * when it changed or the document asks for it (a new file). */
-std::vector<EDIT> size_edits(const SCENE_DOCUMENT *document, const SCENE_LAYOUT &layout);
+/* The edits of the scene's settings: a changed value rewritten in place,
+ * one the file leaves out written at its top (after a byte order mark)
+ * when it changed (the size also when the document asks for it: a new
+ * file); the duration of a scene made still taken out, key and value. */
+std::vector<EDIT> settings_edits(const SCENE_DOCUMENT *document, const SCENE_LAYOUT &layout);
 
 /* The edit that takes "source = []" out of the text, and its line where
  * nothing else was on it. */

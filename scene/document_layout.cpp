@@ -158,6 +158,16 @@ std::shared_ptr<SCENE_LAYOUT> read_layout(const toml::table &document, const std
     layout->has_height = true;
     layout->height_text = places.span(*height);
   }
+  for (const auto &[key, value] : document) {
+    if (key.str() == "duration") {
+      layout->has_duration = true;
+      layout->duration_text = places.span(value);
+      layout->duration_key_value = {places.offset(key.source().begin), places.offset(value.source().end)};
+    } else if (key.str() == "fps") {
+      layout->has_fps = true;
+      layout->fps_text = places.span(value);
+    }
+  }
   if (const auto *sources = document["source"].as_array()) {
     for (const toml::node &node : *sources)
       layout->sources.push_back(read_source_layout(*node.as_table(), text, places));

@@ -57,6 +57,12 @@ struct SCENE_LAYOUT {
   int32_t width = SCENE_DEFAULT_WIDTH, height = SCENE_DEFAULT_HEIGHT;
   bool has_width = false, has_height = false;
   SPAN width_text, height_text;
+  /* The same of the loop's duration and frames a second; and where the
+   * duration's key and value are, to take them out of a scene made still. */
+  double duration = 0.0;
+  int32_t fps = SCENE_DEFAULT_FPS;
+  bool has_duration = false, has_fps = false;
+  SPAN duration_text, fps_text, duration_key_value;
 };
 
 /* The layout of text, which toml++ read as document. */

@@ -48,6 +48,8 @@ int32_t scene_document_load_fault(SCENE_DOCUMENT *document, const char *name, co
     std::shared_ptr<SCENE_LAYOUT> layout = read_layout(scene.table, whole);
     layout->width = scene.width;
     layout->height = scene.height;
+    layout->duration = scene.duration;
+    layout->fps = scene.fps;
     document->layout = std::move(layout);
     document->name = name;
     document->text = std::move(whole);
@@ -88,7 +90,7 @@ static std::string edited_text(const SCENE_DOCUMENT *document, std::string *text
   const std::string &old = document->text;
   const SCENE_LAYOUT &layout = *document->layout;
   if (same_order(document)) {
-    std::vector<EDIT> edits = size_edits(document, layout);
+    std::vector<EDIT> edits = settings_edits(document, layout);
     for (size_t i = 0; i < document->sources.size(); i++)
       for (EDIT &edit : source_edits(old, layout, document->loaded[i], document->sources[i]))
         edits.push_back(std::move(edit));
@@ -100,7 +102,7 @@ static std::string edited_text(const SCENE_DOCUMENT *document, std::string *text
            "added, removed or reordered";
   /* The text before the first source, then each source's table in the
    * new order: the file's own with its edits, or a new one. */
-  std::vector<EDIT> top = size_edits(document, layout);
+  std::vector<EDIT> top = settings_edits(document, layout);
   if (layout.empty_array) top.push_back(empty_array_removed(old, layout));
   std::string out = apply(old, 0, layout.first_block, top);
   for (const SCENE_SOURCE &source : document->sources) {
@@ -127,6 +129,8 @@ std::string scene_document_check(const SCENE_DOCUMENT *document, const std::stri
   std::string differs;
   if (again.width != document->width || again.height != document->height)
     differs = "the picture's size";
+  else if (again.duration != document->duration || again.fps != document->fps)
+    differs = "the duration or fps";
   else if (again.sources.size() != document->sources.size())
     differs = "the number of sources";
   for (size_t i = 0; differs.empty() && i < again.sources.size(); i++)

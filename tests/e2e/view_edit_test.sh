@@ -26,8 +26,8 @@ scene=$WORK/shapes.toml
 original=$(
   cat <<'EOF'
 # one of each shape that can be dragged
-width = 320
-height = 240
+width = 640
+height = 480
 
 [[source]]
 shape = "point"   # the light

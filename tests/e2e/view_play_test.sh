@@ -5,8 +5,7 @@
 # --frame; p plays (the picture moves on by itself) and p again pauses it
 # (the picture stays); the title says the scene is animated. Paused, a
 # drag of the moving point sets a keyframe at the frame shown, and the save
-# writes only that; the source box fits the small window, and a signal
-# ends the viewer with the box open. A still scene says it has nothing to
+# writes only that; a signal ends the viewer with the box open. A still scene says it has nothing to
 # play.
 source "$(dirname "$0")/view_lib.sh"
 start_x
@@ -36,7 +35,7 @@ keys() { xdotool key --window "$WINDOW" --delay 80 "$@" 2>/dev/null; sleep 0.3; 
 start_view "$scene"
 find_window
 wait_for_screen "$WORK/frame-0.png" "frame 0"
-[ "$(window_title)" = "moving.toml (animated) - gradient-view" ] || fail "title '$(window_title)'"
+[ "$(window_title)" = "moving.toml (animated) (320x240 at 200%) - gradient-view" ] || fail "title '$(window_title)'"
 
 keys period
 wait_for_screen "$WORK/frame-1.png" "frame 1 after a full stop"
@@ -81,7 +80,7 @@ find_window
 wait_for_screen "$WORK/frame-0.png" "frame 0, opened again"
 keys period period
 wait_for_screen "$WORK/frame-2.png" "frame 2"
-mouse_drag 1 160 120 200 100
+mouse_drag 1 320 240 400 200 # at 200%: the picture's (160, 120) to (200, 100)
 keys ctrl+s Escape
 sed -e 's/^y = 120$/y = 100/' -e 's/^animate.x = \[\[0, 40\], \[1, 280\]\]$/animate.x = [[0, 40], [0.5, 200], [1, 280]]/' \
   "$WORK/before.toml" >"$WORK/expected.toml"
@@ -90,13 +89,8 @@ for n in 1 2; do rendered "edited-$n" "$scene" --frame "$n" >/dev/null; done
 wait_for_screen "$WORK/edited-2.png" "frame 2 after the edit"
 keys comma
 wait_for_screen "$WORK/edited-1.png" "frame 1 of the edited motion"
-# The source box fits this 320-pixel window: its right edge (border and
-# shadow, white) is the window's last column, not cut off past it.
-mouse_drag 1 120 100 120 100
+mouse_drag 1 240 200 240 200
 keys Return
-screenshot "$WORK/box.png"
-edge=$(/usr/bin/convert "$WORK/box.png" -crop 1x240+318+0 txt:- | grep -c "#FFFFFF" || true)
-[ "$edge" -ge 50 ] || fail "the source box's right edge is not in the window ($edge white pixels by its last column)"
 # A signal ends the viewer at once, the box open, saving nothing.
 kill -s TERM "$DEMO_PID"
 expect_exit 0 5

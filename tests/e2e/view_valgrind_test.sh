@@ -13,6 +13,8 @@ VIEW_WRAPPER="valgrind --fair-sched=yes --leak-check=full --show-leak-kinds=defi
   --error-exitcode=99 --log-file=$WORK/valgrind.log"
 start_view --size 160x120 "$scene" "$EXAMPLES/waves.toml"
 find_window
+# 1:1, so that each drawing under valgrind is 160x120 pixels, not 640x480.
+press ctrl+1
 wait_for_screen "$(rendered two "$scene" --size 160x120)" "the scene"
 cat "$EXAMPLES/example-1.toml" >"$scene"
 wait_for_screen "$(rendered one "$scene" --size 160x120)" "the first reload"

@@ -59,7 +59,7 @@ TEST_P(HistoryChange, UndoesAndRedoesExactly) {
   GetParam().make(&sources);
   const SOURCES changed = sources;
   EDIT_HISTORY history;
-  SCENE_SIZE size;
+  SCENE_SETTINGS size;
   ASSERT_TRUE(history_record(&history, start, changed));
   ASSERT_TRUE(history_undo(&history, &sources, &size));
   EXPECT_TRUE(same_sources(start, sources));
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(History, RecordsNothingForNoChange) {
   EDIT_HISTORY history;
-  SCENE_SIZE size;
+  SCENE_SETTINGS size;
   EXPECT_FALSE(history_record(&history, numbered(3), numbered(3)));
   SOURCES sources = numbered(3);
   EXPECT_FALSE(history_undo(&history, &sources, &size));
@@ -96,21 +96,21 @@ TEST(History, ASizeChangeIsAStepAmongTheSources) {
   const SOURCES start = numbered(3);
   SOURCES sources = start, moved = start;
   moved[1].x = 50;
-  SCENE_SIZE size{640, 480};
+  SCENE_SETTINGS size{640, 480};
   ASSERT_TRUE(history_record(&history, start, moved));
   sources = moved;
-  EXPECT_FALSE(history_record_size(&history, size, size));
-  ASSERT_TRUE(history_record_size(&history, size, SCENE_SIZE{1920, 1080}));
+  EXPECT_FALSE(history_record_settings(&history, size, size));
+  ASSERT_TRUE(history_record_settings(&history, size, SCENE_SETTINGS{1920, 1080}));
   size = {1920, 1080};
   ASSERT_TRUE(history_undo(&history, &sources, &size));
-  EXPECT_EQ((SCENE_SIZE{640, 480}), size);
+  EXPECT_EQ((SCENE_SETTINGS{640, 480}), size);
   EXPECT_TRUE(same_sources(moved, sources)) << "undoing the size left the sources alone";
   ASSERT_TRUE(history_undo(&history, &sources, &size));
   EXPECT_TRUE(same_sources(start, sources));
-  EXPECT_EQ((SCENE_SIZE{640, 480}), size);
+  EXPECT_EQ((SCENE_SETTINGS{640, 480}), size);
   ASSERT_TRUE(history_redo(&history, &sources, &size));
   ASSERT_TRUE(history_redo(&history, &sources, &size));
-  EXPECT_EQ((SCENE_SIZE{1920, 1080}), size);
+  EXPECT_EQ((SCENE_SETTINGS{1920, 1080}), size);
   EXPECT_TRUE(same_sources(moved, sources));
 }
 
@@ -189,7 +189,7 @@ TEST(History, ARunOfOneGestureIsOneStep) {
   using std::chrono::milliseconds;
   const auto t0 = std::chrono::steady_clock::now();
   EDIT_HISTORY history;
-  SCENE_SIZE size;
+  SCENE_SETTINGS size;
   SOURCES sources = numbered(3);
   const SOURCES start = sources;
   auto notch = [&](size_t which, EDIT_GESTURE gesture, int at_ms) {
@@ -220,7 +220,7 @@ TEST(History, ARunBackToItsStartIsNoStep) {
   using std::chrono::milliseconds;
   const auto t0 = std::chrono::steady_clock::now();
   EDIT_HISTORY history;
-  SCENE_SIZE size;
+  SCENE_SETTINGS size;
   SOURCES sources = numbered(2), before = sources;
   sources[0].x++;
   history_record(&history, before, sources, GESTURE_MOVE, t0);

@@ -36,7 +36,7 @@ EDIT_SCENE three_points(void) {
   scene.document.width = 640;
   scene.document.height = 480;
   scene.saved = scene.document.sources;
-  scene.saved_size = scene_size(&scene);
+  scene.saved_settings = scene_settings(&scene);
   return scene;
 }
 

@@ -33,6 +33,7 @@ EDIT_SCENE moving_scene() {
       << error.message;
   scene.has_good = true;
   scene.saved = scene.document.sources;
+  scene.saved_settings = scene_settings(&scene);
   scene.selected = 0;
   return scene;
 }

@@ -206,6 +206,23 @@ INSTANTIATE_TEST_SUITE_P(
                    d->height = 100;
                  },
                  "\xEF\xBB\xBFheight = 100\r\n# sizes\r\nwidth = 0x50 # hex\r\n"},
+        EditCase{"a still scene made to move: duration and fps at its top", "# calm\nwidth = 64\n",
+                 [](SCENE_DOCUMENT *d) {
+                   d->duration = 2.5;
+                   d->fps = 12;
+                 },
+                 "duration = 2.5\nfps = 12\n# calm\nwidth = 64\n"},
+        EditCase{"a loop's duration and fps changed in their forms", "duration = 4 # seconds\nfps = 0x18\n",
+                 [](SCENE_DOCUMENT *d) {
+                   d->duration = 1.25;
+                   d->fps = 30;
+                 },
+                 "duration = 1.25 # seconds\nfps = 0x1e\n"},
+        EditCase{"a scene made still: its duration's key and value go, the comment and fps stay",
+                 "width = 8\nduration = 3 # loop\nfps = 5\n", [](SCENE_DOCUMENT *d) { d->duration = 0.0; },
+                 "width = 8\n # loop\nfps = 5\n"},
+        EditCase{"a duration alone on its line goes with its line", "duration = 3\r\nwidth = 8\r\n",
+                 [](SCENE_DOCUMENT *d) { d->duration = 0.0; }, "width = 8\r\n"},
         EditCase{"keyframes of an inline animate table: one added, one set in its hex form",
                  "duration = 4\n[[source]]\nshape = \"point\"\nx = 100 # start\ny = 50\ncolor = [255, 255, 255]\n"
                  "radius = 40\nanimate = { x = [[0, 100], [2, 540]], radius = [ [0,40] , [3, 0x20] ] }\n",

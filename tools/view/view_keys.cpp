@@ -6,6 +6,7 @@
  */
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -18,7 +19,7 @@
 #include "key_names.h"
 #include "playback.h"
 #include "save_scene.h"
-#include "size_box.h"
+#include "settings_box.h"
 #include "source_box.h"
 #include "view_input.h"
 #include "x11_window.h"
@@ -147,21 +148,26 @@ static bool box_until_good(
   }
 }
 
-/* The size box: the scene's own width and height, which a save writes
- * when they were changed (or the file is new). The window keeps its size. */
-static void open_size_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
-  SCENE_SIZE size;
+/* The scene's box: its own width and height, which a save writes when
+ * they were changed (or the file is new), and its loop's duration and fps:
+ * a duration makes a still scene move, none makes it still again. The
+ * window keeps its size. */
+static void open_settings_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
+  SCENE_SETTINGS settings;
+  const bool moves = std::any_of(scene->document.sources.begin(), scene->document.sources.end(),
+                                 [](const SCENE_SOURCE &s) { return !s.motions.empty(); });
+  playback_pause(scene);
   const bool accepted = box_until_good(
       window,
       [&](std::vector<std::string> *values, const std::string &problem, int bad_field) {
-        if (values->empty()) *values = size_box_values(scene->document.width, scene->document.height);
-        return run_fields_box(printable_name(file_name_of(scene->path)) + ": the picture's size", size_box_keys(),
-                              values, problem, bad_field);
+        if (values->empty()) *values = settings_box_values(scene_settings(scene));
+        return run_fields_box(printable_name(file_name_of(scene->path)) + ": the scene", settings_box_keys(), values,
+                              problem, bad_field);
       },
       [&](const std::vector<std::string> &values, int *bad_field) {
-        return size_from_box(values, &size.width, &size.height, bad_field);
+        return settings_from_box(values, moves, &settings, bad_field);
       });
-  if (accepted) edit_size(scene, size);
+  if (accepted) edit_settings(scene, settings);
 }
 
 void open_source_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
@@ -171,7 +177,7 @@ void open_source_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   }
   const int32_t n = scene->selected;
   if (n < 0 || static_cast<size_t>(n) >= scene->document.sources.size()) {
-    open_size_box(scene, window);
+    open_settings_box(scene, window);
     return;
   }
   /* A scene that moves: the values shown at a frame, edited there. */
@@ -270,7 +276,10 @@ static void pan_by_key(VIEW_WINDOW *window, const std::string &pressed) {
 /* Space let go: the next scene, unless space and a drag panned meanwhile. */
 static void space_released(const KEY_PRESS &release, VIEW_POINTER *drag, VIEW_REQUEST *request) {
   if (release.key >> 8 != KEY_SPACE || !drag->space_down) return;
-  if (!drag->space_panned) request->step += 1;
+  if (!drag->space_panned) {
+    request->step += 1;
+    request->redraw = true;
+  }
   drag->space_down = drag->space_panned = false;
 }
 

@@ -1,0 +1,27 @@
+/*
+ * The scene's box (Enter with nothing selected): its own width and height,
+ * the picture gradient-render draws, and the loop's duration (empty for a
+ * still scene) and frames a second, checked by the scene loader itself as
+ * a file's would be.
+ */
+#ifndef EDIT_SETTINGS_BOX_H
+#define EDIT_SETTINGS_BOX_H
+
+#include <string>
+#include <vector>
+
+#include "edit_history.h"
+
+/* The box's keys, and their texts for the settings. */
+std::vector<std::string> settings_box_keys(void);
+std::vector<std::string> settings_box_values(const SCENE_SETTINGS &settings);
+
+/* The settings the fields' texts give: "" and *settings, or why not in
+ * plain words ("width: \"abc\" is not a whole number", or the loader's own
+ * message) with the field's index in *bad_field (-1 when it is several).
+ * An empty duration makes the scene still, which sources that move
+ * (sources_move) refuse. */
+std::string settings_from_box(const std::vector<std::string> &values, bool sources_move, SCENE_SETTINGS *settings,
+                              int *bad_field);
+
+#endif
