@@ -43,6 +43,15 @@ class SourceEdits {
       add(in_curve ? layout_.curve : layout_.table, in_curve ? key.substr(6) : key, value(""));
   }
 
+  /* A key that starts to move: its motion's text written into the
+   * source's animate table, or as a dotted animate key among its lines. */
+  void add_motion(const std::string &key, const std::string &motion) {
+    if (layout_.has_animate && layout_.animate.form != FORM_DOTTED)
+      add(layout_.animate, key, motion);
+    else
+      add(layout_.table, "animate." + key, motion);
+  }
+
  private:
   void add(const TABLE_LAYOUT &table, const std::string &key, const std::string &value) {
     if (table.form == FORM_INLINE) {
@@ -252,14 +261,17 @@ std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layo
         break;
     }
   }
-  /* Motions keep their keys and kinds; their numbers change. Anything
-   * else is left for the check to refuse. */
-  if (was.motions.size() == now.motions.size()) {
+  /* Motions keep their keys and kinds; their numbers change, and keys may
+   * start to move by keyframes after them. Anything else is left for the
+   * check to refuse. */
+  if (was.motions.size() <= now.motions.size()) {
     MotionEdits motions(text, where, &e.edits);
-    for (size_t i = 0; i < now.motions.size(); i++)
+    for (size_t i = 0; i < was.motions.size(); i++)
       if (!(was.motions[i] == now.motions[i]) && was.motions[i].key == now.motions[i].key &&
           was.motions[i].kind == now.motions[i].kind)
         motions.edit(was.motions[i], now.motions[i]);
+    for (size_t i = was.motions.size(); i < now.motions.size(); i++)
+      e.add_motion(now.motions[i].key, motion_text(now.motions[i]));
   }
   return e.edits;
 }
@@ -279,34 +291,38 @@ std::string apply(const std::string &text, size_t begin, size_t end, std::vector
   return out;
 }
 
-std::string motions_text(const SCENE_SOURCE &s, const std::string &eol) {
+std::string motion_text(const SCENE_MOTION &m) {
   static const char *const waves[] = {"sine", "triangle", "square"};
+  std::string t;
+  if (m.kind == MOTION_KEYFRAMES) {
+    t += "[";
+    for (size_t i = 0; i < m.keyframes.size(); i++) {
+      const SCENE_KEYFRAME &k = m.keyframes[i];
+      t += (i ? ", [" : "[") + scene_double_text(k.time) + ", ";
+      if (m.target == MOVE_COLOR)
+        t += "[" + scene_double_text(k.value[0]) + ", " + scene_double_text(k.value[1]) + ", " +
+             scene_double_text(k.value[2]) + "]]";
+      else
+        t += motion_number(m, k.value[0]) + "]";
+    }
+    t += "]";
+  } else if (m.kind == MOTION_WAVE) {
+    t += std::string("{ wave = \"") + waves[m.wave] + "\", period = " + scene_double_text(m.period) +
+         ", min = " + motion_number(m, m.min) + ", max = " + motion_number(m, m.max);
+    if (m.phase != 0.0) t += ", phase = " + scene_double_text(m.phase);
+    t += " }";
+  } else {
+    t += "{ flicker = " + scene_double_text(m.amount) + ", rate = " + scene_double_text(m.rate) +
+         ", seed = " + std::to_string(m.seed) + " }";
+  }
+  return t;
+}
+
+std::string motions_text(const SCENE_SOURCE &s, const std::string &eol) {
   std::string t, eased;
   for (const SCENE_MOTION &m : s.motions) {
-    t += "animate." + m.key + " = ";
-    if (m.kind == MOTION_KEYFRAMES) {
-      t += "[";
-      for (size_t i = 0; i < m.keyframes.size(); i++) {
-        const SCENE_KEYFRAME &k = m.keyframes[i];
-        t += (i ? ", [" : "[") + scene_double_text(k.time) + ", ";
-        if (m.target == MOVE_COLOR)
-          t += "[" + scene_double_text(k.value[0]) + ", " + scene_double_text(k.value[1]) + ", " +
-               scene_double_text(k.value[2]) + "]]";
-        else
-          t += motion_number(m, k.value[0]) + "]";
-      }
-      t += "]";
-      if (m.smooth) eased += (eased.empty() ? "" : ", ") + m.key + " = \"smooth\"";
-    } else if (m.kind == MOTION_WAVE) {
-      t += std::string("{ wave = \"") + waves[m.wave] + "\", period = " + scene_double_text(m.period) +
-           ", min = " + motion_number(m, m.min) + ", max = " + motion_number(m, m.max);
-      if (m.phase != 0.0) t += ", phase = " + scene_double_text(m.phase);
-      t += " }";
-    } else {
-      t += "{ flicker = " + scene_double_text(m.amount) + ", rate = " + scene_double_text(m.rate) +
-           ", seed = " + std::to_string(m.seed) + " }";
-    }
-    t += eol;
+    t += "animate." + m.key + " = " + motion_text(m) + eol;
+    if (m.kind == MOTION_KEYFRAMES && m.smooth) eased += (eased.empty() ? "" : ", ") + m.key + " = \"smooth\"";
   }
   if (!eased.empty()) t += "animate.ease = { " + eased + " }" + eol;
   return t;

@@ -30,6 +30,9 @@ std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layo
  * file); the duration of a scene made still taken out, key and value. */
 std::vector<EDIT> settings_edits(const SCENE_DOCUMENT *document, const SCENE_LAYOUT &layout);
 
+/* A motion as its animate key's value: keyframes, a wave or a flicker. */
+std::string motion_text(const SCENE_MOTION &m);
+
 /* The edit that takes "source = []" out of the text, and its line where
  * nothing else was on it. */
 EDIT empty_array_removed(const std::string &text, const SCENE_LAYOUT &layout);

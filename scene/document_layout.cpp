@@ -121,10 +121,16 @@ SOURCE_LAYOUT read_source_layout(const toml::table &table, const std::string &te
        * [source.animate] table's lines are not the source's. */
       const toml::table &animate = *value.as_table();
       read_animate_layout(animate, places, &layout);
+      layout.has_animate = true;
+      layout.animate.form = animate.is_inline()                     ? FORM_INLINE
+                            : text[places.span(value).begin] == '[' ? FORM_HEADER
+                                                                    : FORM_DOTTED;
+      for (const auto &[k, v] : animate)
+        layout.animate.last_end = std::max(layout.animate.last_end, places.span(v).end);
       if (animate.is_inline())
         layout.table.last_end = std::max(layout.table.last_end, places.span(value).end);
-      else if (text[places.span(value).begin] != '[')
-        for (const auto &[k, v] : animate) layout.table.last_end = std::max(layout.table.last_end, places.span(v).end);
+      else if (layout.animate.form == FORM_DOTTED)
+        layout.table.last_end = std::max(layout.table.last_end, layout.animate.last_end);
       continue;
     }
     note_value(&layout, &layout.table, name, places.span(value));

@@ -41,6 +41,10 @@ struct SOURCE_LAYOUT {
   bool color_array = false;
   bool color_upper = false; /* a hex colour in capitals */
   TABLE_LAYOUT table, curve;
+  /* The animate table, if the source has one: where a key that starts to
+   * move is written. */
+  bool has_animate = false;
+  TABLE_LAYOUT animate;
 };
 
 struct SCENE_LAYOUT {

@@ -70,6 +70,22 @@ SCENE_KEYFRAME *keyframe_at(SCENE_MOTION *motion, double t, double reach) {
   return &*keyframes.insert(after, SCENE_KEYFRAME{t, {0.0, 0.0, 0.0}});
 }
 
+/* The keyframe nearest t within reach, or none. */
+const SCENE_KEYFRAME *keyframe_near(const SCENE_MOTION &motion, double t, double reach) {
+  const SCENE_KEYFRAME *nearest = nullptr;
+  for (const SCENE_KEYFRAME &k : motion.keyframes)
+    if (std::fabs(k.time - t) <= reach && (!nearest || std::fabs(k.time - t) < std::fabs(nearest->time - t)))
+      nearest = &k;
+  return nearest;
+}
+
+/* The source's motion of key, or none. */
+SCENE_MOTION *motion_of(SCENE_SOURCE *source, const std::string &key) {
+  for (SCENE_MOTION &m : source->motions)
+    if (m.key == key) return &m;
+  return nullptr;
+}
+
 /* A motion's number for the key: a float key's, as the loader reads it,
  * rounded to a float. */
 double tidy(const SCENE_KEY_RANGE &range, double value) {
@@ -128,4 +144,58 @@ SCENE_SOURCE scene_source_set_at(const SCENE_SOURCE &source, const SCENE_SOURCE 
     }
   }
   return out;
+}
+
+std::string scene_source_keyframe(SCENE_SOURCE *source, const std::string &key, double t, double duration,
+                                  double reach) {
+  if (!scene_shape_animates(source->shape, key))
+    return std::string("a ") + scene_shape_name(source->shape) + " has no " + key + " to move";
+  const SCENE_SOURCE shown = scene_source_at(*source, t, duration);
+  const MOTION_TARGET target = motion_target(key);
+  const int channels = target == MOVE_COLOR ? 3 : 1;
+  SCENE_MOTION *motion = motion_of(source, key);
+  if (motion && motion->kind != MOTION_KEYFRAMES)
+    return key + " moves by a " + (motion->kind == MOTION_WAVE ? "wave" : "flicker") + ", not by keyframes";
+  if (!motion) {
+    SCENE_MOTION added;
+    added.key = key;
+    added.target = target;
+    source->motions.push_back(added);
+    motion = &source->motions.back();
+  }
+  const SCENE_KEY_RANGE range = scene_animated_key_range(key);
+  SCENE_KEYFRAME *k = keyframe_at(motion, t, reach);
+  for (int c = 0; c < channels; c++) k->value[c] = tidy(range, key_value(shown, target, c));
+  return "";
+}
+
+std::string scene_source_remove_keyframe(SCENE_SOURCE *source, const std::string &key, double t, double reach) {
+  SCENE_MOTION *motion = motion_of(source, key);
+  const SCENE_KEYFRAME *k = motion && motion->kind == MOTION_KEYFRAMES ? keyframe_near(*motion, t, reach) : nullptr;
+  if (!k) return "no keyframe of " + key + " here";
+  if (motion->keyframes.size() == 1) return "the only keyframe of " + key + " stays: its motion needs one";
+  const size_t at = static_cast<size_t>(k - &motion->keyframes[0]);
+  std::vector<SCENE_KEYFRAME> &keyframes = motion->keyframes.edit();
+  keyframes.erase(keyframes.begin() + static_cast<std::ptrdiff_t>(at));
+  return "";
+}
+
+bool scene_source_move_keyframe(SCENE_SOURCE *source, const std::string &key, double t, double to, double reach) {
+  SCENE_MOTION *motion = motion_of(source, key);
+  if (!motion || motion->kind != MOTION_KEYFRAMES) return false;
+  const SCENE_KEYFRAME *k = keyframe_near(*motion, t, reach);
+  if (!k) return false;
+  SCENE_KEYFRAME moved = *k;
+  moved.time = to;
+  const size_t at = static_cast<size_t>(k - &motion->keyframes[0]);
+  std::vector<SCENE_KEYFRAME> &keyframes = motion->keyframes.edit();
+  keyframes.erase(keyframes.begin() + static_cast<std::ptrdiff_t>(at));
+  /* One keyframe a time: one already at to gives way. */
+  keyframes.erase(std::remove_if(keyframes.begin(), keyframes.end(),
+                                 [to](const SCENE_KEYFRAME &other) { return other.time == to; }),
+                  keyframes.end());
+  const auto after =
+      std::find_if(keyframes.begin(), keyframes.end(), [to](const SCENE_KEYFRAME &other) { return other.time > to; });
+  keyframes.insert(after, moved);
+  return true;
 }

@@ -24,4 +24,22 @@
 SCENE_SOURCE scene_source_set_at(const SCENE_SOURCE &source, const SCENE_SOURCE &shown, double t, double duration,
                                  double reach);
 
+/* Gives the source a keyframe of key (as an animate table names it) at
+ * time t, holding the value the source shows there: the keyframe within
+ * reach set, or one added; a key that does not move yet starts to move by
+ * keyframes, from this one. Returns "" or why not: a key that moves by a
+ * wave or a flicker, or one the source's shape has not. */
+std::string scene_source_keyframe(SCENE_SOURCE *source, const std::string &key, double t, double duration,
+                                  double reach);
+
+/* The source with its keyframe of key at time t (within reach) taken out;
+ * a key's last keyframe stays, for its motion to hold a value. Returns ""
+ * or why not. */
+std::string scene_source_remove_keyframe(SCENE_SOURCE *source, const std::string &key, double t, double reach);
+
+/* The source with its keyframe of key at time t (within reach) moved to
+ * time to (0 <= to < the loop's duration), in its place in time; one
+ * already at to gives way. Returns whether there was one at t. */
+bool scene_source_move_keyframe(SCENE_SOURCE *source, const std::string &key, double t, double to, double reach);
+
 #endif

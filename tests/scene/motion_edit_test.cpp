@@ -93,4 +93,74 @@ INSTANTIATE_TEST_SUITE_P(
                   [](SCENE_SOURCE *s) { s->y = 60; }, "x = 100\ny = 60\nradius = 40\n",
                   "{ x = [[0, 100], [2, 540]] }"}));
 
+/* k and the timeline: a keyframe given, removed or moved in time, and the
+ * file's text with only that written, in each form an animate table takes. */
+struct KeyframeCase {
+  const char *case_name;
+  std::string before;
+  std::function<std::string(SCENE_SOURCE *)> edit; /* returns "" or why not */
+  std::string after, said;
+};
+
+void PrintTo(const KeyframeCase &c, std::ostream *out) { *out << c.case_name; }
+
+class Keyframes : public ::testing::TestWithParam<KeyframeCase> {};
+
+TEST_P(Keyframes, WriteOnlyTheKeyframeChanged) {
+  const KeyframeCase &c = GetParam();
+  SCENE_DOCUMENT document;
+  SCENE_ERROR error;
+  ASSERT_EQ(0, scene_document_load(&document, "k.toml", c.before.data(), c.before.size(), &error)) << error.message;
+  EXPECT_EQ(c.said, c.edit(&document.sources[0]));
+  std::string text;
+  ASSERT_EQ("", scene_document_text(&document, &text));
+  EXPECT_EQ(c.after, text);
+}
+
+const double kReach = 0.125;
+const std::string kStill =
+    "duration = 4\n[[source]]\nshape = \"point\"\nx = 100\ny = 50 # low\ncolor = [9, 9, 9]\nradius = 40\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, Keyframes,
+    ::testing::Values(
+        KeyframeCase{"a still key starts to move, as a dotted animate line", kStill,
+                     [](SCENE_SOURCE *s) { return scene_source_keyframe(s, "x", 1.5, 4, kReach); },
+                     kStill + "animate.x = [[1.5, 100]]\n", ""},
+        KeyframeCase{"a key starts to move in an inline animate table",
+                     kStill + "animate = { y = [[0, 50], [2, 90]] }\n",
+                     [](SCENE_SOURCE *s) { return scene_source_keyframe(s, "radius", 2, 4, kReach); },
+                     kStill + "animate = { y = [[0, 50], [2, 90]], radius = [[2, 40]] }\n", ""},
+        KeyframeCase{"a key starts to move in an animate table of its own",
+                     kStill + "[source.animate]\ny = [[0, 50], [2, 90]]\n",
+                     [](SCENE_SOURCE *s) { return scene_source_keyframe(s, "color", 0, 4, kReach); },
+                     kStill + "[source.animate]\ny = [[0, 50], [2, 90]]\ncolor = [[0, [9, 9, 9]]]\n", ""},
+        KeyframeCase{"a keyframe added where the key shows it", kStill + "animate.y = [[0, 50], [2, 90]]\n",
+                     [](SCENE_SOURCE *s) { return scene_source_keyframe(s, "y", 1, 4, kReach); },
+                     kStill + "animate.y = [[0, 50], [1, 70], [2, 90]]\n", ""},
+        KeyframeCase{"a wave takes no keyframe",
+                     kStill + "animate.y = { wave = \"sine\", period = 2, min = 0, max = 9 }\n",
+                     [](SCENE_SOURCE *s) { return scene_source_keyframe(s, "y", 1, 4, kReach); },
+                     kStill + "animate.y = { wave = \"sine\", period = 2, min = 0, max = 9 }\n",
+                     "y moves by a wave, not by keyframes"},
+        KeyframeCase{"a shape without the key", "duration = 4\n[[source]]\nshape = \"hline\"\ny = 5\ncolor = [9, 9, 9]\nradius = 9\n",
+                     [](SCENE_SOURCE *s) { return scene_source_keyframe(s, "x", 1, 4, kReach); },
+                     "duration = 4\n[[source]]\nshape = \"hline\"\ny = 5\ncolor = [9, 9, 9]\nradius = 9\n", "a hline has no x to move"},
+        KeyframeCase{"a keyframe removed within reach", kStill + "animate.y = [[0, 50], [1, 70], [2, 90]]\n",
+                     [](SCENE_SOURCE *s) { return scene_source_remove_keyframe(s, "y", 1.1, kReach); },
+                     kStill + "animate.y = [[0, 50], [2, 90]]\n", ""},
+        KeyframeCase{"the only keyframe stays", kStill + "animate.y = [[1, 70]]\n",
+                     [](SCENE_SOURCE *s) { return scene_source_remove_keyframe(s, "y", 1, kReach); },
+                     kStill + "animate.y = [[1, 70]]\n", "the only keyframe of y stays: its motion needs one"},
+        KeyframeCase{"a keyframe moved past another keeps the times increasing",
+                     kStill + "animate.y = [[0, 50], [1, 70], [2, 90]]\n",
+                     [](SCENE_SOURCE *s) {
+                       return std::string(scene_source_move_keyframe(s, "y", 0, 1.5, kReach) ? "" : "none");
+                     },
+                     kStill + "animate.y = [[1, 70], [1.5, 50], [2, 90]]\n", ""},
+        KeyframeCase{
+            "a keyframe moved onto another takes its place", kStill + "animate.y = [[0, 50], [1, 70], [2, 90]]\n",
+            [](SCENE_SOURCE *s) { return std::string(scene_source_move_keyframe(s, "y", 0, 2, kReach) ? "" : "none"); },
+            kStill + "animate.y = [[1, 70], [2, 50]]\n", ""}));
+
 }  // namespace
