@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "editor.h"
+#include "timeline.h"
 
 namespace {
 
@@ -177,6 +178,8 @@ std::string action_duplicate(EDIT_SCENE *scene, const EDIT_PRESS &) {
 }
 
 std::string action_remove(EDIT_SCENE *scene, const EDIT_PRESS &) {
+  /* A mark chosen on the timeline: its keyframes, not the sources. */
+  if (scene->timeline_mark >= 0.0) return remove_marked_keyframes(scene);
   const std::vector<int32_t> chosen = selection_of(scene);
   const int32_t n = scene->selected;
   if (chosen.empty()) return "";

@@ -183,6 +183,20 @@ const std::vector<EDIT_COMMAND> commands = {
      "frame shown: its keyframe there set (or one added), its wave or flicker moved",
      nullptr},
     {COMMAND_STEP, "step", {{",", 0, SHIFT}, {".", 0, SHIFT}}, 0, "the frame before / after", nullptr},
+    {COMMAND_KEYFRAME,
+     "keyframe",
+     {{"k", 0, SHIFT}},
+     CHANGES,
+     "a scene that moves: the selected sources get a keyframe at the frame shown, of the keys the last change changed "
+     "(or of a key picked from a menu)",
+     nullptr},
+    {COMMAND_TIMELINE,
+     "timeline",
+     {{"timeline click"}, {"timeline drag"}},
+     0,
+     "the strip below a moving scene's picture: go to a frame; drag a keyframe's mark in time; a mark clicked, "
+     "delete removes its keyframes",
+     nullptr},
 };
 
 /* Whether a key of the press is the binding's: its name, or one of the
@@ -201,8 +215,9 @@ bool matches(const EDIT_KEY &binding, const std::string &key, int mods) {
 }  // namespace
 
 bool is_pointer_action(const EDIT_KEY &binding) {
-  static const char *const actions[] = {"click", "double click", "drag",       "drag from nothing",
-                                        "wheel", "middle drag",  "space+drag", "right click"};
+  static const char *const actions[] = {"click",          "double click", "drag",       "drag from nothing",
+                                        "wheel",          "middle drag",  "space+drag", "right click",
+                                        "timeline click", "timeline drag"};
   for (const char *action : actions)
     if (std::strcmp(binding.name, action) == 0) return true;
   return false;

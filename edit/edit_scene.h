@@ -32,6 +32,7 @@ struct EDIT_SCENE {
    * while playing, the moment and the clock's time when play began. */
   double time = 0.0;
   bool playing = false;
+  double timeline_mark = -1.0; /* the timeline's mark chosen (a time), whose keyframes delete removes; -1: none */
   double play_from = 0.0;
   std::chrono::steady_clock::time_point play_start;
 };
@@ -79,6 +80,7 @@ inline void keep_selection_valid(EDIT_SCENE *scene) {
 inline void select_one(EDIT_SCENE *scene, int32_t source) {
   scene->selected = source;
   scene->group.clear();
+  scene->timeline_mark = -1.0; /* the marks were the selection's */
 }
 
 /* Every selected source, in file order. */
@@ -99,6 +101,7 @@ inline bool is_selected(const EDIT_SCENE *scene, int32_t source) {
 inline void select_these(EDIT_SCENE *scene, const std::vector<int32_t> &all, int32_t shown) {
   scene->selected = shown;
   scene->group.clear();
+  scene->timeline_mark = -1.0;
   for (int32_t i : all)
     if (i != shown) scene->group.push_back(i);
 }

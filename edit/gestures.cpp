@@ -420,6 +420,10 @@ POINTER_MARKS pointer_marks(const EDIT_POINTER &pointer) {
     marks.list_from = list->from;
     marks.list_to = list->to;
   }
+  if (const auto *timeline = std::get_if<TIMELINE_GESTURE>(&pointer.gesture); timeline && timeline->on_mark) {
+    marks.timeline_from = timeline->from;
+    marks.timeline_to = timeline->to;
+  }
   marks.guide = pointer.guide;
   return marks;
 }

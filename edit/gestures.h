@@ -89,7 +89,15 @@ struct LIST_GESTURE {
   int32_t to = -1;
 };
 
-using GESTURE = std::variant<NO_GESTURE, MOVE_GESTURE, RING_GESTURE, BAND_GESTURE, LIST_GESTURE>;
+/* A press on the timeline: on a mark, its keyframes dragged in time from
+ * `from` to where the pointer is now, `to`; elsewhere, the frame shown
+ * follows the pointer. */
+struct TIMELINE_GESTURE {
+  bool on_mark = false;
+  double from = 0.0, to = 0.0;
+};
+
+using GESTURE = std::variant<NO_GESTURE, MOVE_GESTURE, RING_GESTURE, BAND_GESTURE, LIST_GESTURE, TIMELINE_GESTURE>;
 
 /* The pointer across events: the gesture in progress, the lines a move
  * snapped to, and the last press, to tell a double click and a second
@@ -123,6 +131,9 @@ struct POINTER_MARKS {
   /* A row of the list dragged: from where, and to which row's place (-1:
    * none, or nowhere). */
   int32_t list_from = -1, list_to = -1;
+  /* A mark of the timeline dragged: from its time to where it would go
+   * (both -1: none). */
+  double timeline_from = -1.0, timeline_to = -1.0;
 };
 
 /* One left-button event on the picture (see POINTER_EVENT). The scene

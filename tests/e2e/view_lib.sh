@@ -6,9 +6,10 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 WINDOW_NAME="gradient-view"
 
-# The status strip below the picture, in a window under 1280 pixels wide:
+# The timeline and the status strip below the picture, in a window under
+# 1280 pixels wide: a row of 12 pixels, then
 # two lines of the 8x8 font, 10 pixels apart, 2 pixels above and below.
-STRIP=24
+STRIP=36
 
 # picture_part IN OUT: the picture's part of a screenshot of the window,
 # without the strip below it. A picture smaller than the window opens in

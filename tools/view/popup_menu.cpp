@@ -10,10 +10,9 @@
 
 #include "input_queue.h"
 
-int popup_menu(const std::vector<MENU_ITEM> &items, int x, int y) {
-  if (items.empty()) return -1;
-  std::vector<std::string> texts;
-  for (const MENU_ITEM &item : items) texts.push_back(item.label);
+int popup_menu(const std::vector<std::string> &labels, int x, int y) {
+  if (labels.empty()) return -1;
+  std::vector<std::string> texts = labels;
   std::vector<MENU> menu;
   for (std::string &text : texts) menu.push_back({&text[0], nullptr, nullptr, 0, nullptr});
   menu.push_back({nullptr, nullptr, nullptr, 0, nullptr});
@@ -21,5 +20,5 @@ int popup_menu(const std::vector<MENU_ITEM> &items, int x, int y) {
   clear_keybuf();
   const int chosen = do_menu(menu.data(), x, y);
   input_queue_pause(false);
-  return chosen >= 0 && chosen < static_cast<int>(items.size()) ? chosen : -1;
+  return chosen >= 0 && chosen < static_cast<int>(labels.size()) ? chosen : -1;
 }

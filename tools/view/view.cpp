@@ -41,6 +41,7 @@
 #include "playback.h"
 #include "scene.h"
 #include "scene_file.h"
+#include "timeline_strip.h"
 #include "view_input.h"
 #include "view_text.h"
 #include "view_window.h"
@@ -307,7 +308,8 @@ int main(int argc, char **argv) {
   int desktop_w, desktop_h;
   const bool desktop = get_desktop_resolution(&desktop_w, &desktop_h) == 0 && desktop_w > 0 && desktop_h > 0;
   if (desktop) width = std::min(width, std::max(desktop_w, LEAST_WIDTH));
-  const int scale = text_scale(width), strip = strip_height(scale);
+  /* Below the picture: the timeline, then the status line. */
+  const int scale = text_scale(width), strip = timeline_height(scale) + strip_height(scale);
   if (desktop) view_h = std::max(1, std::min(view_h, std::max(desktop_h - strip, LEAST_HEIGHT)));
   const int32_t height = view_h + strip;
   if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0) != 0 &&

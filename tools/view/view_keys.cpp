@@ -17,7 +17,9 @@
 #include "editor.h"
 #include "fields_box.h"
 #include "key_names.h"
+#include "keyframes.h"
 #include "playback.h"
+#include "popup_menu.h"
 #include "save_scene.h"
 #include "settings_box.h"
 #include "source_box.h"
@@ -220,6 +222,8 @@ static void cancel(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag) {
   } else if (window->mode.eyedropper) {
     window->mode.eyedropper = false;
     set_pointer_shape(POINTER_ARROW); /* until the pointer moves and says what a press there does */
+  } else if (scene->timeline_mark >= 0.0) {
+    scene->timeline_mark = -1.0;
   } else if (scene->selected >= 0) {
     select_one(scene, -1);
   } else {
@@ -238,6 +242,26 @@ static void start_eyedropper(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
     set_pointer_shape(POINTER_CROSSHAIR); /* at once, not at the next move */
     say(window, "click a pixel of the picture to take its colour (escape: no)");
   }
+}
+
+/* k: keyframes at the frame shown of the keys the last change changed,
+ * or of one picked from a menu at the pointer. */
+static void keyframe(EDIT_SCENE *scene, VIEW_WINDOW *window) {
+  if (!editable(scene)) {
+    say(window, NOT_EDITABLE);
+    return;
+  }
+  std::vector<std::string> keys = keyframe_keys(scene);
+  if (keys.empty() && scene->selected >= 0 && scene_moves(scene)) {
+    const std::vector<std::string> choices = keyframe_choices(scene);
+    show_scene(scene, window);
+    const int chosen = popup_menu(choices, window->mouse.x, window->mouse.y);
+    window->cache.dirty_all = true;
+    window->mouse_resync = true;
+    if (chosen < 0) return;
+    keys = {choices[static_cast<size_t>(chosen)]};
+  }
+  say(window, add_keyframes(scene, keys));
 }
 
 /* p, comma and full stop. */
@@ -376,6 +400,9 @@ void run_press(const EDIT_PRESS &press, std::vector<EDIT_SCENE> &scenes, EDIT_SC
     case COMMAND_STEP:
       play_or_step(scene, window, *command, pressed);
       break;
+    case COMMAND_KEYFRAME:
+      keyframe(scene, window);
+      break;
     case COMMAND_SELECT:
     case COMMAND_SELECT_ALL:
     case COMMAND_NUDGE:
@@ -398,6 +425,7 @@ void run_press(const EDIT_PRESS &press, std::vector<EDIT_SCENE> &scenes, EDIT_SC
     case COMMAND_SELECT_MORE: /* the pointer's alone */
     case COMMAND_DRAG:
     case COMMAND_MENU:
+    case COMMAND_TIMELINE:
     case COMMAND_ZOOM:
       break;
   }

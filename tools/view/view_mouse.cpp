@@ -14,6 +14,7 @@
 #include "key_names.h"
 #include "popup_menu.h"
 #include "source_list.h"
+#include "timeline_strip.h"
 #include "view_input.h"
 #include "x11_window.h"
 
@@ -85,6 +86,24 @@ static void list_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *dra
   window->gesture_marks = pointer_marks(drag->pointer);
 }
 
+/* Whether row y of the window is the timeline's. */
+static bool on_timeline(const VIEW_WINDOW *window, int y) {
+  const int top = window->cache.picture->h;
+  return y >= top && y < top + timeline_height(window->text_scale);
+}
+
+/* The mouse on the timeline: a press, the drag and the release are the
+ * core's. */
+static void timeline_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag, const MOUSE_STATE &now,
+                           bool pressed, bool released, VIEW_REQUEST *request) {
+  const TIMELINE_LAYOUT layout = timeline_layout(window->cache.picture->w, window->text_scale);
+  POINTER_OUTCOME outcome = pressed    ? timeline_press(scene, &drag->pointer, layout, now.x)
+                            : released ? timeline_release(scene, &drag->pointer, layout, now.x)
+                                       : timeline_drag(scene, &drag->pointer, layout, now.x);
+  window->gesture_marks = pointer_marks(drag->pointer);
+  follow(scene, window, outcome, request);
+}
+
 /* The window's canvas for the gestures: the picture, and its zoom. */
 static POINTER_CANVAS canvas_of(const VIEW_WINDOW *window) {
   return POINTER_CANVAS{window->view.picture_width, window->view.picture_height, window_pixel(window)};
@@ -118,7 +137,9 @@ static void open_menu(EDIT_SCENE *scene, VIEW_WINDOW *window, const MOUSE_STATE 
   const std::vector<MENU_ITEM> menu = pointer_right(scene, canvas_of(window), x, y);
   /* The selection shows before the menu opens over it. */
   show_scene(scene, window);
-  const int chosen = popup_menu(menu, now.x, now.y);
+  std::vector<std::string> labels;
+  for (const MENU_ITEM &item : menu) labels.push_back(item.label);
+  const int chosen = popup_menu(labels, now.x, now.y);
   window->cache.dirty_all = true;
   window->mouse_resync = true;
   request->redraw = true;
@@ -160,6 +181,11 @@ void handle_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag, co
     return;
   }
   window->asked.quit = window->asked.overwrite = window->asked.reload = false;
+  if (std::holds_alternative<TIMELINE_GESTURE>(drag->pointer.gesture) ||
+      (pressed && !busy && on_timeline(window, now.y))) {
+    timeline_mouse(scene, window, drag, now, pressed, released, request);
+    return;
+  }
   const bool in_list = std::holds_alternative<LIST_GESTURE>(drag->pointer.gesture);
   if (window->mode.list &&
       (in_list || (!busy && on_list(list_layout(window->cache.picture->w, window->cache.picture->h, window->text_scale,

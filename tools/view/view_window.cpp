@@ -22,6 +22,7 @@
 #include "source_geometry.h"
 #include "source_list.h"
 #include "source_status.h"
+#include "timeline_strip.h"
 #include "view_text.h"
 #include "x11_window.h"
 
@@ -357,8 +358,10 @@ void show_scene(EDIT_SCENE *scene, VIEW_WINDOW *window) {
    * message longer than that is said whole on standard error as well. */
   const bool message = marks && !window->message.empty();
   const std::string status = message ? window->message : marks ? scene_status(scene, window) : "";
-  if (!draw_status_strip(frame, picture->h, status, scale, rows_below_picture(window)) && message &&
-      window->message_said != window->message) {
+  const int timeline = timeline_height(scale);
+  draw_timeline(frame, picture->h, scene, window->gesture_marks, scale);
+  if (!draw_status_strip(frame, picture->h + timeline, status, scale, rows_below_picture(window) + timeline) &&
+      message && window->message_said != window->message) {
     fprintf(stderr, "gradient-view: %s\n", window->message.c_str());
     window->message_said = window->message;
   }

@@ -1,0 +1,87 @@
+/*
+ * k: the keys the last change changed get keyframes at the frame shown,
+ * of every selected source that can move them, as one change; with no
+ * such key, the keys to pick from; a still scene and a wave say why not.
+ */
+#include "keyframes.h"
+
+#include <gtest/gtest.h>
+
+#include "editor.h"
+#include "playback.h"
+#include "press_key.h"
+
+namespace {
+
+const std::string kScene =
+    "duration = 2\n"
+    "fps = 4\n"
+    "[[source]]\n"
+    "shape = \"point\"\n"
+    "x = 100\n"
+    "y = 50\n"
+    "color = [255, 255, 255]\n"
+    "radius = 40\n"
+    "animate.radius = { wave = \"sine\", period = 2, min = 10, max = 50 }\n"
+    "[[source]]\n"
+    "shape = \"hline\"\n"
+    "y = 200\n"
+    "color = [0, 0, 255]\n"
+    "radius = 30\n";
+
+EDIT_SCENE loaded(const std::string &text) {
+  EDIT_SCENE scene;
+  SCENE_ERROR error;
+  EXPECT_EQ(0, scene_document_load(&scene.document, "k.toml", text.data(), text.size(), &error)) << error.message;
+  scene_file_read(&scene);
+  return scene;
+}
+
+std::string text_of(const EDIT_SCENE &scene) {
+  std::string text;
+  EXPECT_EQ("", scene_document_text(&scene.document, &text));
+  return text;
+}
+
+TEST(Keyframes, KGivesTheKeysOfTheLastChangeAKeyframeAtTheFrameShown) {
+  EDIT_SCENE scene = loaded(kScene);
+  select_these(&scene, {0, 1}, 0);
+  playback_step(&scene, 2); /* 0.5 s */
+  std::string message;
+  ASSERT_TRUE(press_key(&scene, "down", 0, &message)); /* y of both: 51 and 201 */
+  EXPECT_EQ((std::vector<std::string>{"y"}), keys_last_changed(&scene));
+  EXPECT_EQ((std::vector<std::string>{"y"}), keyframe_keys(&scene));
+  EXPECT_EQ("keyframe of y at frame 2 of 8 at 0.50 s", add_keyframes(&scene, keyframe_keys(&scene)));
+  const std::string text = text_of(scene);
+  EXPECT_NE(std::string::npos, text.find("radius = 40\nanimate.radius = { wave = \"sine\", period = 2, min = 10, max = "
+                                         "50 }\nanimate.y = [[0.5, 51]]\n"))
+      << text;
+  EXPECT_NE(std::string::npos, text.find("radius = 30\nanimate.y = [[0.5, 201]]\n")) << text;
+  /* One change: undo gives the file back as it was after the arrow. */
+  ASSERT_TRUE(undo_or_redo(&scene, false, &message));
+  EXPECT_EQ(std::string::npos, text_of(scene).find("animate.y"));
+  EXPECT_EQ(51, scene.document.sources[0].y);
+}
+
+TEST(Keyframes, WithNoKeyChangedTheUserPicksFromWhatTheSelectionCanMove) {
+  EDIT_SCENE scene = loaded(kScene);
+  select_one(&scene, 1); /* the hline: y, radius, strength, falloff, color */
+  EXPECT_TRUE(keyframe_keys(&scene).empty());
+  EXPECT_EQ((std::vector<std::string>{"y", "radius", "strength", "falloff", "color"}), keyframe_choices(&scene));
+  EXPECT_EQ("keyframe of color at frame 0 of 8 at 0.00 s", add_keyframes(&scene, {"color"}));
+  EXPECT_NE(std::string::npos, text_of(scene).find("animate.color = [[0, [0, 0, 255]]]"));
+}
+
+TEST(Keyframes, AWaveOrAStillSceneSaysWhyNot) {
+  EDIT_SCENE scene = loaded(kScene);
+  select_one(&scene, 0);
+  EXPECT_EQ("no keyframe given: radius moves by a wave, not by keyframes", add_keyframes(&scene, {"radius"}));
+  EXPECT_EQ(kScene, text_of(scene));
+  EDIT_SCENE still = loaded("[[source]]\nshape = \"point\"\nx = 1\ny = 2\ncolor = [1, 2, 3]\nradius = 4\n");
+  select_one(&still, 0);
+  EXPECT_EQ(0u, add_keyframes(&still, {"x"}).find("a still scene: give it a duration"));
+  select_one(&still, -1);
+  EXPECT_EQ("select sources first, then k gives them keyframes", add_keyframes(&still, {"x"}));
+}
+
+}  // namespace
