@@ -42,7 +42,7 @@ start_x() {
     # (our readiness probe, or a demo that ended), and a program connecting
     # meanwhile is refused or cut off.
     # shellcheck disable=SC2086
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset ${XVFB_ARGS:-} >"$WORK/xvfb.log" 2>&1 &
+    Xvfb ":$display" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset ${XVFB_ARGS:-} >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$display"
     for _ in $(seq 100); do

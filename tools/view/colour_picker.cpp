@@ -12,23 +12,41 @@
 #include <cstring>
 #include <vector>
 
+#include "box_font.h"
 #include "colour_text.h"
 #include "dialog_run.h"
 
 namespace {
 
-/* The layout, in pixels: the area above the hue bar at the left, the
- * swatches and the hex field at the right, the buttons at the bottom. */
-const int AREA_WIDTH = 241, AREA_HEIGHT = 161, BAR_HEIGHT = 16, GAP = 8, TITLE_HEIGHT = 24;
-const int SIDE_WIDTH = 72, SWATCH_HEIGHT = 32, TEXT_HEIGHT = 8, FIELD_HEIGHT = 14;
-const int BUTTON_WIDTH = 80, BUTTON_HEIGHT = 16;
-const int PICKER_WIDTH = GAP + AREA_WIDTH + GAP + SIDE_WIDTH + GAP;
-const int PICKER_HEIGHT = TITLE_HEIGHT + AREA_HEIGHT + GAP + BAR_HEIGHT + GAP + BUTTON_HEIGHT + GAP;
+/* The layout, in pixels at scale 1: the area above the hue bar at the
+ * left, the swatches and the hex field at the right, the buttons at the
+ * bottom. The area and the bar take presses edge_grab past their edges,
+ * as the edge's pixel: a press near a corner takes exactly white, black
+ * or the pure hue. */
+struct PICKER_LAYOUT {
+  int area_width = 241, area_height = 161; /* 6k + 1 wide: each of the bar's hues at a column */
+  int bar_height = 16, gap = 8, title_height = 24;
+  int side_width = 72, swatch_height = 32, text_height = 8, field_height = 14;
+  int button_width = 80, button_height = 16;
+  int edge_grab = 4;
+  int width() const { return gap + area_width + gap + side_width + gap; }
+  int height() const { return title_height + area_height + gap + bar_height + gap + button_height + gap; }
+};
+
+/* The layout at the text's scale: the area's and the bar's pixels as many
+ * more (their first and last columns where they were), every other length
+ * as many times as long. */
+PICKER_LAYOUT picker_layout(int scale) {
+  PICKER_LAYOUT l;
+  l.area_width = (l.area_width - 1) * scale + 1;
+  l.area_height = (l.area_height - 1) * scale + 1;
+  for (int *length : {&l.bar_height, &l.gap, &l.title_height, &l.side_width, &l.swatch_height, &l.text_height,
+                      &l.field_height, &l.button_width, &l.button_height, &l.edge_grab})
+    *length *= scale;
+  return l;
+}
+
 const int HEX_CHARACTERS = 16;
-/* The area and the bar take presses this far past their edges, as the
- * edge's pixel: a press near a corner takes exactly white, black or the
- * pure hue. */
-const int EDGE_GRAB = 4;
 const int ESCAPE_CHARACTER = 27;
 
 /* The six hues of the bar, then red again to close it. */
@@ -61,6 +79,7 @@ namespace {
 
 /* What the picker's objects share. */
 struct PICKER {
+  PICKER_LAYOUT layout;
   BITMAP *area = nullptr, *bar = nullptr;
   int old_colour[3] = {0, 0, 0}, colour[3] = {0, 0, 0};
   int area_x = 0, area_y = 0; /* the pixel of the area last picked */
@@ -81,7 +100,8 @@ void draw_list(BITMAP *bitmap, GRADIENT_LIST *list, int status) {
 void draw_area(PICKER *picker, const int hue[3]) {
   GRADIENT_LIST list;
   gradient_list_init(&list);
-  draw_list(picker->area, &list, colour_picker_area_list(&list, hue[0], hue[1], hue[2], AREA_WIDTH, AREA_HEIGHT));
+  draw_list(picker->area, &list,
+            colour_picker_area_list(&list, hue[0], hue[1], hue[2], picker->area->w, picker->area->h));
 }
 
 void set_colour(PICKER *picker, int pixel) {
@@ -99,7 +119,7 @@ void set_colour(PICKER *picker, int pixel) {
  * mix white and the hue in s to 1 - s). */
 void start_marks(PICKER *picker, const int rgb[3]) {
   const int most = *std::max_element(rgb, rgb + 3), least = *std::min_element(rgb, rgb + 3);
-  const int step = (AREA_WIDTH - 1) / 6;
+  const int width = picker->area->w, height = picker->area->h, step = (width - 1) / 6;
   double hue = 0; /* in sixths of the circle */
   if (most > least) {
     const double span = most - least;
@@ -111,9 +131,9 @@ void start_marks(PICKER *picker, const int rgb[3]) {
       hue = 4 + (rgb[0] - rgb[1]) / span;
     if (hue < 0) hue += 6;
   }
-  picker->bar_x = std::min(AREA_WIDTH - 1, static_cast<int>(hue * step + 0.5));
-  picker->area_x = (most - least) * (AREA_WIDTH - 1) / 255;
-  picker->area_y = (255 - most) * (AREA_HEIGHT - 1) / 255;
+  picker->bar_x = std::min(width - 1, static_cast<int>(hue * step + 0.5));
+  picker->area_x = (most - least) * (width - 1) / 255;
+  picker->area_y = (255 - most) * (height - 1) / 255;
 }
 
 /* A mark at (x, y), light on dark. */
@@ -127,8 +147,8 @@ void mark(BITMAP *target, int x, int y) {
 int picture_proc(int msg, DIALOG *d, int, bool is_bar) {
   auto *picker = static_cast<PICKER *>(d->dp);
   BITMAP *bitmap = is_bar ? picker->bar : picker->area;
-  /* The object reaches EDGE_GRAB past the bitmap on every side. */
-  const int left = d->x + EDGE_GRAB, top = d->y + EDGE_GRAB;
+  /* The object reaches edge_grab past the bitmap on every side. */
+  const int left = d->x + picker->layout.edge_grab, top = d->y + picker->layout.edge_grab;
   if (msg == MSG_DRAW) {
     BITMAP *target = gui_get_screen();
     rectfill(target, d->x, d->y, d->x + d->w - 1, d->y + d->h - 1, d->bg);
@@ -199,9 +219,12 @@ int hex_proc(int msg, DIALOG *d, int c) {
 }  // namespace
 
 bool run_colour_picker(int *r, int *g, int *b) {
+  const BOX_FONT box_font;
   PICKER picker;
-  picker.area = create_bitmap_ex(32, AREA_WIDTH, AREA_HEIGHT);
-  picker.bar = create_bitmap_ex(32, AREA_WIDTH, BAR_HEIGHT);
+  picker.layout = picker_layout(box_font.scale());
+  const PICKER_LAYOUT &l = picker.layout;
+  picker.area = create_bitmap_ex(32, l.area_width, l.area_height);
+  picker.bar = create_bitmap_ex(32, l.area_width, l.bar_height);
   if (!picker.area || !picker.bar) {
     if (picker.area) destroy_bitmap(picker.area);
     if (picker.bar) destroy_bitmap(picker.bar);
@@ -212,42 +235,42 @@ bool run_colour_picker(int *r, int *g, int *b) {
   std::copy(start, start + 3, picker.colour);
   GRADIENT_LIST list;
   gradient_list_init(&list);
-  draw_list(picker.bar, &list, colour_picker_hue_list(&list, AREA_WIDTH));
+  draw_list(picker.bar, &list, colour_picker_hue_list(&list, l.area_width));
   start_marks(&picker, start);
-  const int hue = getpixel(picker.bar, picker.bar_x, BAR_HEIGHT / 2);
+  const int hue = getpixel(picker.bar, picker.bar_x, l.bar_height / 2);
   const int hue_rgb[3] = {getr32(hue), getg32(hue), getb32(hue)};
   draw_area(&picker, hue_rgb);
   picker.hex.assign(HEX_CHARACTERS * 4 + 1, '\0');
   const std::string text = colour_text(*r, *g, *b);
   memcpy(picker.hex.data(), text.c_str(), text.size());
 
-  const int x0 = std::max(0, (SCREEN_W - PICKER_WIDTH) / 2), y0 = std::max(0, (SCREEN_H - PICKER_HEIGHT) / 2);
+  const int x0 = std::max(0, (SCREEN_W - l.width()) / 2), y0 = std::max(0, (SCREEN_H - l.height()) / 2);
   const int fg = makecol(255, 255, 255), bg = makecol(30, 30, 50);
-  const int side_x = x0 + GAP + AREA_WIDTH + GAP, area_y = y0 + TITLE_HEIGHT;
-  const int bar_y = area_y + AREA_HEIGHT + GAP, buttons_y = y0 + PICKER_HEIGHT - GAP - BUTTON_HEIGHT;
+  const int side_x = x0 + l.gap + l.area_width + l.gap, area_y = y0 + l.title_height;
+  const int bar_y = area_y + l.area_height + l.gap, buttons_y = y0 + l.height() - l.gap - l.button_height;
   static char title[] = "colour: pick in the area or hue bar", old_text[] = "old", new_text[] = "new";
   static char ok_text[] = "OK", cancel_text[] = "Cancel";
   std::vector<DIALOG> dialog = {
-      {d_shadow_box_proc, x0, y0, PICKER_WIDTH, PICKER_HEIGHT, fg, bg, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-      {d_text_proc, x0 + GAP, y0 + GAP, PICKER_WIDTH - 2 * GAP, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0, title, nullptr,
+      {d_shadow_box_proc, x0, y0, l.width(), l.height(), fg, bg, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+      {d_text_proc, x0 + l.gap, y0 + l.gap, l.width() - 2 * l.gap, l.text_height, fg, bg, 0, 0, 0, 0, title, nullptr,
        nullptr},
-      {area_proc, x0 + GAP - EDGE_GRAB, area_y - EDGE_GRAB, AREA_WIDTH + 2 * EDGE_GRAB, AREA_HEIGHT + 2 * EDGE_GRAB, fg,
-       bg, 0, 0, 0, 0, &picker, nullptr, nullptr},
-      {bar_proc, x0 + GAP - EDGE_GRAB, bar_y - EDGE_GRAB, AREA_WIDTH + 2 * EDGE_GRAB, BAR_HEIGHT + 2 * EDGE_GRAB, fg,
-       bg, 0, 0, 0, 0, &picker, nullptr, nullptr},
-      {d_text_proc, side_x, area_y, SIDE_WIDTH, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0, old_text, nullptr, nullptr},
-      {swatch_proc, side_x, area_y + GAP + 4, SIDE_WIDTH, SWATCH_HEIGHT, fg, bg, 0, 0, 0, 0, picker.old_colour, nullptr,
-       nullptr},
-      {d_text_proc, side_x, area_y + 2 * SWATCH_HEIGHT, SIDE_WIDTH, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0, new_text, nullptr,
-       nullptr},
-      {swatch_proc, side_x, area_y + 2 * SWATCH_HEIGHT + GAP + 4, SIDE_WIDTH, SWATCH_HEIGHT, fg, bg, 0, 0, 0, 0,
-       picker.colour, nullptr, nullptr},
+      {area_proc, x0 + l.gap - l.edge_grab, area_y - l.edge_grab, l.area_width + 2 * l.edge_grab,
+       l.area_height + 2 * l.edge_grab, fg, bg, 0, 0, 0, 0, &picker, nullptr, nullptr},
+      {bar_proc, x0 + l.gap - l.edge_grab, bar_y - l.edge_grab, l.area_width + 2 * l.edge_grab,
+       l.bar_height + 2 * l.edge_grab, fg, bg, 0, 0, 0, 0, &picker, nullptr, nullptr},
+      {d_text_proc, side_x, area_y, l.side_width, l.text_height, fg, bg, 0, 0, 0, 0, old_text, nullptr, nullptr},
+      {swatch_proc, side_x, area_y + l.gap + l.gap / 2, l.side_width, l.swatch_height, fg, bg, 0, 0, 0, 0,
+       picker.old_colour, nullptr, nullptr},
+      {d_text_proc, side_x, area_y + 2 * l.swatch_height, l.side_width, l.text_height, fg, bg, 0, 0, 0, 0, new_text,
+       nullptr, nullptr},
+      {swatch_proc, side_x, area_y + 2 * l.swatch_height + l.gap + l.gap / 2, l.side_width, l.swatch_height, fg, bg, 0,
+       0, 0, 0, picker.colour, nullptr, nullptr},
       /* D_EXIT: Enter in the field is OK. */
-      {hex_proc, side_x, area_y + 4 * SWATCH_HEIGHT, SIDE_WIDTH, FIELD_HEIGHT, fg, makecol(0, 0, 0), 0, D_EXIT,
+      {hex_proc, side_x, area_y + 4 * l.swatch_height, l.side_width, l.field_height, fg, makecol(0, 0, 0), 0, D_EXIT,
        HEX_CHARACTERS, static_cast<int>(text.size()), picker.hex.data(), &picker, nullptr},
-      {d_button_proc, x0 + PICKER_WIDTH - 2 * (GAP + BUTTON_WIDTH), buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, 0,
-       D_EXIT, 0, 0, ok_text, nullptr, nullptr},
-      {d_button_proc, x0 + PICKER_WIDTH - GAP - BUTTON_WIDTH, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg,
+      {d_button_proc, x0 + l.width() - 2 * (l.gap + l.button_width), buttons_y, l.button_width, l.button_height, fg, bg,
+       0, D_EXIT, 0, 0, ok_text, nullptr, nullptr},
+      {d_button_proc, x0 + l.width() - l.gap - l.button_width, buttons_y, l.button_width, l.button_height, fg, bg,
        ESCAPE_CHARACTER, D_EXIT, 0, 0, cancel_text, nullptr, nullptr},
       {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr}};
   const int area = 2, new_swatch = 7, hex = 8, ok = 9;

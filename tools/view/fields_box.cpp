@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "box_font.h"
 #include "colour_picker.h"
 #include "colour_text.h"
 #include "dialog_run.h"
@@ -26,15 +27,26 @@ const size_t FIELD_ROOM = 255;
 /* Bytes a character may take in the library's text encoding (UTF-8). */
 const size_t CHARACTER_BYTES = 4;
 
-/* The box's layout, in pixels: a title, a row for each key (its name, then
- * its field), and the buttons at the bottom right. A window narrower than
- * BOX_WIDTH gets a box as wide as it, its title on as many lines as it
- * takes. */
-const int BOX_WIDTH = 400, BOX_PADDING = 8, BOX_FIRST_ROW = 28, BOX_ROW = 16, TITLE_LINE = 10;
-const int BOX_TOP = 48, BOX_BOTTOM = 28; /* above the first row's space, below the last */
-const int TEXT_HEIGHT = 8, FIELD_HEIGHT = 14, LABEL_WIDTH = 150, LABEL_DROP = 4;
-const int BUTTON_WIDTH = 80, BUTTON_HEIGHT = 16;
-const int PICK_WIDTH = 48; /* the colour field's button, at its right */
+/* The box's layout, in pixels at scale 1: a title, a row for each key (its
+ * name, then its field), and the buttons at the bottom right. A window
+ * narrower than the box gets a box as wide as it, its title on as many
+ * lines as it takes. */
+struct BOX_LAYOUT {
+  int width = 400, padding = 8, first_row = 28, row = 16, title_line = 10;
+  int top = 48, bottom = 28; /* above the first row's space, below the last */
+  int text_height = 8, field_height = 14, label_width = 150, label_drop = 4;
+  int button_width = 80, button_height = 16;
+  int pick_width = 48; /* the colour field's button, at its right */
+};
+
+/* The layout at the text's scale: every length as many times as long. */
+BOX_LAYOUT box_layout(int scale) {
+  BOX_LAYOUT l;
+  for (int *length : {&l.width, &l.padding, &l.first_row, &l.row, &l.title_line, &l.top, &l.bottom, &l.text_height,
+                      &l.field_height, &l.label_width, &l.label_drop, &l.button_width, &l.button_height, &l.pick_width})
+    *length *= scale;
+  return l;
+}
 const int ESCAPE_CHARACTER = 27;
 
 /* The colour field's button: a swatch of the colour the field holds and
@@ -72,59 +84,64 @@ int pick_proc(int msg, DIALOG *d, int) {
 
 bool run_fields_box(const std::string &title, const std::vector<std::string> &keys, std::vector<std::string> *values,
                     const std::string &problem, int bad_field, int colour_field) {
+  const BOX_FONT box_font;
+  const BOX_LAYOUT layout = box_layout(box_font.scale());
   std::vector<std::string> start = *values;
   start.resize(keys.size());
   std::vector<std::vector<char>> fields(keys.size());
-  const int box_width = std::min(BOX_WIDTH, SCREEN_W);
-  const size_t columns = static_cast<size_t>(std::max(1, (box_width - 2 * BOX_PADDING) / text_length(font, "M")));
+  const int box_width = std::min(layout.width, SCREEN_W);
+  const size_t columns = static_cast<size_t>(std::max(1, (box_width - 2 * layout.padding) / text_length(font, "M")));
   std::vector<std::string> title_lines = wrap_text(title, columns), problem_lines = wrap_text(problem, columns);
-  const int title_extra = TITLE_LINE * std::max(0, static_cast<int>(title_lines.size()) - 1);
-  const int problem_height = static_cast<int>(problem_lines.size()) * BOX_ROW;
-  const int height = BOX_TOP + title_extra + BOX_ROW * static_cast<int>(keys.size()) + problem_height + BOX_BOTTOM;
+  const int title_extra = layout.title_line * std::max(0, static_cast<int>(title_lines.size()) - 1);
+  const int problem_height = static_cast<int>(problem_lines.size()) * layout.row;
+  const int height =
+      layout.top + title_extra + layout.row * static_cast<int>(keys.size()) + problem_height + layout.bottom;
   const int x0 = (SCREEN_W - box_width) / 2 > 0 ? (SCREEN_W - box_width) / 2 : 0;
   const int y0 = (SCREEN_H - height) / 2 > 0 ? (SCREEN_H - height) / 2 : 0;
-  const int first_row = y0 + BOX_FIRST_ROW + title_extra;
+  const int first_row = y0 + layout.first_row + title_extra;
   const int fg = makecol(255, 255, 255), bg = makecol(30, 30, 50), field_bg = makecol(0, 0, 0);
   const int bad_bg = makecol(120, 0, 0), problem_fg = makecol(255, 200, 120);
 
   std::vector<DIALOG> dialog;
   dialog.push_back({d_shadow_box_proc, x0, y0, box_width, height, fg, bg, 0, 0, 0, 0, nullptr, nullptr, nullptr});
   for (size_t i = 0; i < title_lines.size(); i++)
-    dialog.push_back({d_text_proc, x0 + BOX_PADDING, y0 + BOX_PADDING + TITLE_LINE * static_cast<int>(i),
-                      box_width - 2 * BOX_PADDING, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0, &title_lines[i][0], nullptr,
-                      nullptr});
+    dialog.push_back({d_text_proc, x0 + layout.padding, y0 + layout.padding + layout.title_line * static_cast<int>(i),
+                      box_width - 2 * layout.padding, layout.text_height, fg, bg, 0, 0, 0, 0, &title_lines[i][0],
+                      nullptr, nullptr});
   for (size_t i = 0; i < keys.size(); i++) {
     const size_t characters = start[i].size() + FIELD_ROOM;
     fields[i].assign((characters + 1) * CHARACTER_BYTES, '\0');
     memcpy(fields[i].data(), start[i].data(), start[i].size());
-    const int y = first_row + BOX_ROW * static_cast<int>(i);
-    dialog.push_back({d_text_proc, x0 + BOX_PADDING, y + LABEL_DROP, LABEL_WIDTH, TEXT_HEIGHT, fg, bg, 0, 0, 0, 0,
-                      const_cast<char *>(keys[i].c_str()), nullptr, nullptr});
+    const int y = first_row + layout.row * static_cast<int>(i);
+    dialog.push_back({d_text_proc, x0 + layout.padding, y + layout.label_drop, layout.label_width, layout.text_height,
+                      fg, bg, 0, 0, 0, 0, const_cast<char *>(keys[i].c_str()), nullptr, nullptr});
     /* D_EXIT: Enter in a field closes the box as OK does. */
-    const int field_x = x0 + BOX_PADDING + LABEL_WIDTH + 2, field_end = x0 + box_width - BOX_PADDING;
+    const int field_x = x0 + layout.padding + layout.label_width + 2, field_end = x0 + box_width - layout.padding;
     const bool colour = static_cast<int>(i) == colour_field;
-    dialog.push_back({d_edit_proc, field_x, y, field_end - field_x - (colour ? PICK_WIDTH + 4 : 0), FIELD_HEIGHT, fg,
-                      static_cast<int>(i) == bad_field ? bad_bg : field_bg, 0, D_EXIT, static_cast<int>(characters),
-                      static_cast<int>(start[i].size()), fields[i].data(), nullptr, nullptr});
+    dialog.push_back({d_edit_proc, field_x, y, field_end - field_x - (colour ? layout.pick_width + 4 : 0),
+                      layout.field_height, fg, static_cast<int>(i) == bad_field ? bad_bg : field_bg, 0, D_EXIT,
+                      static_cast<int>(characters), static_cast<int>(start[i].size()), fields[i].data(), nullptr,
+                      nullptr});
     /* Its field's object is known once the vector stops growing. */
     if (colour)
-      dialog.push_back({pick_proc, field_end - PICK_WIDTH, y, PICK_WIDTH, FIELD_HEIGHT, fg, bg, 0, 0, 0, 0, nullptr,
-                        nullptr, nullptr});
+      dialog.push_back({pick_proc, field_end - layout.pick_width, y, layout.pick_width, layout.field_height, fg, bg, 0,
+                        0, 0, 0, nullptr, nullptr, nullptr});
   }
   /* Why the last OK was refused, under the fields. */
   for (size_t i = 0; i < problem_lines.size(); i++) {
-    const int y = first_row + BOX_ROW * static_cast<int>(keys.size() + i) + LABEL_DROP;
-    dialog.push_back({d_text_proc, x0 + BOX_PADDING, y, box_width - 2 * BOX_PADDING, TEXT_HEIGHT, problem_fg, bg, 0, 0,
-                      0, 0, &problem_lines[i][0], nullptr, nullptr});
+    const int y = first_row + layout.row * static_cast<int>(keys.size() + i) + layout.label_drop;
+    dialog.push_back({d_text_proc, x0 + layout.padding, y, box_width - 2 * layout.padding, layout.text_height,
+                      problem_fg, bg, 0, 0, 0, 0, &problem_lines[i][0], nullptr, nullptr});
   }
-  const int buttons_y = y0 + height - BUTTON_HEIGHT - BOX_PADDING, ok = static_cast<int>(dialog.size());
+  const int buttons_y = y0 + height - layout.button_height - layout.padding, ok = static_cast<int>(dialog.size());
   static char ok_text[] = "OK", cancel_text[] = "Cancel";
-  const int cancel_x = x0 + box_width - BOX_PADDING - BUTTON_WIDTH, ok_x = cancel_x - BOX_PADDING - BUTTON_WIDTH;
-  dialog.push_back({d_button_proc, ok_x, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, 0, D_EXIT, 0, 0, ok_text,
-                    nullptr, nullptr});
+  const int cancel_x = x0 + box_width - layout.padding - layout.button_width,
+            ok_x = cancel_x - layout.padding - layout.button_width;
+  dialog.push_back({d_button_proc, ok_x, buttons_y, layout.button_width, layout.button_height, fg, bg, 0, D_EXIT, 0, 0,
+                    ok_text, nullptr, nullptr});
   /* Escape is the Cancel button's key. */
-  dialog.push_back({d_button_proc, cancel_x, buttons_y, BUTTON_WIDTH, BUTTON_HEIGHT, fg, bg, ESCAPE_CHARACTER, D_EXIT,
-                    0, 0, cancel_text, nullptr, nullptr});
+  dialog.push_back({d_button_proc, cancel_x, buttons_y, layout.button_width, layout.button_height, fg, bg,
+                    ESCAPE_CHARACTER, D_EXIT, 0, 0, cancel_text, nullptr, nullptr});
   dialog.push_back({nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr});
   /* The objects of the fields, each after its label. */
   std::vector<int> field_objects;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "box_font.h"
 #include "input_queue.h"
 
 int popup_menu(const std::vector<std::string> &labels, int x, int y) {
@@ -18,6 +19,7 @@ int popup_menu(const std::vector<std::string> &labels, int x, int y) {
   menu.push_back({nullptr, nullptr, nullptr, 0, nullptr});
   input_queue_pause(true);
   clear_keybuf();
+  const BOX_FONT box_font;
   const int chosen = do_menu(menu.data(), x, y);
   input_queue_pause(false);
   return chosen >= 0 && chosen < static_cast<int>(labels.size()) ? chosen : -1;

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "box_font.h"
 #include "clipboard.h"
 #include "command_line.h"
 #include "commands.h"
@@ -333,6 +334,7 @@ int main(int argc, char **argv) {
   view_open(&window.view, width, view_h);
   window.size_option = args.size.width != 0;
   window.text_scale = scale;
+  box_scale_set(scale);
   window.cache.frame = create_bitmap_ex(32, width, height);
   window.cache.picture = create_bitmap_ex(32, width, view_h);
   if (!window.cache.frame || !window.cache.picture) {
