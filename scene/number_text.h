@@ -11,6 +11,14 @@
 #include <string>
 #include <vector>
 
+/* value as printf's "%.*g" gives it in the C locale, whatever the
+ * program's locale: digits significant digits. */
+std::string scene_general_text(double value, int digits);
+
+/* The double a decimal text reads as, correctly rounded (0 where it is
+ * none); in every locale the same. */
+double scene_read_double(const std::string &text);
+
 /* The shortest decimal that reads back as the same double. */
 std::string scene_double_text(double value);
 

@@ -111,6 +111,7 @@ keys ctrl+z
 expect_saved ''
 
 part="ctrl+d puts the copy beside its source"
+keys Escape Tab Tab Tab # the sun's disc
 keys ctrl+d ctrl+s
 grep -q '^x = 330$' "$scene" && grep -q '^y = 340$' "$scene" || fail "$part: the copy: $(cat "$scene")"
 keys ctrl+z
@@ -182,8 +183,12 @@ click 383 329 # the box's OK
 expect_saved "23s/.*/color = [$picked]/"
 [ "$picked" != "255, 230, 120" ] || fail "$part: the picked colour is the old one"
 # Typed as hex in the picker, with or without #: the new swatch follows
-# the typing.
-new_swatch() { xwd -id "$WINDOW" -silent | /usr/bin/convert xwd:- -format '%[pixel:p{444,247}]' info:-; }
+# the typing. The picker is 337x241, in the middle of the window; its area
+# of 241x161 is 8 pixels in from its left and 24 down, the new swatch's
+# middle 92 below the area's top.
+window_height=$(xwininfo -id "$WINDOW" | sed -n 's/^ *Height: //p')
+area_left=$(((640 - 337) / 2 + 8)) area_top=$(((window_height - 241) / 2 + 24))
+new_swatch() { xwd -id "$WINDOW" -silent | /usr/bin/convert xwd:- -format "%[pixel:p{444,$((area_top + 92))}]" info:-; }
 keys Return
 click 490 272
 keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace numbersign 3 3 6 6 9 9 Return
@@ -195,11 +200,11 @@ keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace 2 2 a
 [ "$(new_swatch)" = "srgb(34,170,255)" ] || fail "$part: the new swatch shows $(new_swatch) for 22aaff typed"
 # A press just past a corner of the area takes the corner's pixel: white,
 # the pure hue, black.
-click 157 153
+click $((area_left - 2)) $((area_top - 2))
 [ "$(new_swatch)" = "srgb(255,255,255)" ] || fail "$part: past the top-left corner: $(new_swatch)"
-click 157 318
+click $((area_left - 2)) $((area_top + 160 + 3))
 [ "$(new_swatch)" = "srgb(0,0,0)" ] || fail "$part: past the bottom-left corner: $(new_swatch)"
-click 402 153
+click $((area_left + 240 + 3)) $((area_top - 2))
 hue=$(new_swatch | sed 's/srgb(//;s/)//;s/,/, /g')
 [ "$(echo "$hue" | tr -d ' ' | tr ',' '\n' | sort -n | sed -n '1p;3p' | tr '\n' ' ')" = "0 255 " ] ||
   fail "$part: past the top-right corner, not a pure hue: $hue"

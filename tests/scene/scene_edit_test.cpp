@@ -5,13 +5,17 @@
  */
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
+#include "number_text.h"
 #include "scene_document.h"
 #include "scene_motion_edit.h"
 
@@ -332,6 +336,48 @@ TEST(FloatText, IsTheShortestThatReadsBackTheSameFloat) {
   EXPECT_EQ("16777216", scene_float_text(16777217.0f));
   EXPECT_EQ("3.4028235e+38", scene_float_text(3.4028234663852886e38f));
   EXPECT_EQ("1e-45", scene_float_text(1e-45f));
+}
+
+/* The numbers' writer and reader (fmt, fast_float), which the WebAssembly
+ * build shares, give exactly what the standard library's <charconv> does
+ * where it has floating point: every file is written as before, to the
+ * byte. Random bit patterns cover the whole range, subnormals included. */
+TEST(FloatText, WritesAndReadsAsTheStandardLibrary) {
+  std::mt19937_64 random(20261218);
+  const double chosen[] = {0.0,
+                           -0.0,
+                           0.1,
+                           1.5,
+                           100.0,
+                           1e15,
+                           1e16,
+                           1e-5,
+                           5e-324,
+                           2.2250738585072014e-308,
+                           1.7976931348623157e308,
+                           0.30000000000000004};
+  for (int i = 0; i < 300000; i++) {
+    double value;
+    if (i < static_cast<int>(sizeof chosen / sizeof chosen[0])) {
+      value = chosen[i];
+    } else {
+      const uint64_t bits = random();
+      std::memcpy(&value, &bits, sizeof value);
+      if (i % 2) value = static_cast<double>(static_cast<float>(value)); /* a float's, as the keys hold */
+    }
+    if (!std::isfinite(value)) continue;
+    const int digits = 1 + i % 17;
+    char text[64];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    const std::string expected(text, end.ptr);
+    ASSERT_EQ(expected, scene_general_text(value, digits)) << "digits " << digits;
+    double read = -1;
+    /* A text past the largest double (rounded up to fewer digits) reads
+     * as no double at all there: never one a file is written with. */
+    if (std::from_chars(text, end.ptr, read).ec != std::errc()) continue;
+    const double ours = scene_read_double(expected);
+    ASSERT_EQ(0, std::memcmp(&read, &ours, sizeof read)) << expected;
+  }
 }
 
 /* A program in a comma-decimal locale (the X driver sets the user's)

@@ -20,6 +20,7 @@
  * existing one is left as it was.
  */
 #include <allegro.h>
+#include <fast_float/fast_float.h>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +28,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -244,7 +244,7 @@ int main(int argc, char **argv) {
              "--time",
              [&args](const std::string &text) {
                const char *end = text.data() + text.size();
-               const std::from_chars_result read = std::from_chars(text.data(), end, args.time);
+               const fast_float::from_chars_result read = fast_float::from_chars(text.data(), end, args.time);
                if (read.ec != std::errc() || read.ptr != end || !std::isfinite(args.time) || args.time < 0.0)
                  throw CLI::ValidationError("--time",
                                             "expected seconds, 0 or more, not \"" + printable_name(text) + "\"");

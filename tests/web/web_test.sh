@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The editor in a web browser: builds it (scripts/build-web, which
+# installs Emscripten and Chromium when missing), then
+# - the pixel check: the WebAssembly build draws the exactness cases (the
+#   demo lists, every example scene, a moving one at several frames, big
+#   lights from far off, random lists) and they equal the native build's;
+# - the page in headless Chromium (page_test.py): each example's canvas at
+#   1:1 is gradient-render's picture byte for byte, a frame of a moving
+#   scene too; a drag, a key and undo save exactly the bytes the native
+#   editor saves; a broken file shows its located message.
+#
+# Needs NATIVE_CASES (the native exactness_cases) and RENDER; ctest sets them.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/build-web" >/dev/null
+work=$(mktemp -d "${TMPDIR:-/tmp}/gradient-web.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+scenes=()
+for scene in "$root"/examples/*.toml; do scenes+=("$scene"); done
+"$NATIVE_CASES" "${scenes[@]}" >"$work/native.txt"
+node --no-experimental-fetch "$root/build-web/exactness_cases.js" "${scenes[@]}" >"$work/web.txt"
+cases=$(wc -l <"$work/native.txt")
+[ "$cases" -gt 200 ] || { echo "FAIL: only $cases cases drawn natively"; exit 1; }
+if ! diff "$work/native.txt" "$work/web.txt" >"$work/diff.txt"; then
+  echo "FAIL: the WebAssembly build draws other pixels than the native one:"
+  head -n 20 "$work/diff.txt"
+  exit 1
+fi
+grep -q "not-drawn\|refused" "$work/native.txt" && { echo "FAIL: a case was not drawn: $(grep -m1 'not-drawn\|refused' "$work/native.txt")"; exit 1; }
+echo "the pixel check: $cases cases, the same bytes in both builds"
+
+/usr/bin/python3 "$root/tests/web/page_test.py" "$root/build-web" "$RENDER" "$root/examples"
+echo PASS

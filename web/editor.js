@@ -1,0 +1,290 @@
+// The page: the scene's picture drawn by the engine compiled to WebAssembly
+// (gradient.wasm) onto a canvas at 1:1, and the editor's core deciding
+// every key and gesture, as in the native window. This file only turns
+// the browser's events into the core's calls and shows what they return.
+//
+//   index.html?scene=URL[&time=T|&frame=N][&embed]
+import createGradient from './gradient.js';
+
+const EXAMPLES = ['sunset', 'torch', 'waves', 'eclipse', 'curtains', 'falloffs', 'example-1', 'example-2',
+                  'example-3', 'example-4'];
+const SHIFT = 1, CTRL = 2, ALT = 4;
+
+const g = await createGradient();
+const api = {
+  error: g.cwrap('gw_error', 'string', []),
+  width: g.cwrap('gw_width', 'number', []),
+  height: g.cwrap('gw_height', 'number', []),
+  duration: g.cwrap('gw_duration', 'number', []),
+  fps: g.cwrap('gw_fps', 'number', []),
+  frameCount: g.cwrap('gw_frame_count', 'number', []),
+  setTime: g.cwrap('gw_set_time', null, ['number']),
+  time: g.cwrap('gw_time', 'number', []),
+  render: g.cwrap('gw_render', 'number', []),
+  command: g.cwrap('gw_command', 'string', ['string', 'number']),
+  key: g.cwrap('gw_key', 'number', ['string', 'number', 'number', 'number']),
+  pointer: g.cwrap('gw_pointer', 'number',
+                   ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number']),
+  wheel: g.cwrap('gw_wheel', 'number', ['number', 'number', 'number', 'number', 'number']),
+  cancel: g.cwrap('gw_cancel', null, []),
+  message: g.cwrap('gw_message', 'string', []),
+  status: g.cwrap('gw_status', 'string', []),
+  handles: g.cwrap('gw_handles', 'string', []),
+  unsaved: g.cwrap('gw_unsaved', 'number', []),
+  text: g.cwrap('gw_text', 'string', []),
+  saved: g.cwrap('gw_saved', null, []),
+  help: g.cwrap('gw_help', 'string', []),
+  copy: g.cwrap('gw_copy', 'string', ['number']),
+  keyframe: g.cwrap('gw_keyframe', 'string', []),
+};
+
+const $ = (id) => document.getElementById(id);
+const picture = $('picture'), marks = $('marks');
+const params = new URLSearchParams(location.search);
+const embedded = params.has('embed');
+if (embedded) document.body.classList.add('embed');
+
+let fileName = 'scene.toml';
+let loaded = false;
+let message = '';
+let mouse = {x: 0, y: 0};
+
+// A scene's text, loaded by the scene loader itself. Its text goes through
+// the module's memory, whatever its size.
+function loadText(name, text) {
+  const bytes = new TextEncoder().encode(text);
+  const at = g._malloc(bytes.length + 1);
+  g.HEAPU8.set(bytes, at);
+  g.HEAPU8[at + bytes.length] = 0;
+  const status = g.ccall('gw_load', 'number', ['string', 'number', 'number'], [name, at, bytes.length]);
+  g._free(at);
+  if (status !== 0) {
+    showError(api.error());
+    return false;
+  }
+  fileName = name;
+  loaded = true;
+  showError('');
+  return true;
+}
+
+function showError(text) {
+  $('error').hidden = text === '';
+  $('error').textContent = text;
+}
+
+function say(text) {
+  message = text;
+  showStatus();
+}
+
+function showStatus() {
+  if (embedded) return;
+  $('status').textContent = message || (loaded ? api.status() : 'open a scene, drop one here, or pick an example');
+  $('title').textContent = (api.unsaved() ? '* ' : '') + fileName + (api.duration() > 0 ? ' (animated)' : '');
+  document.title = $('title').textContent + ' - gradient';
+}
+
+// The picture at 1:1, exactly the engine's bytes; the selection's handles
+// on a canvas of their own above it.
+function draw() {
+  if (!loaded) return;
+  const w = api.width(), h = api.height();
+  const at = api.render();
+  if (!at) return say('out of memory for the picture');
+  for (const canvas of [picture, marks]) {
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+  }
+  const bytes = new Uint8ClampedArray(g.HEAPU8.buffer, at, w * h * 4).slice();
+  picture.getContext('2d').putImageData(new ImageData(bytes, w, h), 0, 0);
+  drawHandles(w, h);
+  showStatus();
+}
+
+function drawHandles(w, h) {
+  const ctx = marks.getContext('2d');
+  ctx.clearRect(0, 0, w, h);
+  for (const line of api.handles().split('\n')) {
+    if (!line) continue;
+    const [x, y, radius, kind, shown] = line.split(' ').map(Number);
+    for (const [width, colour] of [[5, 'black'], [3, shown ? 'magenta' : 'white']]) {
+      ctx.lineWidth = width;
+      ctx.strokeStyle = colour;
+      ctx.beginPath();
+      if (kind === 1) {
+        ctx.moveTo(0, y + 0.5);
+        ctx.lineTo(w, y + 0.5);
+      } else if (kind === 2) {
+        ctx.moveTo(x + 0.5, 0);
+        ctx.lineTo(x + 0.5, h);
+      } else {
+        ctx.arc(x + 0.5, y + 0.5, Math.max(radius, 1), 0, 2 * Math.PI);
+        ctx.rect(x - 2, y - 2, 5, 5);
+      }
+      ctx.stroke();
+    }
+  }
+}
+
+async function openAddress(address) {
+  const name = decodeURIComponent(address.split('/').pop().split('?')[0]) || 'scene.toml';
+  let text;
+  try {
+    const response = await fetch(address);
+    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+    text = await response.text();
+  } catch (e) {
+    showError(`${name}: cannot read: ${e.message}`);
+    return;
+  }
+  if (!loadText(name, text)) return;
+  if (params.has('frame')) api.setTime(Number(params.get('frame')) / api.fps());
+  else if (params.has('time')) api.setTime(Number(params.get('time')));
+  draw();
+}
+
+// ---- Keys: named as the table of commands names them.
+const NAMED = {
+  ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'up', ArrowDown: 'down', PageUp: 'page up',
+  PageDown: 'page down', Delete: 'delete', Enter: 'enter', Escape: 'escape', Tab: 'tab', Backspace: 'backspace',
+  ' ': 'space',
+};
+
+function keyName(event) {
+  if (NAMED[event.key]) return NAMED[event.key];
+  if (/^F[0-9]+$/.test(event.key)) return event.key;
+  if (/^Key[A-Z]$/.test(event.code)) return event.code.slice(3).toLowerCase();
+  if (/^Digit[0-9]$/.test(event.code)) return event.code.slice(5);
+  if (event.code.startsWith('Numpad')) {
+    const rest = event.code.slice(6);
+    const words = {Add: '+', Subtract: '-', Enter: 'enter'};
+    return 'keypad ' + (words[rest] || rest);
+  }
+  return event.key.length === 1 ? event.key : '';
+}
+
+function modifiers(event) {
+  return (event.shiftKey ? SHIFT : 0) | (event.ctrlKey || event.metaKey ? CTRL : 0) | (event.altKey ? ALT : 0);
+}
+
+function save() {
+  const text = api.text();
+  if (text === '') return say(api.message() || 'nothing to save');
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([text], {type: 'application/toml'}));
+  link.download = fileName;
+  link.click();
+  URL.revokeObjectURL(link.href);
+  api.saved();
+  say(`saved ${fileName}`);
+}
+
+async function pageCommand(name, key, mods) {
+  switch (name) {
+    case 'save':
+      return save();
+    case 'help':
+      $('help').hidden = !$('help').hidden;
+      $('help').textContent = api.help();
+      return;
+    case 'cancel':
+      if (!$('help').hidden) $('help').hidden = true;
+      else api.cancel();
+      return;
+    case 'step': {
+      const frames = api.frameCount(), fps = api.fps();
+      const frame = Math.round(api.time() * fps);
+      api.setTime((((frame + (key === '.' ? 1 : -1)) % frames + frames) % frames) / fps);
+      return;
+    }
+    case 'keyframe':
+      return say(api.keyframe());
+    case 'copy':
+    case 'cut': {
+      const text = api.copy(name === 'cut' ? 1 : 0);
+      if (text) await navigator.clipboard.writeText(text).catch(() => say('the browser refused the clipboard'));
+      return say(api.message());
+    }
+    case 'paste':
+    case 'paste at the pointer': {
+      const text = await navigator.clipboard.readText().catch(() => null);
+      if (text === null) return say('the browser refused the clipboard');
+      g.ccall('gw_paste', 'number', ['string', 'number', 'number', 'number'],
+              [text, name === 'paste' ? 0 : 1, mouse.x, mouse.y]);
+      return say(api.message());
+    }
+    default:
+      return say(`${name}: not in the page yet`);
+  }
+}
+
+document.addEventListener('keydown', async (event) => {
+  if (embedded || !loaded || event.target.tagName === 'INPUT') return;
+  const key = keyName(event), mods = modifiers(event) & ~ALT;
+  if (!key) return;
+  const name = api.command(key, mods);
+  if (!name) return;
+  event.preventDefault();
+  message = '';
+  if (api.key(key, mods, mouse.x, mouse.y)) message = api.message();
+  else await pageCommand(name, key, mods);
+  draw();
+});
+
+// ---- The pointer: picture coordinates at 1:1.
+function place(event) {
+  const box = picture.getBoundingClientRect();
+  return {x: Math.floor(event.clientX - box.left), y: Math.floor(event.clientY - box.top)};
+}
+
+function pointerEvent(event, pressed, released) {
+  if (embedded || !loaded || event.button > 0) return;
+  mouse = place(event);
+  const asks = api.pointer(mouse.x, mouse.y, modifiers(event), pressed, released, (event.buttons & 1) ? 1 : 0,
+                           performance.now(), 1);
+  if (api.message()) message = api.message();
+  else if (pressed) message = '';
+  if (asks & 1) draw();
+  if (asks & 2) say('the source box is not in the page yet');
+}
+
+picture.addEventListener('mousedown', (event) => pointerEvent(event, 1, 0));
+window.addEventListener('mousemove', (event) => {
+  if (event.buttons & 1) pointerEvent(event, 0, 0);
+  else if (loaded) mouse = place(event);
+});
+window.addEventListener('mouseup', (event) => pointerEvent(event, 0, 1));
+picture.addEventListener('wheel', (event) => {
+  if (embedded || !loaded || (event.ctrlKey)) return;
+  event.preventDefault();
+  mouse = place(event);
+  const asks = api.wheel(mouse.x, mouse.y, event.deltaY < 0 ? 1 : -1, modifiers(event), 1);
+  if (asks & 4) $('stage').scrollBy(event.shiftKey ? 48 * Math.sign(event.deltaY) : 0,
+                                   event.shiftKey ? 0 : 48 * Math.sign(event.deltaY));
+  if (api.message()) message = api.message();
+  draw();
+}, {passive: false});
+
+// ---- Opening files: the picker, a drop, the examples.
+async function openFile(file) {
+  if (loadText(file.name, await file.text())) draw();
+}
+
+$('open').addEventListener('change', (event) => event.target.files[0] && openFile(event.target.files[0]));
+document.addEventListener('dragover', (event) => event.preventDefault());
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  if (event.dataTransfer.files[0]) openFile(event.dataTransfer.files[0]);
+});
+for (const name of EXAMPLES) $('examples').add(new Option(name, `examples/${name}.toml`));
+$('examples').addEventListener('change', (event) => event.target.value && openAddress(event.target.value));
+$('save').addEventListener('click', save);
+$('help-button').addEventListener('click', () => pageCommand('help'));
+window.addEventListener('beforeunload', (event) => {
+  if (loaded && api.unsaved()) event.preventDefault();
+});
+
+if (params.has('scene')) await openAddress(params.get('scene'));
+showStatus();
+document.body.dataset.ready = 'yes';

@@ -1,0 +1,243 @@
+/*
+ * The page's C surface: one scene as the editor holds it, loaded from
+ * text, drawn into a buffer of RGBA bytes the page copies onto its canvas,
+ * and edited through the editor's core, with the same table of commands,
+ * gestures and saved bytes as the native window. Every string returned
+ * stays valid until the next call that returns one.
+ */
+#include <emscripten/emscripten.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "clipboard_commands.h"
+#include "commands.h"
+#include "edit_scene.h"
+#include "editor.h"
+#include "gestures.h"
+#include "gradient.h"
+#include "keyframes.h"
+#include "playback.h"
+#include "scene_document.h"
+#include "source_geometry.h"
+#include "source_status.h"
+
+namespace {
+
+EDIT_SCENE scene;
+EDIT_POINTER pointer;
+std::vector<unsigned char> pixels; /* the picture, RGBA */
+std::string returned;              /* the last string given to the page */
+std::string copied;                /* the last text copied, for the page's clipboard */
+
+const char *give(std::string text) {
+  returned = std::move(text);
+  return returned.c_str();
+}
+
+POINTER_CANVAS canvas(double pixel) { return POINTER_CANVAS{scene.document.width, scene.document.height, pixel}; }
+
+/* What a pointer event asks of the page, as bits: 1 draw again, 2 open
+ * the source's box. */
+int outcome_bits(const POINTER_OUTCOME &outcome) {
+  if (!outcome.message.empty()) returned = outcome.message;
+  return (outcome.redraw ? 1 : 0) | (outcome.open_box ? 2 : 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+/* Loads a scene from size bytes of text, name naming it in messages.
+ * Returns 0, or -1 with gw_error() saying why (the scene before stays). */
+EMSCRIPTEN_KEEPALIVE int gw_load(const char *name, const char *text, int size) {
+  SCENE_DOCUMENT document;
+  SCENE_ERROR error;
+  if (scene_document_load(&document, name, text, static_cast<size_t>(size), &error) != 0) {
+    scene.error = error.message;
+    return -1;
+  }
+  scene = EDIT_SCENE();
+  scene.path = name;
+  scene.document = std::move(document);
+  scene_file_read(&scene);
+  pointer_forget(&pointer);
+  return 0;
+}
+
+/* Why the last load failed: "name:line:column: what, and what was expected". */
+EMSCRIPTEN_KEEPALIVE const char *gw_error(void) { return give(scene.error); }
+
+EMSCRIPTEN_KEEPALIVE int gw_width(void) { return scene.document.width; }
+EMSCRIPTEN_KEEPALIVE int gw_height(void) { return scene.document.height; }
+EMSCRIPTEN_KEEPALIVE double gw_duration(void) { return scene.document.duration; }
+EMSCRIPTEN_KEEPALIVE int gw_fps(void) { return scene.document.fps; }
+EMSCRIPTEN_KEEPALIVE int gw_frame_count(void) {
+  return motion_frame_count(scene.document.duration, scene.document.fps);
+}
+
+/* Shows the moment time (seconds, looping) of a scene that moves, paused. */
+EMSCRIPTEN_KEEPALIVE void gw_set_time(double time) {
+  scene.playing = false;
+  scene.time = motion_loop_time(time, scene.document.duration);
+}
+EMSCRIPTEN_KEEPALIVE double gw_time(void) { return scene.time; }
+
+/* Draws the scene as it stands at the moment shown: width x height RGBA
+ * pixels, as gradient-render draws them. Returns them, or null without
+ * the memory. */
+EMSCRIPTEN_KEEPALIVE unsigned char *gw_render(void) {
+  const int32_t w = scene.document.width, h = scene.document.height;
+  GRADIENT_LIST list;
+  if (scene_sources_list(playback_sources(&scene), &list) != 0) return nullptr;
+  pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+  const int32_t drawn = gradient_render_buffer(pixels.data(), w * 4, w, h, GRADIENT_PIXEL_RGBA, &list, 0, 0, 1);
+  gradient_list_clear(&list);
+  return drawn == 0 ? pixels.data() : nullptr;
+}
+
+/* The name of the command a key asks for (the key as the table names
+ * keys: "s", "page up", "F1"; mods EDIT_SHIFT 1, EDIT_CTRL 2, EDIT_ALT 4):
+ * "save", "help"..., or "" for none. */
+EMSCRIPTEN_KEEPALIVE const char *gw_command(const char *key, int mods) {
+  keep_selection_valid(&scene);
+  const EDIT_COMMAND *command = command_for_key(key, mods, scene.selected >= 0);
+  return command ? command->name : "";
+}
+
+/* Carries out a command of the core's for a key pressed with the pointer
+ * at (x, y) of the picture. Returns 1 if the core took it (gw_message()
+ * then says what the status line says), 0 if it is the page's to do. */
+EMSCRIPTEN_KEEPALIVE int gw_key(const char *key, int mods, double x, double y) {
+  keep_selection_valid(&scene);
+  const EDIT_COMMAND *command = command_for_key(key, mods, scene.selected >= 0);
+  if (!command || !command->action) return 0;
+  returned = run_command(&scene, *command, EDIT_PRESS{key, mods, static_cast<int64_t>(x), static_cast<int64_t>(y)});
+  return 1;
+}
+
+/* A left-button event at (x, y) of the picture, ms milliseconds into the
+ * page's life, pixel picture pixels a canvas pixel. Returns what it asks
+ * of the page (1 draw again, 2 open the box); gw_message() says the rest. */
+EMSCRIPTEN_KEEPALIVE int gw_pointer(double x, double y, int mods, int pressed, int released, int held, double ms,
+                                    double pixel) {
+  returned.clear();
+  if (!editable(&scene)) return 0;
+  POINTER_EVENT event;
+  event.x = static_cast<int64_t>(x);
+  event.y = static_cast<int64_t>(y);
+  event.mods = mods;
+  event.at = std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double, std::milli>(ms)));
+  event.pressed = pressed != 0;
+  event.released = released != 0;
+  event.held = held != 0;
+  return outcome_bits(pointer_left(&scene, &pointer, canvas(pixel), event));
+}
+
+/* Wheel notches (up is positive) at (x, y): a selected light's radius, or
+ * a pan of the view (gw_pan_x/y in steps). */
+EMSCRIPTEN_KEEPALIVE int gw_wheel(double x, double y, int notches, int mods, double pixel) {
+  returned.clear();
+  if (!editable(&scene)) return 0;
+  const POINTER_OUTCOME outcome =
+      pointer_wheel(&scene, canvas(pixel), static_cast<int64_t>(x), static_cast<int64_t>(y), notches, mods);
+  return outcome_bits(outcome) | (outcome.pan_x != 0 || outcome.pan_y != 0 ? 4 : 0);
+}
+
+/* Escape: the gesture in progress, else the selection. */
+EMSCRIPTEN_KEEPALIVE void gw_cancel(void) {
+  if (!pointer_cancel(&scene, &pointer)) select_one(&scene, -1);
+}
+
+/* What the last call said for the status line, or "". */
+EMSCRIPTEN_KEEPALIVE const char *gw_message(void) { return returned.c_str(); }
+
+/* The status line when no message is due: the selected source, or the
+ * scene and how to go on. */
+EMSCRIPTEN_KEEPALIVE const char *gw_status(void) {
+  const std::string moment = scene_moves(&scene) ? playback_moment(&scene) + "; " : "";
+  if (scene.selected >= 0)
+    return give(moment + (scene.group.empty() ? "" : std::to_string(scene.group.size() + 1) + " selected; ") +
+                source_status(playback_sources(&scene), scene.selected, scene.time, playback_reach(&scene)));
+  return give(moment + source_status(playback_sources(&scene), -1));
+}
+
+/* The selected sources' handles as numbers, five a source: x, y (its
+ * place), radius, and 1 for a line across (hline) or 2 down (vline), 0
+ * for a point or a curve's origin; the one the status line shows first. */
+EMSCRIPTEN_KEEPALIVE const char *gw_handles(void) {
+  std::string text;
+  const SOURCES shown = playback_sources(&scene);
+  std::vector<int32_t> chosen = selection_of(&scene);
+  for (int32_t i : chosen) {
+    const SCENE_SOURCE &s = shown[static_cast<size_t>(i)];
+    if (s.shape == SHAPE_FLAT) continue;
+    const int64_t x = s.shape == SHAPE_CURVE ? s.x_offset : s.x, y = s.shape == SHAPE_CURVE ? s.y_offset : s.y;
+    const int kind = s.shape == SHAPE_HLINE ? 1 : s.shape == SHAPE_VLINE ? 2 : 0;
+    const std::string one = std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(s.radius) + " " +
+                            std::to_string(kind) + " " + std::to_string(i == scene.selected ? 1 : 0) + "\n";
+    text = i == scene.selected ? one + text : text + one;
+  }
+  return give(text);
+}
+
+/* Whether there are changes not yet saved. */
+EMSCRIPTEN_KEEPALIVE int gw_unsaved(void) { return unsaved(&scene) ? 1 : 0; }
+
+/* The file's text with the edits, every other byte as it was: what a save
+ * writes. Returns it, or "" with gw_message() saying why not. */
+EMSCRIPTEN_KEEPALIVE const char *gw_text(void) {
+  std::string text;
+  const std::string why = scene_document_text(&scene.document, &text);
+  if (!why.empty()) {
+    returned = why;
+    return "";
+  }
+  return give(text);
+}
+
+/* The text was saved: it is now what the file holds. */
+EMSCRIPTEN_KEEPALIVE void gw_saved(void) { scene_file_written(&scene, FILE_STAMP{}); }
+
+/* ctrl+c, ctrl+x: the selected sources' [[source]] text, which the page
+ * puts on the browser's clipboard ("" with gw_message() saying why not). */
+EMSCRIPTEN_KEEPALIVE const char *gw_copy(int cut) {
+  std::string text;
+  const CLIPBOARD_OUTCOME outcome = copy_selection(&scene, cut != 0, [&text](const std::string &given) {
+    text = given;
+    return std::string();
+  });
+  returned = outcome.said;
+  return outcome.failed ? "" : (copied = text).c_str();
+}
+
+/* ctrl+v, ctrl+shift+v: text from the browser's clipboard, checked by the
+ * loader as a file is and added after the scene's sources (at_pointer:
+ * centred at (x, y)). Returns 0, or -1; gw_message() says what happened. */
+EMSCRIPTEN_KEEPALIVE int gw_paste(const char *text, int at_pointer, double x, double y) {
+  const std::string given = text;
+  const CLIPBOARD_OUTCOME outcome = paste_clipboard(
+      &scene,
+      [&given](std::string *into) {
+        *into = given;
+        return std::string();
+      },
+      at_pointer != 0, static_cast<int64_t>(x), static_cast<int64_t>(y));
+  returned = outcome.said;
+  return outcome.failed ? -1 : 0;
+}
+
+/* k: keyframes of the keys the last change changed at the frame shown
+ * (none: the status line says how to go on). */
+EMSCRIPTEN_KEEPALIVE const char *gw_keyframe(void) { return give(add_keyframes(&scene, keyframe_keys(&scene))); }
+
+/* The help: one line a command, as the native window's F1 shows it. */
+EMSCRIPTEN_KEEPALIVE const char *gw_help(void) {
+  std::string text;
+  for (const std::string &line : command_help()) text += line + "\n";
+  return give(text);
+}
+
+}  // extern "C"
