@@ -260,7 +260,7 @@ picture.addEventListener('wheel', (event) => {
   event.preventDefault();
   mouse = place(event);
   const asks = api.wheel(mouse.x, mouse.y, event.deltaY < 0 ? 1 : -1, modifiers(event), 1);
-  if (asks & 4) $('stage').scrollBy(event.shiftKey ? 48 * Math.sign(event.deltaY) : 0,
+  if (asks & 4) window.scrollBy(event.shiftKey ? 48 * Math.sign(event.deltaY) : 0,
                                    event.shiftKey ? 0 : 48 * Math.sign(event.deltaY));
   if (api.message()) message = api.message();
   draw();
