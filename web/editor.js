@@ -21,6 +21,7 @@ const api = {
   setTime: g.cwrap('gw_set_time', null, ['number']),
   time: g.cwrap('gw_time', 'number', []),
   render: g.cwrap('gw_render', 'number', []),
+  changed: g.cwrap('gw_changed', 'string', []),
   command: g.cwrap('gw_command', 'string', ['string', 'number']),
   key: g.cwrap('gw_key', 'number', ['string', 'number', 'number', 'number']),
   pointer: g.cwrap('gw_pointer', 'number',
@@ -36,6 +37,10 @@ const api = {
   help: g.cwrap('gw_help', 'string', []),
   copy: g.cwrap('gw_copy', 'string', ['number']),
   keyframe: g.cwrap('gw_keyframe', 'string', []),
+  marks: g.cwrap('gw_marks', 'string', []),
+  play: g.cwrap('gw_play', null, ['number']),
+  advance: g.cwrap('gw_advance', 'number', ['number']),
+  playing: g.cwrap('gw_playing', 'number', []),
 };
 
 const $ = (id) => document.getElementById(id);
@@ -92,19 +97,52 @@ function draw() {
   const w = api.width(), h = api.height();
   const at = api.render();
   if (!at) return say('out of memory for the picture');
+  let whole = false;
   for (const canvas of [picture, marks]) {
+    if (canvas.width !== w || canvas.height !== h) whole = true;
     if (canvas.width !== w) canvas.width = w;
     if (canvas.height !== h) canvas.height = h;
   }
-  const bytes = new Uint8ClampedArray(g.HEAPU8.buffer, at, w * h * 4).slice();
-  picture.getContext('2d').putImageData(new ImageData(bytes, w, h), 0, 0);
+  // Only the part the engine drew again goes onto the canvas.
+  let [left, top, width, height] = api.changed().split(' ').map(Number);
+  if (whole) [left, top, width, height] = [0, 0, w, h];
+  if (width > 0 && height > 0) putPart(picture, at, w, left, top, width, height);
   drawHandles(w, h);
   showStatus();
+}
+
+// The rectangle being drawn and the lines a drag snapped to, dark and
+// light so that they show on any picture.
+function drawGestureMarks(ctx, w, h) {
+  for (const line of api.marks().split('\n')) {
+    const [what, ...numbers] = line.split(' ');
+    const [a, b, c, d] = numbers.map(Number);
+    for (const [offset, colour] of [[1, 'black'], [0, what === 'band' ? 'white' : 'cyan']]) {
+      ctx.strokeStyle = colour;
+      ctx.lineWidth = 1;
+      ctx.beginPath();
+      if (what === 'band') ctx.rect(a + 0.5 - offset, b + 0.5 - offset, c - a - 1 + 2 * offset, d - b - 1 + 2 * offset);
+      if (what === 'column') ctx.moveTo(a + 0.5 + offset, 0), ctx.lineTo(a + 0.5 + offset, h);
+      if (what === 'row') ctx.moveTo(0, a + 0.5 + offset), ctx.lineTo(w, a + 0.5 + offset);
+      ctx.stroke();
+    }
+  }
+}
+
+// The rectangle of the engine's pixels at `at` (rows w wide) onto canvas.
+function putPart(canvas, at, w, left, top, width, height) {
+  const part = new Uint8ClampedArray(width * height * 4);
+  for (let row = 0; row < height; row++) {
+    const from = at + ((top + row) * w + left) * 4;
+    part.set(g.HEAPU8.subarray(from, from + width * 4), row * width * 4);
+  }
+  canvas.getContext('2d').putImageData(new ImageData(part, width, height), left, top);
 }
 
 function drawHandles(w, h) {
   const ctx = marks.getContext('2d');
   ctx.clearRect(0, 0, w, h);
+  drawGestureMarks(ctx, w, h);
   for (const line of api.handles().split('\n')) {
     if (!line) continue;
     const [x, y, radius, kind, shown] = line.split(' ').map(Number);
@@ -142,6 +180,13 @@ async function openAddress(address) {
   if (params.has('frame')) api.setTime(Number(params.get('frame')) / api.fps());
   else if (params.has('time')) api.setTime(Number(params.get('time')));
   draw();
+}
+
+// A scene that plays: the next frame as soon as the last is on the screen.
+function playing(now) {
+  if (!api.playing()) return;
+  if (api.advance(now)) draw();
+  requestAnimationFrame(playing);
 }
 
 // ---- Keys: named as the table of commands names them.
@@ -200,6 +245,11 @@ async function pageCommand(name, key, mods) {
     }
     case 'keyframe':
       return say(api.keyframe());
+    case 'play':
+      if (api.duration() <= 0) return say('a still scene: give it a duration to make it move');
+      api.play(performance.now());
+      if (api.playing()) requestAnimationFrame(playing);
+      return;
     case 'copy':
     case 'cut': {
       const text = api.copy(name === 'cut' ? 1 : 0);

@@ -7,6 +7,7 @@
  */
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -28,12 +29,21 @@ namespace {
 EDIT_SCENE scene;
 EDIT_POINTER pointer;
 std::vector<unsigned char> pixels; /* the picture, RGBA */
+SOURCES drawn;                     /* the sources as pixels shows them */
+bool drawn_valid = false;          /* pixels shows drawn */
+PICTURE_RECT changed;              /* the part the last drawing drew */
 std::string returned;              /* the last string given to the page */
 std::string copied;                /* the last text copied, for the page's clipboard */
 
 const char *give(std::string text) {
   returned = std::move(text);
   return returned.c_str();
+}
+
+/* The page's clock (milliseconds since it opened) as the core's. */
+std::chrono::steady_clock::time_point clock_at(double ms) {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double, std::milli>(ms)));
 }
 
 POINTER_CANVAS canvas(double pixel) { return POINTER_CANVAS{scene.document.width, scene.document.height, pixel}; }
@@ -59,6 +69,7 @@ EMSCRIPTEN_KEEPALIVE int gw_load(const char *name, const char *text, int size) {
     return -1;
   }
   scene = EDIT_SCENE();
+  drawn_valid = false;
   scene.path = name;
   scene.document = std::move(document);
   scene_file_read(&scene);
@@ -85,16 +96,45 @@ EMSCRIPTEN_KEEPALIVE void gw_set_time(double time) {
 EMSCRIPTEN_KEEPALIVE double gw_time(void) { return scene.time; }
 
 /* Draws the scene as it stands at the moment shown: width x height RGBA
- * pixels, as gradient-render draws them. Returns them, or null without
- * the memory. */
+ * pixels, as gradient-render draws them. Only the part where the sources
+ * changed since the last drawing is drawn again (outside it every pixel is
+ * the same to the bit); gw_changed() gives it. Returns the pixels, or null
+ * without the memory. */
 EMSCRIPTEN_KEEPALIVE unsigned char *gw_render(void) {
   const int32_t w = scene.document.width, h = scene.document.height;
+  const SOURCES shown = playback_sources(&scene);
+  PICTURE_RECT part{0, 0, w, h};
+  if (pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4 && drawn_valid)
+    part = changed_rect(drawn, shown, w, h);
+  else
+    pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+  part.left = std::max<int64_t>(part.left, 0);
+  part.top = std::max<int64_t>(part.top, 0);
+  part.right = std::min<int64_t>(part.right, w);
+  part.bottom = std::min<int64_t>(part.bottom, h);
+  changed = rect_empty(part) ? PICTURE_RECT() : part;
+  if (rect_empty(part)) return pixels.data();
   GRADIENT_LIST list;
-  if (scene_sources_list(playback_sources(&scene), &list) != 0) return nullptr;
-  pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-  const int32_t drawn = gradient_render_buffer(pixels.data(), w * 4, w, h, GRADIENT_PIXEL_RGBA, &list, 0, 0, 1);
+  if (scene_sources_list(shown, &list) != 0) return nullptr;
+  const size_t offset = (static_cast<size_t>(part.top) * static_cast<size_t>(w) + static_cast<size_t>(part.left)) * 4;
+  const int32_t status = gradient_render_buffer(
+      pixels.data() + offset, w * 4, static_cast<int32_t>(part.right - part.left),
+      static_cast<int32_t>(part.bottom - part.top), GRADIENT_PIXEL_RGBA, &list, static_cast<int32_t>(part.left),
+      static_cast<int32_t>(part.top), 1);
   gradient_list_clear(&list);
-  return drawn == 0 ? pixels.data() : nullptr;
+  drawn_valid = status == 0;
+  drawn = shown;
+  return status == 0 ? pixels.data() : nullptr;
+}
+
+/* The next gw_render draws the whole picture, whatever changed. */
+EMSCRIPTEN_KEEPALIVE void gw_render_all(void) { drawn_valid = false; }
+
+/* The part the last gw_render drew: "LEFT TOP WIDTH HEIGHT", all 0 when
+ * nothing changed. */
+EMSCRIPTEN_KEEPALIVE const char *gw_changed(void) {
+  return give(std::to_string(changed.left) + " " + std::to_string(changed.top) + " " +
+              std::to_string(changed.right - changed.left) + " " + std::to_string(changed.bottom - changed.top));
 }
 
 /* The name of the command a key asks for (the key as the table names
@@ -128,8 +168,7 @@ EMSCRIPTEN_KEEPALIVE int gw_pointer(double x, double y, int mods, int pressed, i
   event.x = static_cast<int64_t>(x);
   event.y = static_cast<int64_t>(y);
   event.mods = mods;
-  event.at = std::chrono::steady_clock::time_point(
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double, std::milli>(ms)));
+  event.at = clock_at(ms);
   event.pressed = pressed != 0;
   event.released = released != 0;
   event.held = held != 0;
@@ -182,6 +221,31 @@ EMSCRIPTEN_KEEPALIVE const char *gw_handles(void) {
   }
   return give(text);
 }
+
+/* What the gesture in progress draws, as numbers on a line each: "band
+ * LEFT TOP RIGHT BOTTOM" (the selecting rectangle, its right and bottom
+ * past its last pixel), "column X" and "row Y" (the lines a drag snapped
+ * to); none when there is nothing to draw. */
+EMSCRIPTEN_KEEPALIVE const char *gw_marks(void) {
+  const POINTER_MARKS marks = pointer_marks(pointer);
+  std::string text;
+  const PICTURE_RECT &b = marks.band;
+  if (!rect_empty(b))
+    text += "band " + std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.right) + " " +
+            std::to_string(b.bottom) + "\n";
+  if (marks.guide.vertical) text += "column " + std::to_string(marks.guide.x) + "\n";
+  if (marks.guide.horizontal) text += "row " + std::to_string(marks.guide.y) + "\n";
+  return give(text);
+}
+
+/* p: plays from the moment shown (ms: the page's clock), or pauses at the
+ * frame reached. */
+EMSCRIPTEN_KEEPALIVE void gw_play(double ms) { playback_toggle(&scene, clock_at(ms)); }
+
+/* While playing, brings the moment shown to the page's clock; 1 when it
+ * moved (draw again). */
+EMSCRIPTEN_KEEPALIVE int gw_advance(double ms) { return playback_advance(&scene, clock_at(ms)) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int gw_playing(void) { return scene.playing ? 1 : 0; }
 
 /* Whether there are changes not yet saved. */
 EMSCRIPTEN_KEEPALIVE int gw_unsaved(void) { return unsaved(&scene) ? 1 : 0; }

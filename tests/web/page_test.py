@@ -5,110 +5,27 @@ protocol (python3-websocket; no browser is downloaded):
 - each example scene embedded (index.html?scene=...&embed) shows on its
   canvas, at 1:1, exactly gradient-render's picture; torch.toml too at
   several frames (&frame=N);
-- on a copy of sunset.toml, a drag of the sun, a key (s) and its undo
-  (ctrl+z), then Save, download exactly the bytes the native editor saves
-  for the same drag;
+- on a copy of sunset.toml, a drag of the sun, a wheel notch over it, a
+  key (s) and its undo (ctrl+z), then Save, download exactly the bytes the
+  native editor saves for the same drag and notch;
 - a broken file shows the loader's located message, named by the
   address's last part.
 
     page_test.py BUILD_WEB RENDER EXAMPLES
 """
-import base64
-import io
-import json
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
-import urllib.request
 
-import websocket
 from PIL import Image
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import Browser, Server, fail  # noqa: E402
+
 BUILD, RENDER, EXAMPLES = sys.argv[1:4]
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def fail(what):
-    print("FAIL: " + what)
-    sys.exit(1)
-
-
-class Browser:
-    """One page of a headless Chromium, spoken to over its DevTools socket."""
-
-    def __init__(self, downloads):
-        self.port = free_port()
-        self.process = subprocess.Popen(
-            ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-             "--force-device-scale-factor=1", "--window-size=1280,900", f"--remote-debugging-port={self.port}",
-             "--user-data-dir=" + tempfile.mkdtemp(prefix="gradient-chromium."), "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            try:
-                with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json") as answer:
-                    pages = [t for t in json.load(answer) if t["type"] == "page"]
-                if pages:
-                    break
-            except OSError:
-                pass
-            time.sleep(0.1)
-        else:
-            fail("Chromium did not start")
-        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60)
-        self.next_id = 0
-        self.call("Page.enable")
-        self.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
-
-    def call(self, method, **params):
-        self.next_id += 1
-        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == self.next_id:
-                if "error" in message:
-                    fail(f"{method}: {message['error']}")
-                return message.get("result", {})
-
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, awaitPromise=True, returnByValue=True)
-        if "exceptionDetails" in result:
-            fail(f"{expression}: {result['exceptionDetails']}")
-        return result["result"].get("value")
-
-    def open(self, url):
-        self.call("Page.navigate", url=url)
-        for _ in range(300):
-            if self.evaluate("document.body && document.body.dataset.ready === 'yes'"):
-                return
-            time.sleep(0.05)
-        fail(f"{url} did not get ready")
-
-    def canvas(self):
-        """The picture's canvas as an RGB image."""
-        data = self.evaluate("document.getElementById('picture').toDataURL('image/png')")
-        return Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))).convert("RGB")
-
-    def mouse(self, kind, x, y, buttons):
-        self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=buttons, clickCount=1)
-
-    def key(self, key, code, text="", modifiers=0):
-        for kind in ("keyDown", "keyUp"):
-            self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code, text=text if kind == "keyDown" else "",
-                      modifiers=modifiers)
-
-    def close(self):
-        self.socket.close()
-        self.process.kill()
-        self.process.wait()
 
 
 def rendered(scene, *args):
@@ -130,20 +47,12 @@ shutil.copytree(BUILD, site, ignore=shutil.ignore_patterns("CMakeFiles", "*.a", 
 with open(os.path.join(site, "broken.toml"), "w") as f:
     f.write("width = 64\n[[source]]\nshape = \"point\"\nx = \"far\"\n")
 shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "mine.toml"))
-port = free_port()
-server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1", "--directory", site],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 downloads = os.path.join(work, "downloads")
 os.mkdir(downloads)
+server = Server(site)
 browser = None
 try:
-    for _ in range(100):
-        try:
-            urllib.request.urlopen(f"http://127.0.0.1:{port}/index.html").close()
-            break
-        except OSError:
-            time.sleep(0.1)
-    base = f"http://127.0.0.1:{port}/index.html"
+    base = server.base + "index.html"
     browser = Browser(downloads)
 
     # Every example at 1:1, the moving torch at several frames.
@@ -174,6 +83,7 @@ try:
     browser.mouse("mouseMoved", left + 372, top + 320, 1)
     browser.mouse("mouseMoved", left + 392, top + 310, 1)
     browser.mouse("mouseReleased", left + 392, top + 310, 0)
+    browser.call("Input.dispatchMouseEvent", type="mouseWheel", x=left + 392, y=top + 310, deltaX=0, deltaY=-100)
     browser.key("s", "KeyS", "s")
     browser.key("z", "KeyZ", "", modifiers=2)
     browser.evaluate("document.getElementById('save').click()")
@@ -184,16 +94,20 @@ try:
         time.sleep(0.05)
     with open(os.path.join(EXAMPLES, "sunset.toml")) as f:
         lines = f.read().split("\n")
-    lines[19], lines[20] = "x = 360", "y = 310"
+    lines[19], lines[20], lines[23] = "x = 360", "y = 310", "radius = 71"
     expected = "\n".join(lines)
     with open(saved) as f:
         got = f.read()
     if got != expected:
         fail("the page saved other bytes than the native editor:\n" + got)
-    print("the page: a drag, a key and its undo saved as the native editor saves them")
+    # Each change drew only where the sources changed: the canvas is still
+    # exactly the saved file's picture.
+    problem = differing(browser.canvas(), rendered(saved))
+    if problem:
+        fail(f"the canvas after the edits, drawn in parts: {problem}")
+    print("the page: a drag, a wheel notch, a key and its undo saved as the native editor saves them")
 finally:
     if browser:
         browser.close()
-    server.kill()
-    server.wait()
+    server.close()
     shutil.rmtree(work, ignore_errors=True)
