@@ -54,6 +54,7 @@ set(GRADIENT_EDIT_SOURCES
   ${GRADIENT_ROOT}/edit/playback.cpp
   ${GRADIENT_ROOT}/edit/settings_box.cpp
   ${GRADIENT_ROOT}/edit/snap.cpp
+  ${GRADIENT_ROOT}/edit/source_box_fields.cpp
   ${GRADIENT_ROOT}/edit/source_geometry.cpp
   ${GRADIENT_ROOT}/edit/timeline.cpp
   ${GRADIENT_ROOT}/edit/source_status.cpp

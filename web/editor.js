@@ -41,6 +41,11 @@ const api = {
   play: g.cwrap('gw_play', null, ['number']),
   advance: g.cwrap('gw_advance', 'number', ['number']),
   playing: g.cwrap('gw_playing', 'number', []),
+  boxTitle: g.cwrap('gw_box_title', 'string', []),
+  boxKeys: g.cwrap('gw_box_keys', 'string', []),
+  boxValues: g.cwrap('gw_box_values', 'string', []),
+  boxAccept: g.cwrap('gw_box_accept', 'string', ['string']),
+  boxBad: g.cwrap('gw_box_bad', 'number', []),
 };
 
 const $ = (id) => document.getElementById(id);
@@ -225,6 +230,53 @@ function save() {
   say(`saved ${fileName}`);
 }
 
+// The box: a form with a field for every key of the selected source (or,
+// with none selected, of the scene's settings), read by the scene loader
+// itself when OK is pressed; a colour field has the browser's colour
+// input beside it. A refusal keeps the box open with what was typed, the
+// field marked and the loader's words under the fields.
+function openBox() {
+  const keys = api.boxKeys().split('\n'), values = api.boxValues().split('\n');
+  $('box-title').textContent = api.boxTitle();
+  $('box-problem').textContent = '';
+  const fields = $('box-fields');
+  fields.replaceChildren();
+  const inputs = keys.map((key, i) => {
+    const label = document.createElement('label');
+    label.textContent = key;
+    const input = document.createElement('input');
+    input.type = 'text';
+    input.name = key;
+    input.value = values[i] ?? '';
+    label.htmlFor = input.id = `field-${i}`;
+    fields.append(label, input);
+    if (key === 'color') {
+      const picker = document.createElement('input');
+      picker.type = 'color';
+      if (/^#[0-9a-f]{6}$/i.test(input.value)) picker.value = input.value;
+      picker.addEventListener('input', () => (input.value = picker.value));
+      fields.append(picker);
+    } else {
+      fields.append(document.createElement('span'));
+    }
+    return input;
+  });
+  $('box').returnValue = '';
+  $('box').showModal();
+  inputs[0]?.focus();
+  $('box-form').onsubmit = (event) => {
+    if (event.submitter?.value !== 'ok') return;
+    const why = api.boxAccept(inputs.map((input) => input.value).join('\n'));
+    if (why === '') return; // closes, the change made
+    event.preventDefault();
+    $('box-problem').textContent = why;
+    const bad = api.boxBad();
+    inputs.forEach((input, i) => input.classList.toggle('bad', i === bad));
+    if (bad >= 0) inputs[bad].focus();
+  };
+  $('box').onclose = () => draw();
+}
+
 async function pageCommand(name, key, mods) {
   switch (name) {
     case 'save':
@@ -245,6 +297,8 @@ async function pageCommand(name, key, mods) {
     }
     case 'keyframe':
       return say(api.keyframe());
+    case 'edit in a box':
+      return openBox();
     case 'play':
       if (api.duration() <= 0) return say('a still scene: give it a duration to make it move');
       api.play(performance.now());
@@ -270,7 +324,7 @@ async function pageCommand(name, key, mods) {
 }
 
 document.addEventListener('keydown', async (event) => {
-  if (embedded || !loaded || event.target.tagName === 'INPUT') return;
+  if (embedded || !loaded || event.target.tagName === 'INPUT' || $('box').open) return;
   const key = keyName(event), mods = modifiers(event) & ~ALT;
   if (!key) return;
   const name = api.command(key, mods);
@@ -296,7 +350,7 @@ function pointerEvent(event, pressed, released) {
   if (api.message()) message = api.message();
   else if (pressed) message = '';
   if (asks & 1) draw();
-  if (asks & 2) say('the source box is not in the page yet');
+  if (asks & 2) openBox();
 }
 
 picture.addEventListener('mousedown', (event) => pointerEvent(event, 1, 0));

@@ -21,6 +21,8 @@
 #include "keyframes.h"
 #include "playback.h"
 #include "scene_document.h"
+#include "settings_box.h"
+#include "source_box_fields.h"
 #include "source_geometry.h"
 #include "source_status.h"
 
@@ -53,6 +55,23 @@ POINTER_CANVAS canvas(double pixel) { return POINTER_CANVAS{scene.document.width
 int outcome_bits(const POINTER_OUTCOME &outcome) {
   if (!outcome.message.empty()) returned = outcome.message;
   return (outcome.redraw ? 1 : 0) | (outcome.open_box ? 2 : 0);
+}
+
+int box_bad_field = -1;
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string joined(const std::vector<std::string> &lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); i++) text += (i ? "\n" : "") + lines[i];
+  return text;
 }
 
 }  // namespace
@@ -117,10 +136,10 @@ EMSCRIPTEN_KEEPALIVE unsigned char *gw_render(void) {
   GRADIENT_LIST list;
   if (scene_sources_list(shown, &list) != 0) return nullptr;
   const size_t offset = (static_cast<size_t>(part.top) * static_cast<size_t>(w) + static_cast<size_t>(part.left)) * 4;
-  const int32_t status = gradient_render_buffer(
-      pixels.data() + offset, w * 4, static_cast<int32_t>(part.right - part.left),
-      static_cast<int32_t>(part.bottom - part.top), GRADIENT_PIXEL_RGBA, &list, static_cast<int32_t>(part.left),
-      static_cast<int32_t>(part.top), 1);
+  const int32_t status =
+      gradient_render_buffer(pixels.data() + offset, w * 4, static_cast<int32_t>(part.right - part.left),
+                             static_cast<int32_t>(part.bottom - part.top), GRADIENT_PIXEL_RGBA, &list,
+                             static_cast<int32_t>(part.left), static_cast<int32_t>(part.top), 1);
   gradient_list_clear(&list);
   drawn_valid = status == 0;
   drawn = shown;
@@ -296,6 +315,46 @@ EMSCRIPTEN_KEEPALIVE int gw_paste(const char *text, int at_pointer, double x, do
 /* k: keyframes of the keys the last change changed at the frame shown
  * (none: the status line says how to go on). */
 EMSCRIPTEN_KEEPALIVE const char *gw_keyframe(void) { return give(add_keyframes(&scene, keyframe_keys(&scene))); }
+
+/* ---- The box: of the selected source's values, or with none selected
+ * of the scene's own settings (width, height, duration, fps). Keys and
+ * values are given one a line. */
+
+/* The box's title, its keys, and the values it opens with (a scene that
+ * moves pauses at the frame shown, whose values a source's box holds). */
+EMSCRIPTEN_KEEPALIVE const char *gw_box_title(void) {
+  keep_selection_valid(&scene);
+  if (scene.selected < 0) return give(scene.path + ": the scene");
+  const std::string moment = playback_moment(&scene);
+  return give("source " + std::to_string(scene.selected + 1) + " of " + std::to_string(scene.document.sources.size()) +
+              ": " + scene_shape_name(scene.document.sources[static_cast<size_t>(scene.selected)].shape) +
+              (moment.empty() ? "" : ", at " + moment));
+}
+EMSCRIPTEN_KEEPALIVE const char *gw_box_keys(void) {
+  if (scene.selected < 0) return give(joined(settings_box_keys()));
+  return give(joined(source_box_keys(scene.document.sources[static_cast<size_t>(scene.selected)].shape)));
+}
+EMSCRIPTEN_KEEPALIVE const char *gw_box_values(void) {
+  if (scene.selected < 0) return give(joined(settings_box_values(scene_settings(&scene))));
+  return give(joined(source_box_open(&scene)));
+}
+
+/* OK with the fields' texts: "" and one change, or why not (the loader's
+ * words), gw_box_bad() then naming the field to mark (-1: several). */
+EMSCRIPTEN_KEEPALIVE const char *gw_box_accept(const char *values) {
+  const std::vector<std::string> fields = lines_of(values);
+  if (scene.selected >= 0) return give(source_box_accept(&scene, fields, &box_bad_field));
+  const bool moves = std::any_of(scene.document.sources.begin(), scene.document.sources.end(),
+                                 [](const SCENE_SOURCE &s) { return !s.motions.empty(); });
+  SCENE_SETTINGS settings;
+  const std::string why = settings_from_box(fields, moves, &settings, &box_bad_field);
+  if (why.empty()) {
+    edit_settings(&scene, settings);
+    drawn_valid = false; /* the picture's size may have changed */
+  }
+  return give(why);
+}
+EMSCRIPTEN_KEEPALIVE int gw_box_bad(void) { return box_bad_field; }
 
 /* The help: one line a command, as the native window's F1 shows it. */
 EMSCRIPTEN_KEEPALIVE const char *gw_help(void) {

@@ -6,8 +6,9 @@ protocol (python3-websocket; no browser is downloaded):
   canvas, at 1:1, exactly gradient-render's picture; torch.toml too at
   several frames (&frame=N);
 - on a copy of sunset.toml, a drag of the sun, a wheel notch over it, a
-  key (s) and its undo (ctrl+z), then Save, download exactly the bytes the
-  native editor saves for the same drag and notch;
+  key (s) and its undo (ctrl+z), a box refusing "abc" and taking 0.5 for
+  its strength, then Save, download exactly the bytes the native editor
+  saves for the same edits;
 - a broken file shows the loader's located message, named by the
   address's last part.
 
@@ -86,6 +87,19 @@ try:
     browser.call("Input.dispatchMouseEvent", type="mouseWheel", x=left + 392, y=top + 310, deltaX=0, deltaY=-100)
     browser.key("s", "KeyS", "s")
     browser.key("z", "KeyZ", "", modifiers=2)
+    # The box: a value the loader refuses keeps it open, saying why; a good
+    # one is one change.
+    browser.key("Enter", "Enter", "\r")
+    if not browser.evaluate("document.getElementById('box').open"):
+        fail("enter opened no box")
+    field = "document.querySelector('#box-fields input[name=strength]')"
+    browser.evaluate(f"{field}.value = 'abc'; document.getElementById('box-ok').click()")
+    said = browser.evaluate("document.getElementById('box-problem').textContent")
+    if said != 'strength: "abc" is not a number' or not browser.evaluate("document.getElementById('box').open"):
+        fail(f"the box took abc for a strength: {said!r}")
+    browser.evaluate(f"{field}.value = '0.5'; document.getElementById('box-ok').click()")
+    if browser.evaluate("document.getElementById('box').open"):
+        fail("the box stayed open: " + browser.evaluate("document.getElementById('box-problem').textContent"))
     browser.evaluate("document.getElementById('save').click()")
     saved = os.path.join(downloads, "mine.toml")
     for _ in range(100):
@@ -95,6 +109,7 @@ try:
     with open(os.path.join(EXAMPLES, "sunset.toml")) as f:
         lines = f.read().split("\n")
     lines[19], lines[20], lines[23] = "x = 360", "y = 310", "radius = 71"
+    lines.insert(24, "strength = 0.5")
     expected = "\n".join(lines)
     with open(saved) as f:
         got = f.read()
@@ -105,7 +120,7 @@ try:
     problem = differing(browser.canvas(), rendered(saved))
     if problem:
         fail(f"the canvas after the edits, drawn in parts: {problem}")
-    print("the page: a drag, a wheel notch, a key and its undo saved as the native editor saves them")
+    print("the page: a drag, a wheel notch, a key and its undo, a box edit saved as the native editor saves them")
 finally:
     if browser:
         browser.close()

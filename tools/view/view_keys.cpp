@@ -183,21 +183,18 @@ void open_source_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
     return;
   }
   /* A scene that moves: the values shown at a frame, edited there. */
-  playback_pause(scene);
+  std::vector<std::string> start = source_box_open(scene);
   const SCENE_SOURCE was = playback_sources(scene)[static_cast<size_t>(n)];
-  SCENE_SOURCE now;
-  const bool accepted = box_until_good(
+  box_until_good(
       window,
       [&](std::vector<std::string> *values, const std::string &problem, int bad_field) {
+        if (values->empty()) *values = start;
         return run_source_box(was, n, static_cast<int>(scene->document.sources.size()), values, problem, bad_field,
                               playback_moment(scene));
       },
       [&](const std::vector<std::string> &values, int *bad_field) {
-        return source_from_box(was, values, &now, bad_field);
+        return source_box_accept(scene, values, bad_field);
       });
-  if (!accepted) return;
-  scene->history.naming = "the source's box";
-  edit_sources(scene, [&](SOURCES *sources, int32_t *) { (*sources)[static_cast<size_t>(n)] = now; });
 }
 
 /* ctrl+c, ctrl+x, ctrl+v with the desktop's clipboard: the core decides,
