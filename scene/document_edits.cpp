@@ -277,9 +277,12 @@ std::vector<EDIT> source_edits(const std::string &text, const SCENE_LAYOUT &layo
 }
 
 std::string apply(const std::string &text, size_t begin, size_t end, std::vector<EDIT> edits) {
-  /* Stable: an insertion made before a replacement at the same place
-   * stays before it. */
-  std::stable_sort(edits.begin(), edits.end(), [](const EDIT &a, const EDIT &b) { return a.begin < b.begin; });
+  /* At the same place, insertions go before a replacement that begins
+   * there (the fps written at a file's top before its first line, the
+   * duration, taken out); stable, so insertions keep their order. */
+  std::stable_sort(edits.begin(), edits.end(), [](const EDIT &a, const EDIT &b) {
+    return a.begin != b.begin ? a.begin < b.begin : (a.begin == a.end) > (b.begin == b.end);
+  });
   std::string out;
   size_t at = begin;
   for (const EDIT &edit : edits) {

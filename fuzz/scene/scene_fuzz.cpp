@@ -91,6 +91,41 @@ void edit_at_a_moment(SCENE_SOURCE *s, const SCENE_DOCUMENT &document, Random *r
   *s = scene_source_set_at(*s, shown, t, document.duration, 0.5 / document.fps);
 }
 
+/* The keyframes of a scene that moves as the window's k and timeline
+ * make them: a key given a keyframe at a frame (starting to move if it
+ * did not), or a keyframe removed or moved to another frame. */
+void edit_keyframes(SCENE_SOURCE *s, const SCENE_DOCUMENT &document, Random *random) {
+  const int32_t frames = motion_frame_count(document.duration, document.fps);
+  const double reach = 0.5 / document.fps;
+  const double t = static_cast<double>(random->below(static_cast<uint32_t>(frames))) / document.fps;
+  const double to = static_cast<double>(random->below(static_cast<uint32_t>(frames))) / document.fps;
+  const std::string key(
+      scene_animated_keys[static_cast<size_t>(random->below(static_cast<uint32_t>(scene_animated_keys.size())))]);
+  switch (random->below(3)) {
+    case 0:
+      scene_source_keyframe(s, key, t, document.duration, reach);
+      break;
+    case 1:
+      scene_source_remove_keyframe(s, key, t, reach);
+      break;
+    default:
+      scene_source_move_keyframe(s, key, t, to, reach);
+      break;
+  }
+}
+
+/* The scene's settings as its box sets them: another fps, another loop,
+ * or still where nothing moves. */
+void edit_settings(SCENE_DOCUMENT *document, Random *random) {
+  document->fps = 1 + static_cast<int32_t>(random->below(SCENE_MAX_FPS));
+  const bool moves = std::any_of(document->sources.begin(), document->sources.end(),
+                                 [](const SCENE_SOURCE &s) { return !s.motions.empty(); });
+  if (!moves && random->below(2) == 0)
+    document->duration = 0.0;
+  else
+    document->duration = static_cast<double>(1 + random->below(4000)) / 100.0;
+}
+
 /* Says what went wrong, with the text written, for the finding's record. */
 [[noreturn]] void edits_failed(const char *what, const std::string &written) {
   fprintf(stderr, "edits: %s; the text written:\n%s\n", what, written.c_str());
@@ -121,21 +156,27 @@ void check_edits(const char *text, size_t size) {
       sources.erase(sources.begin() + random.below(static_cast<uint32_t>(sources.size())));
     } else if (kind == 2 && sources.size() > 1 && scene_document_can_restructure(&document)) {
       std::swap(sources[static_cast<size_t>(random.below(static_cast<uint32_t>(sources.size())))], sources[0]);
+    } else if (kind == 3 && random.below(2) == 0) {
+      edit_settings(&document, &random);
     } else if (!sources.empty()) {
       SCENE_SOURCE &s = sources[static_cast<size_t>(random.below(static_cast<uint32_t>(sources.size())))];
-      if (document.duration > 0.0)
+      if (document.duration > 0.0 && random.below(2) == 0)
+        edit_keyframes(&s, document, &random);
+      else if (document.duration > 0.0)
         edit_at_a_moment(&s, document, &random);
       else
         edit_value(&s, &random);
     }
   }
   std::string written;
-  if (!scene_document_text(&document, &written).empty()) edits_failed("no text", "");
+  const std::string refused = scene_document_text(&document, &written);
+  if (!refused.empty()) edits_failed(refused.c_str(), "");
   SCENE_DOCUMENT again;
   SCENE_ERROR error;
   if (scene_document_load(&again, "fuzz.toml", written.data(), written.size(), &error) != 0)
     edits_failed(error.message, written);
   if (again.sources.size() != document.sources.size()) edits_failed("another number of sources", written);
+  if (again.duration != document.duration || again.fps != document.fps) edits_failed("another loop", written);
   for (size_t i = 0; i < again.sources.size(); i++)
     if (!scene_source_equal(again.sources[i], document.sources[i])) edits_failed("another source", written);
 }

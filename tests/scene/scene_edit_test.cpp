@@ -225,6 +225,26 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"a scene made still: its duration's key and value go, the comment and fps stay",
                  "width = 8\nduration = 3 # loop\nfps = 5\n", [](SCENE_DOCUMENT *d) { d->duration = 0.0; },
                  "width = 8\n # loop\nfps = 5\n"},
+        EditCase{"fps added to a moving scene whose motions are waves and flickers",
+                 "duration  =385\n[[source]]\nshape = \"curve\"\ncolor = [200, 100, 50]\nradius = 30\n"
+                 "curve = { coefficients = [1.0, 0.0, -2.0], scale = 100 }\n"
+                 "animate.x_offset = { wave = \"triangle\", period = 1, min = -51, max = 50, phase = 0.25 }\n"
+                 "animate.y_offset = {  flicker = 20, rate = 7, seed = -3 }\n",
+                 [](SCENE_DOCUMENT *d) {
+                   d->fps = 12;
+                   d->duration = 2.5;
+                 },
+                 "fps = 12\nduration  =2.5\n[[source]]\nshape = \"curve\"\ncolor = [200, 100, 50]\nradius = 30\n"
+                 "curve = { coefficients = [1.0, 0.0, -2.0], scale = 100 }\n"
+                 "animate.x_offset = { wave = \"triangle\", period = 1, min = -51, max = 50, phase = 0.25 }\n"
+                 "animate.y_offset = {  flicker = 20, rate = 7, seed = -3 }\n"},
+        EditCase{"a scene made still at another fps: the fps written where the duration was taken out",
+                 "duration  =385\nwidth = 8\n",
+                 [](SCENE_DOCUMENT *d) {
+                   d->duration = 0.0;
+                   d->fps = 12;
+                 },
+                 "fps = 12\nwidth = 8\n"},
         EditCase{"a duration alone on its line goes with its line", "duration = 3\r\nwidth = 8\r\n",
                  [](SCENE_DOCUMENT *d) { d->duration = 0.0; }, "width = 8\r\n"},
         EditCase{"keyframes of an inline animate table: one added, one set in its hex form",
