@@ -5,6 +5,7 @@
 // done the way a web page would otherwise do it); and drag updates a
 // second on the fifty lights. The figures go into document.body.dataset.
 import createGradient from '../gradient.js';
+import {loadScene, putPart} from '../engine_calls.js';
 
 const g = await createGradient();
 const canvas = document.createElement('canvas');
@@ -16,13 +17,7 @@ function median(list) {
 }
 
 function load(name, text) {
-  const bytes = new TextEncoder().encode(text);
-  const at = g._malloc(bytes.length + 1);
-  g.HEAPU8.set(bytes, at);
-  g.HEAPU8[at + bytes.length] = 0;
-  const status = g.ccall('gw_load', 'number', ['string', 'number', 'number'], [name, at, bytes.length]);
-  g._free(at);
-  if (status !== 0) throw new Error(g.ccall('gw_error', 'string', [], []));
+  if (loadScene(g, name, text) !== 0) throw new Error(g.ccall('gw_error', 'string', [], []));
 }
 
 // The engine's picture on the canvas, as the editor's page puts it there:
@@ -32,13 +27,7 @@ function engineFrame(whole = true) {
   if (whole) g._gw_render_all();
   const at = g._gw_render();
   const [left, top, width, height] = g.ccall('gw_changed', 'string', [], []).split(' ').map(Number);
-  if (width === 0 || height === 0) return;
-  const part = new Uint8ClampedArray(width * height * 4);
-  for (let row = 0; row < height; row++) {
-    const from = at + ((top + row) * w + left) * 4;
-    part.set(g.HEAPU8.subarray(from, from + width * 4), row * width * 4);
-  }
-  canvas.getContext('2d').putImageData(new ImageData(part, width, height), left, top);
+  if (width > 0 && height > 0) putPart(g, canvas, at, w, left, top, width, height);
 }
 
 function timeFrames(draw, count) {

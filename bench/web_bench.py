@@ -23,7 +23,7 @@ finally:
     server.close()
 
 size = sum(os.path.getsize(os.path.join(BUILD, name))
-           for name in ("index.html", "editor.js", "style.css", "gradient.js", "gradient.wasm"))
+           for name in ("index.html", "editor.js", "engine_calls.js", "style.css", "gradient.js", "gradient.wasm"))
 print("| in headless Chromium, one thread | median |")
 print("|---|---|")
 print(f"| example 1, 640x480, drawn and put on the canvas | {result['example1']:.1f} ms |")

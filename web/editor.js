@@ -5,6 +5,7 @@
 //
 //   index.html?scene=URL[&time=T|&frame=N][&embed]
 import createGradient from './gradient.js';
+import {loadScene, putPart} from './engine_calls.js';
 
 const EXAMPLES = ['sunset', 'torch', 'waves', 'eclipse', 'curtains', 'falloffs', 'example-1', 'example-2',
                   'example-3', 'example-4'];
@@ -59,16 +60,9 @@ let loaded = false;
 let message = '';
 let mouse = {x: 0, y: 0};
 
-// A scene's text, loaded by the scene loader itself. Its text goes through
-// the module's memory, whatever its size.
+// A scene's text, loaded by the scene loader itself.
 function loadText(name, text) {
-  const bytes = new TextEncoder().encode(text);
-  const at = g._malloc(bytes.length + 1);
-  g.HEAPU8.set(bytes, at);
-  g.HEAPU8[at + bytes.length] = 0;
-  const status = g.ccall('gw_load', 'number', ['string', 'number', 'number'], [name, at, bytes.length]);
-  g._free(at);
-  if (status !== 0) {
+  if (loadScene(g, name, text) !== 0) {
     showError(api.error());
     return false;
   }
@@ -111,7 +105,7 @@ function draw() {
   // Only the part the engine drew again goes onto the canvas.
   let [left, top, width, height] = api.changed().split(' ').map(Number);
   if (whole) [left, top, width, height] = [0, 0, w, h];
-  if (width > 0 && height > 0) putPart(picture, at, w, left, top, width, height);
+  if (width > 0 && height > 0) putPart(g, picture, at, w, left, top, width, height);
   drawHandles(w, h);
   showStatus();
 }
@@ -132,16 +126,6 @@ function drawGestureMarks(ctx, w, h) {
       ctx.stroke();
     }
   }
-}
-
-// The rectangle of the engine's pixels at `at` (rows w wide) onto canvas.
-function putPart(canvas, at, w, left, top, width, height) {
-  const part = new Uint8ClampedArray(width * height * 4);
-  for (let row = 0; row < height; row++) {
-    const from = at + ((top + row) * w + left) * 4;
-    part.set(g.HEAPU8.subarray(from, from + width * 4), row * width * 4);
-  }
-  canvas.getContext('2d').putImageData(new ImageData(part, width, height), left, top);
 }
 
 function drawHandles(w, h) {

@@ -293,7 +293,9 @@ EMSCRIPTEN_KEEPALIVE const char *gw_copy(int cut) {
     return std::string();
   });
   returned = outcome.said;
-  return outcome.failed ? "" : (copied = text).c_str();
+  if (outcome.failed) return "";
+  copied = std::move(text);
+  return copied.c_str();
 }
 
 /* ctrl+v, ctrl+shift+v: text from the browser's clipboard, checked by the
