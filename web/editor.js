@@ -47,6 +47,10 @@ const api = {
   boxValues: g.cwrap('gw_box_values', 'string', []),
   boxAccept: g.cwrap('gw_box_accept', 'string', ['string']),
   boxBad: g.cwrap('gw_box_bad', 'number', []),
+  takeColour: g.cwrap('gw_take_colour', 'string', ['number', 'number', 'number']),
+  timelineMarks: g.cwrap('gw_timeline_marks', 'string', []),
+  timelinePointer: g.cwrap('gw_timeline_pointer', 'number', ['number', 'number', 'number', 'number', 'number']),
+  timelineDraggedTo: g.cwrap('gw_timeline_dragged_to', 'number', []),
 };
 
 const $ = (id) => document.getElementById(id);
@@ -59,6 +63,8 @@ let fileName = 'scene.toml';
 let loaded = false;
 let message = '';
 let mouse = {x: 0, y: 0};
+let eyedropper = false; // i: the next click on the picture takes its colour
+let timelineHeld = false; // the button went down on the timeline
 
 // A scene's text, loaded by the scene loader itself.
 function loadText(name, text) {
@@ -107,8 +113,56 @@ function draw() {
   if (whole) [left, top, width, height] = [0, 0, w, h];
   if (width > 0 && height > 0) putPart(g, picture, at, w, left, top, width, height);
   drawHandles(w, h);
+  drawTimeline(w);
   showStatus();
 }
+
+// ---- The timeline of a scene that moves, below the picture: the loop
+// from column 6 to the sixth from the right, a tick a frame, the frame
+// shown, the selected sources' keyframes as diamonds.
+const timeline = $('timeline');
+const timelineLayout = (w) => ({left: 6, right: w - 7});
+
+function drawTimeline(w) {
+  timeline.hidden = embedded || api.duration() <= 0;
+  if (timeline.hidden) return;
+  if (timeline.width !== w) timeline.width = w;
+  const ctx = timeline.getContext('2d'), {left, right} = timelineLayout(w), middle = 6;
+  const xOf = (time) => left + Math.round((right - left) * time / api.duration());
+  ctx.fillStyle = 'rgb(32,32,40)';
+  ctx.fillRect(0, 0, w, 12);
+  ctx.fillStyle = 'rgb(120,120,130)';
+  ctx.fillRect(left, middle, right - left + 1, 1);
+  const frames = api.frameCount();
+  if ((right - left) / frames >= 4)
+    for (let n = 0; n < frames; n++) ctx.fillRect(xOf(n / api.fps()), middle - 1, 1, 3);
+  ctx.fillStyle = 'white';
+  ctx.fillRect(xOf(api.time()), 1, 1, 10);
+  const diamond = (x, colour) => {
+    ctx.fillStyle = colour;
+    ctx.beginPath();
+    ctx.moveTo(x, middle - 3), ctx.lineTo(x + 3, middle), ctx.lineTo(x, middle + 3), ctx.lineTo(x - 3, middle);
+    ctx.fill();
+  };
+  const [chosen, ...marks] = api.timelineMarks().split('\n').map(Number);
+  for (const mark of marks) diamond(xOf(mark), mark === chosen ? 'magenta' : 'rgb(255,210,0)');
+  const to = api.timelineDraggedTo();
+  if (to >= 0) diamond(xOf(to), 'cyan');
+}
+
+function timelineEvent(event, pressed, released) {
+  const x = Math.floor(event.clientX - timeline.getBoundingClientRect().left);
+  const {left, right} = timelineLayout(timeline.width);
+  const asks = api.timelinePointer(x, left, right, pressed, released);
+  message = api.message();
+  if (asks & 1) draw();
+}
+
+timeline.addEventListener('mousedown', (event) => {
+  if (event.button > 0) return;
+  timelineHeld = true;
+  timelineEvent(event, 1, 0);
+});
 
 // The rectangle being drawn and the lines a drag snapped to, dark and
 // light so that they show on any picture.
@@ -271,8 +325,13 @@ async function pageCommand(name, key, mods) {
       return;
     case 'cancel':
       if (!$('help').hidden) $('help').hidden = true;
+      else if (eyedropper) (eyedropper = false), (picture.style.cursor = '');
       else api.cancel();
       return;
+    case 'eyedropper':
+      eyedropper = true;
+      picture.style.cursor = 'crosshair';
+      return say('click a pixel of the picture to take its colour (escape: no)');
     case 'step': {
       const frames = api.frameCount(), fps = api.fps();
       const frame = Math.round(api.time() * fps);
@@ -337,12 +396,32 @@ function pointerEvent(event, pressed, released) {
   if (asks & 2) openBox();
 }
 
-picture.addEventListener('mousedown', (event) => pointerEvent(event, 1, 0));
+// i, then a click: the picture's pixel, as the engine drew it.
+function takeColour(event) {
+  eyedropper = false;
+  picture.style.cursor = '';
+  const {x, y} = place(event);
+  const [r, gr, b] = picture.getContext('2d').getImageData(x, y, 1, 1).data;
+  say(api.takeColour(r, gr, b));
+  draw();
+}
+
+picture.addEventListener('mousedown', (event) => {
+  if (eyedropper && event.button === 0) takeColour(event);
+  else pointerEvent(event, 1, 0);
+});
 window.addEventListener('mousemove', (event) => {
-  if (event.buttons & 1) pointerEvent(event, 0, 0);
+  if (timelineHeld) timelineEvent(event, 0, 0);
+  else if (event.buttons & 1) pointerEvent(event, 0, 0);
   else if (loaded) mouse = place(event);
 });
-window.addEventListener('mouseup', (event) => pointerEvent(event, 0, 1));
+window.addEventListener('mouseup', (event) => {
+  if (timelineHeld) {
+    timelineHeld = false;
+    return timelineEvent(event, 0, 1);
+  }
+  pointerEvent(event, 0, 1);
+});
 picture.addEventListener('wheel', (event) => {
   if (embedded || !loaded || (event.ctrlKey)) return;
   event.preventDefault();

@@ -25,6 +25,7 @@
 #include "source_box_fields.h"
 #include "source_geometry.h"
 #include "source_status.h"
+#include "timeline.h"
 
 namespace {
 
@@ -204,9 +205,14 @@ EMSCRIPTEN_KEEPALIVE int gw_wheel(double x, double y, int notches, int mods, dou
   return outcome_bits(outcome) | (outcome.pan_x != 0 || outcome.pan_y != 0 ? 4 : 0);
 }
 
-/* Escape: the gesture in progress, else the selection. */
+/* Escape: the gesture in progress, else the timeline's chosen mark, else
+ * the selection. */
 EMSCRIPTEN_KEEPALIVE void gw_cancel(void) {
-  if (!pointer_cancel(&scene, &pointer)) select_one(&scene, -1);
+  if (pointer_cancel(&scene, &pointer)) return;
+  if (scene.timeline_mark >= 0.0)
+    scene.timeline_mark = -1.0;
+  else
+    select_one(&scene, -1);
 }
 
 /* What the last call said for the status line, or "". */
@@ -265,6 +271,40 @@ EMSCRIPTEN_KEEPALIVE void gw_play(double ms) { playback_toggle(&scene, clock_at(
  * moved (draw again). */
 EMSCRIPTEN_KEEPALIVE int gw_advance(double ms) { return playback_advance(&scene, clock_at(ms)) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int gw_playing(void) { return scene.playing ? 1 : 0; }
+
+/* The eyedropper's click: the picture's pixel (r, g, b), as drawn, becomes
+ * every selected source's colour, one change. Returns what the status
+ * line says. */
+EMSCRIPTEN_KEEPALIVE const char *gw_take_colour(int r, int g, int b) { return give(take_colour(&scene, r, g, b)); }
+
+/* ---- The timeline of a scene that moves, its loop from column left to
+ * column right of its strip (edit/timeline.h). */
+
+/* The selected sources' keyframes' times, one a line, and the chosen
+ * mark's time on the first ("-1" for none). */
+EMSCRIPTEN_KEEPALIVE const char *gw_timeline_marks(void) {
+  std::string text = scene_double_text(scene.timeline_mark);
+  for (double mark : timeline_marks(&scene)) text += "\n" + scene_double_text(mark);
+  return give(text);
+}
+
+/* A press, the button held at, and its release at column x: returns what
+ * it asks of the page (1 draw again), gw_message() what it says. */
+EMSCRIPTEN_KEEPALIVE int gw_timeline_pointer(double x, int left, int right, int pressed, int released) {
+  returned.clear();
+  if (!editable(&scene)) return 0;
+  const TIMELINE_LAYOUT layout{left, right};
+  const int64_t column = static_cast<int64_t>(x);
+  return outcome_bits(pressed    ? timeline_press(&scene, &pointer, layout, column)
+                      : released ? timeline_release(&scene, &pointer, layout, column)
+                                 : timeline_drag(&scene, &pointer, layout, column));
+}
+
+/* Where a mark being dragged would go ("-1" for none). */
+EMSCRIPTEN_KEEPALIVE double gw_timeline_dragged_to(void) {
+  const POINTER_MARKS marks = pointer_marks(pointer);
+  return marks.timeline_from >= 0.0 && marks.timeline_to != marks.timeline_from ? marks.timeline_to : -1.0;
+}
 
 /* Whether there are changes not yet saved. */
 EMSCRIPTEN_KEEPALIVE int gw_unsaved(void) { return unsaved(&scene) ? 1 : 0; }

@@ -9,6 +9,8 @@ protocol (python3-websocket; no browser is downloaded):
   key (s) and its undo (ctrl+z), a box refusing "abc" and taking 0.5 for
   its strength, then Save, download exactly the bytes the native editor
   saves for the same edits;
+- a click on the torch's timeline shows that frame, exactly;
+- the eyedropper takes the pixel clicked, as drawn;
 - a broken file shows the loader's located message, named by the
   address's last part.
 
@@ -67,6 +69,18 @@ try:
             fail(f"{name} {' '.join(args)} in the page: {problem}")
     print(f"the page: {len(cases)} pictures equal to gradient-render's")
 
+    # The timeline of a moving scene: a click at frame 30 of the torch's 60
+    # (its loop from column 6 to 313 of 320) shows that frame.
+    browser.open(f"{base}?scene=examples/torch.toml")
+    box = browser.evaluate("(() => { const b = document.getElementById('timeline').getBoundingClientRect();"
+                           " return [b.left, b.top]; })()")
+    column = 6 + round(307 * 30 / 60 + 0.5)
+    browser.mouse("mousePressed", box[0] + column, box[1] + 6, 1)
+    browser.mouse("mouseReleased", box[0] + column, box[1] + 6, 0)
+    problem = differing(browser.canvas(), rendered(os.path.join(EXAMPLES, "torch.toml"), "--frame", "30"))
+    if problem:
+        fail(f"a click on the timeline at frame 30: {problem}")
+
     # A broken file: the loader's located message, by the address's last part.
     browser.open(f"{base}?scene=broken.toml")
     said = browser.evaluate("document.getElementById('error').textContent")
@@ -87,6 +101,17 @@ try:
     browser.call("Input.dispatchMouseEvent", type="mouseWheel", x=left + 392, y=top + 310, deltaX=0, deltaY=-100)
     browser.key("s", "KeyS", "s")
     browser.key("z", "KeyZ", "", modifiers=2)
+    # i, then a click: the pixel's colour, as drawn, taken (then undone).
+    picked = browser.evaluate("Array.from(document.getElementById('picture').getContext('2d')"
+                              ".getImageData(100, 100, 1, 1).data.slice(0, 3))")
+    browser.key("i", "KeyI", "i")
+    browser.mouse("mousePressed", left + 100, top + 100, 1)
+    browser.mouse("mouseReleased", left + 100, top + 100, 0)
+    said = browser.evaluate("document.getElementById('status').textContent")
+    if said != "colour #%02x%02x%02x taken" % tuple(picked):
+        fail(f"the eyedropper said {said!r} for the pixel {picked}")
+    browser.key("z", "KeyZ", "", modifiers=2)
+
     # The box: a value the loader refuses keeps it open, saying why; a good
     # one is one change.
     browser.key("Enter", "Enter", "\r")
