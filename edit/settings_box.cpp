@@ -5,6 +5,9 @@
  */
 #include "settings_box.h"
 
+#include <algorithm>
+
+#include "editor.h"
 #include "scene_document.h"
 
 namespace {
@@ -66,4 +69,14 @@ std::string settings_from_box(const std::vector<std::string> &values, bool sourc
   }
   *settings = SCENE_SETTINGS{all.width, all.height, all.duration, all.fps};
   return "";
+}
+
+std::string settings_box_accept(EDIT_SCENE *scene, const std::vector<std::string> &values, int *bad_field) {
+  const SOURCES &sources = scene->document.sources;
+  const bool moves =
+      std::any_of(sources.begin(), sources.end(), [](const SCENE_SOURCE &s) { return !s.motions.empty(); });
+  SCENE_SETTINGS settings;
+  const std::string why = settings_from_box(values, moves, &settings, bad_field);
+  if (why.empty()) edit_settings(scene, settings);
+  return why;
 }

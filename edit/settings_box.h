@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "edit_history.h"
+#include "edit_scene.h"
 
 /* The box's keys, and their texts for the settings. */
 std::vector<std::string> settings_box_keys(void);
@@ -23,5 +23,9 @@ std::vector<std::string> settings_box_values(const SCENE_SETTINGS &settings);
  * (sources_move) refuse. */
 std::string settings_from_box(const std::vector<std::string> &values, bool sources_move, SCENE_SETTINGS *settings,
                               int *bad_field);
+
+/* OK in the scene's box: the texts checked, a still scene refused while
+ * its sources move; "" with one change made, or why not with *bad_field. */
+std::string settings_box_accept(EDIT_SCENE *scene, const std::vector<std::string> &values, int *bad_field);
 
 #endif

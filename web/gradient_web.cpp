@@ -386,15 +386,8 @@ EMSCRIPTEN_KEEPALIVE const char *gw_box_values(void) {
 EMSCRIPTEN_KEEPALIVE const char *gw_box_accept(const char *values) {
   const std::vector<std::string> fields = lines_of(values);
   if (scene.selected >= 0) return give(source_box_accept(&scene, fields, &box_bad_field));
-  const bool moves = std::any_of(scene.document.sources.begin(), scene.document.sources.end(),
-                                 [](const SCENE_SOURCE &s) { return !s.motions.empty(); });
-  SCENE_SETTINGS settings;
-  const std::string why = settings_from_box(fields, moves, &settings, &box_bad_field);
-  if (why.empty()) {
-    edit_settings(&scene, settings);
-    drawn_valid = false; /* the picture's size may have changed */
-  }
-  return give(why);
+  drawn_valid = false; /* the picture's size may change */
+  return give(settings_box_accept(&scene, fields, &box_bad_field));
 }
 EMSCRIPTEN_KEEPALIVE int gw_box_bad(void) { return box_bad_field; }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "editor.h"
 
 namespace {
 
@@ -87,5 +88,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"0", "30", false,
                                  "\"duration\" is 0; expected a time above 0 and up to 1000000 seconds", 2},
                       TimingCase{"2", "0", false, "\"fps\" is 0; expected an integer from 1 to 240", 3}));
+
+}  // namespace
+
+namespace {
+
+/* OK in the box is one change of the scene's settings, which undo takes
+ * back; a scene whose sources move cannot be made still. */
+TEST(SettingsBox, AcceptIsOneChangeAndAMovingSceneStaysMoving) {
+  EDIT_SCENE scene;
+  const std::string text =
+      "duration = 2\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\ncolor = [1, 2, 3]\nradius = 4\n"
+      "animate.x = [[0, 1], [1, 9]]\n";
+  SCENE_ERROR error;
+  ASSERT_EQ(0, scene_document_load(&scene.document, "box.toml", text.data(), text.size(), &error)) << error.message;
+  scene_file_read(&scene);
+  int bad = -2;
+  EXPECT_NE("", settings_box_accept(&scene, {"640", "480", "", "30"}, &bad));
+  EXPECT_EQ(2, bad);
+  EXPECT_EQ(2.0, scene.document.duration);
+  EXPECT_EQ("", settings_box_accept(&scene, {"320", "200", "4", "12"}, &bad));
+  EXPECT_EQ((SCENE_SETTINGS{320, 200, 4.0, 12}), scene_settings(&scene));
+  std::string said;
+  ASSERT_TRUE(undo_or_redo(&scene, false, &said));
+  EXPECT_EQ((SCENE_SETTINGS{640, 480, 2.0, 30}), scene_settings(&scene)) << said;
+}
 
 }  // namespace

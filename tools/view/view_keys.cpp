@@ -6,7 +6,6 @@
  */
 #include <allegro.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -155,11 +154,8 @@ static bool box_until_good(
  * a duration makes a still scene move, none makes it still again. The
  * window keeps its size. */
 static void open_settings_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
-  SCENE_SETTINGS settings;
-  const bool moves = std::any_of(scene->document.sources.begin(), scene->document.sources.end(),
-                                 [](const SCENE_SOURCE &s) { return !s.motions.empty(); });
   playback_pause(scene);
-  const bool accepted = box_until_good(
+  box_until_good(
       window,
       [&](std::vector<std::string> *values, const std::string &problem, int bad_field) {
         if (values->empty()) *values = settings_box_values(scene_settings(scene));
@@ -167,9 +163,8 @@ static void open_settings_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
                               problem, bad_field);
       },
       [&](const std::vector<std::string> &values, int *bad_field) {
-        return settings_from_box(values, moves, &settings, bad_field);
+        return settings_box_accept(scene, values, bad_field);
       });
-  if (accepted) edit_settings(scene, settings);
 }
 
 void open_source_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
