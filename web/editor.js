@@ -60,6 +60,8 @@ const embedded = params.has('embed');
 if (embedded) document.body.classList.add('embed');
 
 let fileName = 'scene.toml';
+let fileHandle = null; // where the browser lets the page write the opened file back (File System Access)
+let fileText = ''; // the file's text as last read or written by the page
 let loaded = false;
 let message = '';
 let mouse = {x: 0, y: 0};
@@ -220,6 +222,8 @@ async function openAddress(address) {
     return;
   }
   if (!loadText(name, text)) return;
+  fileHandle = null;
+  fileText = text;
   if (params.has('frame')) api.setTime(Number(params.get('frame')) / api.fps());
   else if (params.has('time')) api.setTime(Number(params.get('time')));
   draw();
@@ -256,16 +260,35 @@ function modifiers(event) {
   return (event.shiftKey ? SHIFT : 0) | (event.ctrlKey || event.metaKey ? CTRL : 0) | (event.altKey ? ALT : 0);
 }
 
-function save() {
+// Save: the text written as the window writes it (only the changed values,
+// every other byte kept), back into the opened file where the browser
+// allows it, else downloaded. A file changed elsewhere since it was read is
+// overwritten only when the user says so.
+async function save() {
   const text = api.text();
   if (text === '') return say(api.message() || 'nothing to save');
+  if (fileHandle) {
+    try {
+      const now = await (await fileHandle.getFile()).text();
+      if (now !== fileText && !confirm(`${fileName} changed on disk since it was read: overwrite it?`))
+        return say('not saved: the file changed on disk');
+      const writable = await fileHandle.createWritable();
+      await writable.write(text);
+      await writable.close();
+      fileText = text;
+      api.saved();
+      return say(`saved ${fileName}`);
+    } catch (e) {
+      return say(`not saved: ${e.message}`);
+    }
+  }
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([text], {type: 'application/toml'}));
   link.download = fileName;
   link.click();
   URL.revokeObjectURL(link.href);
   api.saved();
-  say(`saved ${fileName}`);
+  say(`saved ${fileName} (downloaded)`);
 }
 
 // The box: a form with a field for every key of the selected source (or,
@@ -318,7 +341,7 @@ function openBox() {
 async function pageCommand(name, key, mods) {
   switch (name) {
     case 'save':
-      return save();
+      return await save();
     case 'help':
       $('help').hidden = !$('help').hidden;
       $('help').textContent = api.help();
@@ -434,15 +457,35 @@ picture.addEventListener('wheel', (event) => {
 }, {passive: false});
 
 // ---- Opening files: the picker, a drop, the examples.
-async function openFile(file) {
-  if (loadText(file.name, await file.text())) draw();
+async function openFile(file, handle = null) {
+  const text = await file.text();
+  if (!loadText(file.name, text)) return;
+  fileHandle = handle;
+  fileText = text;
+  draw();
 }
 
 $('open').addEventListener('change', (event) => event.target.files[0] && openFile(event.target.files[0]));
+// Where the browser can write files back, Open keeps the file's handle.
+if (window.showOpenFilePicker) {
+  $('open').parentElement.addEventListener('click', async (event) => {
+    event.preventDefault();
+    try {
+      const [handle] = await window.showOpenFilePicker({types: [{description: 'scenes', accept: {'text/plain': ['.toml']}}]});
+      await openFile(await handle.getFile(), handle);
+    } catch (e) {
+      if (e.name !== 'AbortError') say(`not opened: ${e.message}`);
+    }
+  });
+}
 document.addEventListener('dragover', (event) => event.preventDefault());
 document.addEventListener('drop', (event) => {
   event.preventDefault();
-  if (event.dataTransfer.files[0]) openFile(event.dataTransfer.files[0]);
+  const item = event.dataTransfer.items[0];
+  // Chromium gives a dropped file's handle too, to save it in place.
+  const handle = item?.getAsFileSystemHandle ? item.getAsFileSystemHandle() : Promise.resolve(null);
+  const file = event.dataTransfer.files[0];
+  if (file) handle.then((h) => openFile(file, h?.kind === 'file' ? h : null), () => openFile(file));
 });
 for (const name of EXAMPLES) $('examples').add(new Option(name, `examples/${name}.toml`));
 $('examples').addEventListener('change', (event) => event.target.value && openAddress(event.target.value));

@@ -4,7 +4,7 @@ protocol (python3-websocket; no browser is downloaded):
 
 - each example scene embedded (index.html?scene=...&embed) shows on its
   canvas, at 1:1, exactly gradient-render's picture; torch.toml too at
-  several frames (&frame=N);
+  several frames (&frame=N) and a time (&time=T);
 - on a copy of sunset.toml, a drag of the sun, a wheel notch over it, a
   key (s) and its undo (ctrl+z), a box refusing "abc" and taking 0.5 for
   its strength, then Save, download exactly the bytes the native editor
@@ -60,9 +60,9 @@ try:
 
     # Every example at 1:1, the moving torch at several frames.
     cases = [(name, []) for name in sorted(os.listdir(EXAMPLES)) if name.endswith(".toml")]
-    cases += [("torch.toml", ["--frame", str(n)]) for n in (1, 17, 59)]
+    cases += [("torch.toml", ["--frame", str(n)]) for n in (1, 17, 59)] + [("torch.toml", ["--time", "2.5"])]
     for name, args in cases:
-        moment = f"&frame={args[1]}" if args else ""
+        moment = f"&{args[0][2:]}={args[1]}" if args else ""
         browser.open(f"{base}?scene=examples/{name}{moment}&embed")
         problem = differing(browser.canvas(), rendered(os.path.join(EXAMPLES, name), *args))
         if problem:
@@ -116,7 +116,7 @@ try:
     # one is one change.
     browser.key("Enter", "Enter", "\r")
     if not browser.evaluate("document.getElementById('box').open"):
-        fail("enter opened no box")
+        fail("enter opened no box: " + browser.evaluate("document.getElementById('status').textContent"))
     field = "document.querySelector('#box-fields input[name=strength]')"
     browser.evaluate(f"{field}.value = 'abc'; document.getElementById('box-ok').click()")
     said = browser.evaluate("document.getElementById('box-problem').textContent")
