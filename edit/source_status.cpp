@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "colour_text.h"
+#include "playback.h"
 
 namespace {
 
@@ -40,4 +41,13 @@ std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t sele
       text += " (keyframe here)";
   }
   return text;
+}
+
+std::string selection_status(const EDIT_SCENE *scene) {
+  if (scene->selected < 0) return "";
+  /* The selected source's values first: the moment without its hints. */
+  const std::string moment =
+      scene_moves(scene) ? playback_moment(scene) + (scene->playing ? ", playing; " : ", paused; ") : "";
+  return moment + (scene->group.empty() ? "" : std::to_string(scene->group.size() + 1) + " selected; ") +
+         source_status(playback_sources(scene), scene->selected, scene->time, playback_reach(scene));
 }

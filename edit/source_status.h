@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "edit_scene.h"
 #include "scene_document.h"
 
 /* The selected source in the file's own terms, for example "source 3 of 6:
@@ -16,5 +17,10 @@
  * counted here when it lies within reach seconds of time. */
 std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t selected, double time = 0.0,
                           double reach = -1.0);
+
+/* The status line's words for a scene's selection: a moving scene's moment
+ * ("frame 12 of 60 at 0.80 s, paused; "), how many are selected, and the
+ * selected source's words as shown at that moment; "" with none selected. */
+std::string selection_status(const EDIT_SCENE *scene);
 
 #endif

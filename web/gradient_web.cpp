@@ -58,8 +58,9 @@ int outcome_bits(const POINTER_OUTCOME &outcome) {
   return (outcome.redraw ? 1 : 0) | (outcome.open_box ? 2 : 0);
 }
 
-int box_bad_field = -1;
+int box_bad_field = -1; /* the field the box's last OK was refused for */
 
+/* The page gives and takes a box's keys and values one a line. */
 std::vector<std::string> lines_of(const std::string &text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -221,10 +222,8 @@ EMSCRIPTEN_KEEPALIVE const char *gw_message(void) { return returned.c_str(); }
 /* The status line when no message is due: the selected source, or the
  * scene and how to go on. */
 EMSCRIPTEN_KEEPALIVE const char *gw_status(void) {
+  if (scene.selected >= 0) return give(selection_status(&scene));
   const std::string moment = scene_moves(&scene) ? playback_moment(&scene) + "; " : "";
-  if (scene.selected >= 0)
-    return give(moment + (scene.group.empty() ? "" : std::to_string(scene.group.size() + 1) + " selected; ") +
-                source_status(playback_sources(&scene), scene.selected, scene.time, playback_reach(&scene)));
   return give(moment + source_status(playback_sources(&scene), -1));
 }
 

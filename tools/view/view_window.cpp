@@ -264,11 +264,7 @@ static std::string scene_status(const EDIT_SCENE *scene, const VIEW_WINDOW *wind
   if (!scene->has_good) return "";
   const SCENE_DOCUMENT &document = scene->document;
   const std::string moment = scene_moves(scene) ? playback_status(scene) + "; " : "";
-  /* A selected source's values come first: the moment without its hints. */
-  if (scene->selected >= 0)
-    return (scene_moves(scene) ? playback_moment(scene) + (scene->playing ? ", playing; " : ", paused; ") : "") +
-           (scene->group.empty() ? "" : std::to_string(scene->group.size() + 1) + " selected; ") +
-           source_status(playback_sources(scene), scene->selected, scene->time, playback_reach(scene));
+  if (scene->selected >= 0) return selection_status(scene);
   const size_t count = document.sources.size();
   std::string text = moment + printable_name(file_name_of(scene->path)) + ": ";
   if (scene->is_new && count == 0)
