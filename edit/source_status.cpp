@@ -51,3 +51,26 @@ std::string selection_status(const EDIT_SCENE *scene) {
   return moment + (scene->group.empty() ? "" : std::to_string(scene->group.size() + 1) + " selected; ") +
          source_status(playback_sources(scene), scene->selected, scene->time, playback_reach(scene));
 }
+
+std::string list_row_text(const SCENE_SOURCE &s, int32_t index) {
+  std::string text = std::to_string(index + 1) + " " + scene_shape_name(s.shape);
+  switch (s.shape) {
+    case SHAPE_POINT:
+      text += " " + std::to_string(s.x) + "," + std::to_string(s.y) + " r" + std::to_string(s.radius);
+      break;
+    case SHAPE_HLINE:
+      text += " y " + std::to_string(s.y) + " r" + std::to_string(s.radius);
+      break;
+    case SHAPE_VLINE:
+      text += " x " + std::to_string(s.x) + " r" + std::to_string(s.radius);
+      break;
+    case SHAPE_CURVE:
+      text += " " + std::to_string(s.x_offset) + "," + std::to_string(s.y_offset) + " r" + std::to_string(s.radius);
+      break;
+    default:
+      text += " level " + std::to_string(s.level);
+      break;
+  }
+  if (s.blend != BLEND_ADD) text += " -";
+  return text;
+}

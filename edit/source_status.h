@@ -18,6 +18,11 @@
 std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t selected, double time = 0.0,
                           double reach = -1.0);
 
+/* A source's row in the list of sources: its number (from 1), shape,
+ * place and radius ("3 point 320,330 r70"; a flat level's level), and "-"
+ * when it subtracts. */
+std::string list_row_text(const SCENE_SOURCE &source, int32_t index);
+
 /* The status line's words for a scene's selection: a moving scene's moment
  * ("frame 12 of 60 at 0.80 s, paused; "), how many are selected, and the
  * selected source's words as shown at that moment; "" with none selected. */

@@ -51,6 +51,10 @@ const api = {
   timelineMarks: g.cwrap('gw_timeline_marks', 'string', []),
   timelinePointer: g.cwrap('gw_timeline_pointer', 'number', ['number', 'number', 'number', 'number', 'number']),
   timelineDraggedTo: g.cwrap('gw_timeline_dragged_to', 'number', []),
+  list: g.cwrap('gw_list', 'string', []),
+  listPress: g.cwrap('gw_list_press', 'number', ['number', 'number']),
+  listHover: g.cwrap('gw_list_hover', null, ['number']),
+  listRelease: g.cwrap('gw_list_release', 'number', ['number']),
 };
 
 const $ = (id) => document.getElementById(id);
@@ -116,8 +120,47 @@ function draw() {
   if (width > 0 && height > 0) putPart(g, picture, at, w, left, top, width, height);
   drawHandles(w, h);
   drawTimeline(w);
+  drawList();
   showStatus();
 }
+
+// ---- The list of sources (l) along the page's right edge, in file order:
+// a click selects, shift+click adds, a drag moves a source in the file,
+// a cyan line showing where it will land.
+const list = $('list');
+let listHeld = false;
+
+function drawList() {
+  if (list.hidden) return;
+  const lines = api.list().split('\n');
+  const drag = lines.find((line) => line.startsWith('drag '));
+  const [from, to] = drag ? drag.split(' ').slice(1).map(Number) : [-1, -1];
+  const rows = lines.filter((line) => line && !line.startsWith('drag '));
+  list.replaceChildren(...rows.map((line, i) => {
+    const [words, colour, selected] = line.split('|');
+    const row = document.createElement('li');
+    row.dataset.row = i;
+    const swatch = document.createElement('span');
+    swatch.className = 'swatch';
+    swatch.style.background = `rgb(${colour.split(' ').join(',')})`;
+    row.append(swatch, words);
+    row.classList.toggle('selected', selected === '1');
+    if (from >= 0 && to >= 0 && to !== from && i === to) row.classList.add(to < from ? 'lands-above' : 'lands-below');
+    return row;
+  }));
+}
+
+const rowOf = (event) => {
+  const row = event.target.closest ? event.target.closest('#list li') : null;
+  return row ? Number(row.dataset.row) : -1;
+};
+
+list.addEventListener('mousedown', (event) => {
+  if (event.button > 0) return;
+  event.preventDefault();
+  listHeld = true;
+  if (api.listPress(rowOf(event), modifiers(event)) & 1) draw();
+});
 
 // ---- The timeline of a scene that moves, below the picture: the loop
 // from column 6 to the sixth from the right, a tick a frame, the frame
@@ -351,6 +394,9 @@ async function pageCommand(name, key, mods) {
       else if (eyedropper) (eyedropper = false), (picture.style.cursor = '');
       else api.cancel();
       return;
+    case 'list':
+      list.hidden = !list.hidden;
+      return;
     case 'eyedropper':
       eyedropper = true;
       picture.style.cursor = 'crosshair';
@@ -434,11 +480,21 @@ picture.addEventListener('mousedown', (event) => {
   else pointerEvent(event, 1, 0);
 });
 window.addEventListener('mousemove', (event) => {
+  if (listHeld) {
+    api.listHover(rowOf(event));
+    return drawList();
+  }
   if (timelineHeld) timelineEvent(event, 0, 0);
   else if (event.buttons & 1) pointerEvent(event, 0, 0);
   else if (loaded) mouse = place(event);
 });
 window.addEventListener('mouseup', (event) => {
+  if (listHeld) {
+    listHeld = false;
+    api.listRelease(rowOf(event));
+    message = api.message();
+    return draw();
+  }
   if (timelineHeld) {
     timelineHeld = false;
     return timelineEvent(event, 0, 1);

@@ -305,6 +305,37 @@ EMSCRIPTEN_KEEPALIVE double gw_timeline_dragged_to(void) {
   return marks.timeline_from >= 0.0 && marks.timeline_to != marks.timeline_from ? marks.timeline_to : -1.0;
 }
 
+/* ---- The list of sources (l), in file order. */
+
+/* A row a source, one a line: "WORDS|r g b|SELECTED" (SELECTED 1 or 0);
+ * then "drag FROM TO" while a row is dragged to another's place. */
+EMSCRIPTEN_KEEPALIVE const char *gw_list(void) {
+  const SOURCES shown = playback_sources(&scene);
+  std::string text;
+  for (size_t i = 0; i < shown.size(); i++) {
+    const SCENE_SOURCE &s = shown[i];
+    text += list_row_text(s, static_cast<int32_t>(i)) + "|" + std::to_string(s.r) + " " + std::to_string(s.g) + " " +
+            std::to_string(s.b) + "|" + (is_selected(&scene, static_cast<int32_t>(i)) ? "1" : "0") + "\n";
+  }
+  const POINTER_MARKS marks = pointer_marks(pointer);
+  if (marks.list_from >= 0) text += "drag " + std::to_string(marks.list_from) + " " + std::to_string(marks.list_to);
+  return give(text);
+}
+
+/* A press on row (-1: none), the pointer over row to while it is held
+ * (-1: off the list), and the release over row to: the core's list
+ * gestures (select, shift adds, a drag moves a source in the file).
+ * Returns 1 when the page should draw again. */
+EMSCRIPTEN_KEEPALIVE int gw_list_press(int row, int mods) {
+  returned.clear();
+  return editable(&scene) ? outcome_bits(list_press(&scene, &pointer, row, mods)) : 0;
+}
+EMSCRIPTEN_KEEPALIVE void gw_list_hover(int to) { list_hover(&pointer, to); }
+EMSCRIPTEN_KEEPALIVE int gw_list_release(int to) {
+  returned.clear();
+  return editable(&scene) ? outcome_bits(list_release(&scene, &pointer, to)) : 0;
+}
+
 /* Whether there are changes not yet saved. */
 EMSCRIPTEN_KEEPALIVE int gw_unsaved(void) { return unsaved(&scene) ? 1 : 0; }
 

@@ -12,7 +12,9 @@ protocol (python3-websocket; no browser is downloaded):
 - a click on the torch's timeline shows that frame, exactly;
 - the eyedropper takes the pixel clicked, as drawn;
 - a broken file shows the loader's located message, named by the
-  address's last part.
+  address's last part;
+- the list of sources (l): a row dragged onto another moves its source's
+  whole table there, a line showing where it will land.
 
     page_test.py BUILD_WEB RENDER EXAMPLES
 """
@@ -146,6 +148,39 @@ try:
     if problem:
         fail(f"the canvas after the edits, drawn in parts: {problem}")
     print("the page: a drag, a wheel notch, a key and its undo, a box edit saved as the native editor saves them")
+
+    # The list (l): the fourth row dragged onto the first moves the fourth
+    # source's whole table to the top, as the window's list does.
+    shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "listed.toml"))
+    browser.open(f"{base}?scene=listed.toml")
+    browser.key("l", "KeyL", "l")
+    rows = browser.evaluate("Array.from(document.querySelectorAll('#list li')).map((r) => {"
+                            " const b = r.getBoundingClientRect(); return [b.left + 20, b.top + b.height / 2]; })")
+    if len(rows) != 4:
+        fail(f"the list shows {len(rows)} rows for 4 sources")
+    browser.mouse("mousePressed", *rows[3], 1)
+    browser.mouse("mouseMoved", *rows[1], 1)
+    browser.mouse("mouseMoved", *rows[0], 1)
+    lands = browser.evaluate("document.querySelectorAll('#list li.lands-above').length")
+    browser.mouse("mouseReleased", *rows[0], 0)
+    if lands != 1:
+        fail("the list showed no line where the row would land")
+    browser.evaluate("document.getElementById('save').click()")
+    listed = os.path.join(downloads, "listed.toml")
+    for _ in range(100):
+        if os.path.exists(listed):
+            break
+        time.sleep(0.05)
+    with open(os.path.join(EXAMPLES, "sunset.toml")) as f:
+        original = f.read()
+    parts = original.split("[[source]]")
+    head, blocks = parts[0], ["[[source]]" + part for part in parts[1:]]
+    expected = head + blocks[3] + ("" if blocks[3].endswith("\n") else "\n") + "".join(blocks[:3])
+    with open(listed) as f:
+        got = f.read()
+    if got != expected:
+        fail("the list's reorder saved:\n" + got)
+    print("the page: the list moved a source's table to the top")
 finally:
     if browser:
         browser.close()

@@ -35,29 +35,6 @@ int32_t list_row_at(const LIST_LAYOUT &layout, int32_t first, int32_t count, int
   return source < count ? static_cast<int32_t>(source) : -1;
 }
 
-std::string list_row_text(const SCENE_SOURCE &s, int32_t index) {
-  std::string text = std::to_string(index + 1) + " " + scene_shape_name(s.shape);
-  switch (s.shape) {
-    case SHAPE_POINT:
-      text += " " + std::to_string(s.x) + "," + std::to_string(s.y) + " r" + std::to_string(s.radius);
-      break;
-    case SHAPE_HLINE:
-      text += " y " + std::to_string(s.y) + " r" + std::to_string(s.radius);
-      break;
-    case SHAPE_VLINE:
-      text += " x " + std::to_string(s.x) + " r" + std::to_string(s.radius);
-      break;
-    case SHAPE_CURVE:
-      text += " " + std::to_string(s.x_offset) + "," + std::to_string(s.y_offset) + " r" + std::to_string(s.radius);
-      break;
-    default:
-      text += " level " + std::to_string(s.level);
-      break;
-  }
-  if (s.blend != BLEND_ADD) text += " -";
-  return text.size() > LIST_COLUMNS ? text.substr(0, LIST_COLUMNS) : text;
-}
-
 void draw_source_list(BITMAP *target, const LIST_LAYOUT &layout, const std::vector<SCENE_SOURCE> &sources,
                       const std::vector<int32_t> &selected, int32_t first, int scale, int32_t drag_from,
                       int32_t drag_to) {
@@ -75,7 +52,9 @@ void draw_source_list(BITMAP *target, const LIST_LAYOUT &layout, const std::vect
     const int sx = x0 + 4 * scale, sy = y + 2 * scale;
     rectfill(target, sx - 1, sy - 1, sx + swatch, sy + swatch, makecol(255, 255, 255));
     rectfill(target, sx, sy, sx + swatch - 1, sy + swatch - 1, makecol(s.r & 0xff, s.g & 0xff, s.b & 0xff));
-    scaled_textout(target, list_row_text(s, i), sx + swatch + 6 * scale, y + 2 * scale, makecol(255, 255, 255), scale);
+    std::string words = list_row_text(s, i);
+    if (words.size() > LIST_COLUMNS) words.resize(LIST_COLUMNS);
+    scaled_textout(target, words, sx + swatch + 6 * scale, y + 2 * scale, makecol(255, 255, 255), scale);
   }
   /* Moved up, it lands above the row it is over; down, below it. */
   if (drag_from >= 0 && drag_to >= 0 && drag_to != drag_from && drag_to >= first && drag_to < first + layout.rows) {

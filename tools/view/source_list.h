@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scene_document.h"
+#include "source_status.h"
 
 struct BITMAP;
 
@@ -31,9 +32,6 @@ bool on_list(const LIST_LAYOUT &layout, int x, int y);
 /* The source on the panel's row at y, with first the source of its top
  * row; -1 past the last source. */
 int32_t list_row_at(const LIST_LAYOUT &layout, int32_t first, int32_t count, int y);
-
-/* A row's words: the source's number, shape, and the keys that place it. */
-std::string list_row_text(const SCENE_SOURCE &source, int32_t index);
 
 /* Draws the panel, from source first; the selected (indices in file
  * order) stand out, each row with a swatch of its colour. While source
