@@ -31,7 +31,8 @@ const api = {
   cancel: g.cwrap('gw_cancel', null, []),
   message: g.cwrap('gw_message', 'string', []),
   status: g.cwrap('gw_status', 'string', []),
-  handles: g.cwrap('gw_handles', 'string', []),
+  handles: g.cwrap('gw_handles', 'string', ['number']),
+  menu: g.cwrap('gw_menu', 'string', ['number', 'number', 'number']),
   unsaved: g.cwrap('gw_unsaved', 'number', []),
   text: g.cwrap('gw_text', 'string', []),
   saved: g.cwrap('gw_saved', null, []),
@@ -70,6 +71,7 @@ let loaded = false;
 let message = '';
 let mouse = {x: 0, y: 0};
 let eyedropper = false; // i: the next click on the picture takes its colour
+let marksShown = 'selected'; // h: 'every' source's handles, then 'none', then 'every' again
 let timelineHeld = false; // the button went down on the timeline
 
 // A scene's text, loaded by the scene loader itself.
@@ -231,7 +233,8 @@ function drawHandles(w, h) {
   const ctx = marks.getContext('2d');
   ctx.clearRect(0, 0, w, h);
   drawGestureMarks(ctx, w, h);
-  for (const line of api.handles().split('\n')) {
+  if (marksShown === 'none') return;
+  for (const line of api.handles(marksShown === 'every' ? 1 : 0).split('\n')) {
     if (!line) continue;
     const [x, y, radius, kind, shown] = line.split(' ').map(Number);
     for (const [width, colour] of [[5, 'black'], [3, shown ? 'magenta' : 'white']]) {
@@ -394,6 +397,9 @@ async function pageCommand(name, key, mods) {
       else if (eyedropper) (eyedropper = false), (picture.style.cursor = '');
       else api.cancel();
       return;
+    case 'handles':
+      marksShown = marksShown === 'every' ? 'none' : 'every';
+      return;
     case 'list':
       list.hidden = !list.hidden;
       return;
@@ -442,10 +448,8 @@ document.addEventListener('keydown', async (event) => {
   const name = api.command(key, mods);
   if (!name) return;
   event.preventDefault();
-  message = '';
-  if (api.key(key, mods, mouse.x, mouse.y)) message = api.message();
-  else await pageCommand(name, key, mods);
-  draw();
+  if (name === 'cancel' && !menu.hidden) return (menu.hidden = true);
+  await runKey(key, mods, mouse.x, mouse.y);
 });
 
 // ---- The pointer: picture coordinates at 1:1.
@@ -464,6 +468,42 @@ function pointerEvent(event, pressed, released) {
   if (asks & 1) draw();
   if (asks & 2) openBox();
 }
+
+// A right click: the core's menu of what fits the place, each item carried
+// out as its key pressed there.
+const menu = $('menu');
+
+async function runKey(key, mods, x, y) {
+  message = '';
+  if (api.key(key, mods, x, y)) message = api.message();
+  else await pageCommand(api.command(key, mods), key, mods);
+  draw();
+}
+
+picture.addEventListener('contextmenu', (event) => {
+  event.preventDefault();
+  if (embedded || !loaded) return;
+  const at = place(event);
+  const items = api.menu(at.x, at.y, 1).split('\n').filter((line) => line);
+  draw();
+  menu.replaceChildren(...items.map((line) => {
+    const [label, key, mods] = line.split('|');
+    const item = document.createElement('li');
+    item.textContent = label;
+    item.addEventListener('mousedown', (e) => e.stopPropagation());
+    item.addEventListener('click', () => {
+      menu.hidden = true;
+      runKey(key, Number(mods), at.x, at.y);
+    });
+    return item;
+  }));
+  menu.style.left = `${event.clientX}px`;
+  menu.style.top = `${event.clientY}px`;
+  menu.hidden = items.length === 0;
+});
+document.addEventListener('mousedown', (event) => {
+  if (!menu.hidden && !menu.contains(event.target)) menu.hidden = true;
+});
 
 // i, then a click: the picture's pixel, as the engine drew it.
 function takeColour(event) {

@@ -14,6 +14,7 @@
 
 #include "clipboard_commands.h"
 #include "commands.h"
+#include "context_menu.h"
 #include "edit_scene.h"
 #include "editor.h"
 #include "gestures.h"
@@ -227,13 +228,19 @@ EMSCRIPTEN_KEEPALIVE const char *gw_status(void) {
   return give(moment + source_status(playback_sources(&scene), -1));
 }
 
-/* The selected sources' handles as numbers, five a source: x, y (its
+/* The selected sources' (every: all sources') handles as numbers, five a
+ * source: x, y (its
  * place), radius, and 1 for a line across (hline) or 2 down (vline), 0
- * for a point or a curve's origin; the one the status line shows first. */
-EMSCRIPTEN_KEEPALIVE const char *gw_handles(void) {
+ * for a point or a curve's origin, then 1 for the one the status line
+ * shows, which comes first. */
+EMSCRIPTEN_KEEPALIVE const char *gw_handles(int every) {
   std::string text;
   const SOURCES shown = playback_sources(&scene);
   std::vector<int32_t> chosen = selection_of(&scene);
+  if (every) {
+    chosen.clear();
+    for (size_t i = 0; i < shown.size(); i++) chosen.push_back(static_cast<int32_t>(i));
+  }
   for (int32_t i : chosen) {
     const SCENE_SOURCE &s = shown[static_cast<size_t>(i)];
     if (s.shape == SHAPE_FLAT) continue;
@@ -303,6 +310,17 @@ EMSCRIPTEN_KEEPALIVE int gw_timeline_pointer(double x, int left, int right, int 
 EMSCRIPTEN_KEEPALIVE double gw_timeline_dragged_to(void) {
   const POINTER_MARKS marks = pointer_marks(pointer);
   return marks.timeline_from >= 0.0 && marks.timeline_to != marks.timeline_from ? marks.timeline_to : -1.0;
+}
+
+/* A right click at (x, y) of the picture: the source there selected (or
+ * nothing), and the menu of what fits the place, an item a line:
+ * "LABEL|KEY|MODS", each carried out as that key pressed at (x, y). */
+EMSCRIPTEN_KEEPALIVE const char *gw_menu(double x, double y, double pixel) {
+  if (!editable(&scene)) return give("");
+  std::string text;
+  for (const MENU_ITEM &item : pointer_right(&scene, canvas(pixel), static_cast<int64_t>(x), static_cast<int64_t>(y)))
+    text += item.label + "|" + item.press.key + "|" + std::to_string(item.press.mods) + "\n";
+  return give(text);
 }
 
 /* ---- The list of sources (l), in file order. */

@@ -85,8 +85,8 @@ class Browser:
         data = self.evaluate("document.getElementById('picture').toDataURL('image/png')")
         return Image.open(io.BytesIO(base64.b64decode(data.split(",", 1)[1]))).convert("RGB")
 
-    def mouse(self, kind, x, y, buttons):
-        self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=buttons, clickCount=1)
+    def mouse(self, kind, x, y, buttons, button="left"):
+        self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button, buttons=buttons, clickCount=1)
 
     def key(self, key, code, text="", modifiers=0):
         for kind in ("keyDown", "keyUp"):

@@ -14,7 +14,8 @@ protocol (python3-websocket; no browser is downloaded):
 - a broken file shows the loader's located message, named by the
   address's last part;
 - the list of sources (l): a row dragged onto another moves its source's
-  whole table there, a line showing where it will land.
+  whole table there, a line showing where it will land;
+- a right click's menu duplicates a light as ctrl+d does.
 
     page_test.py BUILD_WEB RENDER EXAMPLES
 """
@@ -181,6 +182,33 @@ try:
     if got != expected:
         fail("the list's reorder saved:\n" + got)
     print("the page: the list moved a source's table to the top")
+
+    # A right click on the sun's disc: the menu's duplicate puts the copy
+    # 10 pixels right and down, as ctrl+d does.
+    shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "menu.toml"))
+    browser.open(f"{base}?scene=menu.toml")
+    left, top = browser.evaluate("(() => { const b = document.getElementById('picture').getBoundingClientRect();"
+                                 " return [b.left, b.top]; })()")
+    browser.mouse("mousePressed", left + 352, top + 330, 2, "right")
+    browser.mouse("mouseReleased", left + 352, top + 330, 0, "right")
+    labels = browser.evaluate("Array.from(document.querySelectorAll('#menu li')).map((i) => i.textContent)")
+    if labels[:2] != ["edit", "duplicate"]:
+        fail(f"the right click's menu: {labels}")
+    at = browser.evaluate("(() => { const b = document.querySelectorAll('#menu li')[1].getBoundingClientRect();"
+                          " return [b.left + 5, b.top + b.height / 2]; })()")
+    browser.mouse("mousePressed", *at, 1)
+    browser.mouse("mouseReleased", *at, 0)
+    browser.evaluate("document.getElementById('save').click()")
+    copied = os.path.join(downloads, "menu.toml")
+    for _ in range(100):
+        if os.path.exists(copied):
+            break
+        time.sleep(0.05)
+    with open(copied) as f:
+        got = f.read()
+    if "x = 330\ny = 340\n" not in got:
+        fail("the menu's duplicate saved:\n" + got)
+    print("the page: the right click's menu duplicated a light")
 finally:
     if browser:
         browser.close()
