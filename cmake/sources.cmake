@@ -42,10 +42,10 @@ set(GRADIENT_EDIT_SOURCES
   ${GRADIENT_ROOT}/edit/colour_text.cpp
   ${GRADIENT_ROOT}/edit/command_actions.cpp
   ${GRADIENT_ROOT}/edit/commands.cpp
+  ${GRADIENT_ROOT}/edit/context_menu.cpp
   ${GRADIENT_ROOT}/edit/edit_history.cpp
   ${GRADIENT_ROOT}/edit/edit_scene.cpp
   ${GRADIENT_ROOT}/edit/editor.cpp
-  ${GRADIENT_ROOT}/edit/context_menu.cpp
   ${GRADIENT_ROOT}/edit/file_stamp.cpp
   ${GRADIENT_ROOT}/edit/gestures.cpp
   ${GRADIENT_ROOT}/edit/hit_test.cpp
@@ -56,6 +56,6 @@ set(GRADIENT_EDIT_SOURCES
   ${GRADIENT_ROOT}/edit/snap.cpp
   ${GRADIENT_ROOT}/edit/source_box_fields.cpp
   ${GRADIENT_ROOT}/edit/source_geometry.cpp
-  ${GRADIENT_ROOT}/edit/timeline.cpp
   ${GRADIENT_ROOT}/edit/source_status.cpp
+  ${GRADIENT_ROOT}/edit/timeline.cpp
   ${GRADIENT_ROOT}/edit/zoom.cpp)

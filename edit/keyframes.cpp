@@ -5,8 +5,6 @@
  */
 #include "keyframes.h"
 
-#include <algorithm>
-
 #include "edit_history.h"
 #include "playback.h"
 #include "scene_motion_edit.h"
@@ -15,17 +13,10 @@
 
 namespace {
 
-/* The motion of key in the source, or none. */
-const SCENE_MOTION *motion_of(const SCENE_SOURCE &source, std::string_view key) {
-  for (const SCENE_MOTION &m : source.motions)
-    if (m.key == key) return &m;
-  return nullptr;
-}
-
 /* Whether the key's value or motion differs between two versions of a
  * source. */
 bool key_changed(const SCENE_SOURCE &before, const SCENE_SOURCE &after, std::string_view key) {
-  const SCENE_MOTION *was = motion_of(before, key), *now = motion_of(after, key);
+  const SCENE_MOTION *was = scene_source_motion(before, key), *now = scene_source_motion(after, key);
   if ((was == nullptr) != (now == nullptr) || (was && !(*was == *now))) return true;
   for (const SOURCE_VALUE &value : source_values())
     if (value.animated && key == value.animated && !source_value_same(before, after, value)) return true;

@@ -1,13 +1,12 @@
 /*
- * The selected source in the file's own terms, for the status line.
+ * The selected source in the file's own terms, for the status line and
+ * the list of sources.
  */
 #include "source_status.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "colour_text.h"
 #include "playback.h"
+#include "scene_motion_edit.h"
 
 namespace {
 
@@ -36,9 +35,7 @@ std::string source_status(const std::vector<SCENE_SOURCE> &sources, int32_t sele
   for (size_t i = 0; i < s.motions.size(); i++) {
     const SCENE_MOTION &m = s.motions[i];
     text += (i ? ", " : "  moving: ") + m.key;
-    if (std::any_of(m.keyframes.begin(), m.keyframes.end(),
-                    [&](const SCENE_KEYFRAME &k) { return std::fabs(k.time - time) <= reach; }))
-      text += " (keyframe here)";
+    if (scene_keyframe_near(m, time, reach)) text += " (keyframe here)";
   }
   return text;
 }

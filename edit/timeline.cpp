@@ -25,10 +25,7 @@ void each_keyframe_at(EDIT_SCENE *scene, double time, EACH each) {
     SCENE_SOURCE &source = scene->document.sources[static_cast<size_t>(i)];
     std::vector<std::string> keys;
     for (const SCENE_MOTION &m : source.motions)
-      if (m.kind == MOTION_KEYFRAMES &&
-          std::any_of(m.keyframes.begin(), m.keyframes.end(),
-                      [&](const SCENE_KEYFRAME &k) { return std::fabs(k.time - time) <= playback_reach(scene); }))
-        keys.push_back(m.key);
+      if (m.kind == MOTION_KEYFRAMES && scene_keyframe_near(m, time, playback_reach(scene))) keys.push_back(m.key);
     for (const std::string &key : keys) each(&source, key);
   }
 }

@@ -59,31 +59,18 @@ void set_key_value(SCENE_SOURCE *s, MOTION_TARGET target, int channel, double va
 /* The keyframe nearest t within reach, or a new one at t in its place in
  * time. */
 SCENE_KEYFRAME *keyframe_at(SCENE_MOTION *motion, double t, double reach) {
-  std::vector<SCENE_KEYFRAME> &keyframes = motion->keyframes.edit();
-  SCENE_KEYFRAME *nearest = nullptr;
-  for (SCENE_KEYFRAME &k : keyframes)
-    if (std::fabs(k.time - t) <= reach && (!nearest || std::fabs(k.time - t) < std::fabs(nearest->time - t)))
-      nearest = &k;
-  if (nearest) return nearest;
+  const SCENE_KEYFRAME *nearest = scene_keyframe_near(*motion, t, reach);
+  const size_t at = nearest ? static_cast<size_t>(nearest - &motion->keyframes[0]) : 0;
+  std::vector<SCENE_KEYFRAME> &keyframes = motion->keyframes.edit(); /* a copy of its own: the same places */
+  if (nearest) return &keyframes[at];
   const auto after =
       std::find_if(keyframes.begin(), keyframes.end(), [t](const SCENE_KEYFRAME &k) { return k.time > t; });
   return &*keyframes.insert(after, SCENE_KEYFRAME{t, {0.0, 0.0, 0.0}});
 }
 
-/* The keyframe nearest t within reach, or none. */
-const SCENE_KEYFRAME *keyframe_near(const SCENE_MOTION &motion, double t, double reach) {
-  const SCENE_KEYFRAME *nearest = nullptr;
-  for (const SCENE_KEYFRAME &k : motion.keyframes)
-    if (std::fabs(k.time - t) <= reach && (!nearest || std::fabs(k.time - t) < std::fabs(nearest->time - t)))
-      nearest = &k;
-  return nearest;
-}
-
-/* The source's motion of key, or none. */
+/* The source's motion of key, to change, or none. */
 SCENE_MOTION *motion_of(SCENE_SOURCE *source, const std::string &key) {
-  for (SCENE_MOTION &m : source->motions)
-    if (m.key == key) return &m;
-  return nullptr;
+  return const_cast<SCENE_MOTION *>(scene_source_motion(*source, key));
 }
 
 /* A motion's number for the key: a float key's, as the loader reads it,
@@ -113,6 +100,20 @@ double moved_base(const SCENE_MOTION &flicker, const SCENE_KEY_RANGE &range, dou
 }
 
 }  // namespace
+
+const SCENE_MOTION *scene_source_motion(const SCENE_SOURCE &source, std::string_view key) {
+  for (const SCENE_MOTION &m : source.motions)
+    if (m.key == key) return &m;
+  return nullptr;
+}
+
+const SCENE_KEYFRAME *scene_keyframe_near(const SCENE_MOTION &motion, double t, double reach) {
+  const SCENE_KEYFRAME *nearest = nullptr;
+  for (const SCENE_KEYFRAME &k : motion.keyframes)
+    if (std::fabs(k.time - t) <= reach && (!nearest || std::fabs(k.time - t) < std::fabs(nearest->time - t)))
+      nearest = &k;
+  return nearest;
+}
 
 SCENE_SOURCE scene_source_set_at(const SCENE_SOURCE &source, const SCENE_SOURCE &shown, double t, double duration,
                                  double reach) {
@@ -171,7 +172,8 @@ std::string scene_source_keyframe(SCENE_SOURCE *source, const std::string &key, 
 
 std::string scene_source_remove_keyframe(SCENE_SOURCE *source, const std::string &key, double t, double reach) {
   SCENE_MOTION *motion = motion_of(source, key);
-  const SCENE_KEYFRAME *k = motion && motion->kind == MOTION_KEYFRAMES ? keyframe_near(*motion, t, reach) : nullptr;
+  const SCENE_KEYFRAME *k =
+      motion && motion->kind == MOTION_KEYFRAMES ? scene_keyframe_near(*motion, t, reach) : nullptr;
   if (!k) return "no keyframe of " + key + " here";
   if (motion->keyframes.size() == 1) return "the only keyframe of " + key + " stays: its motion needs one";
   const size_t at = static_cast<size_t>(k - &motion->keyframes[0]);
@@ -183,7 +185,7 @@ std::string scene_source_remove_keyframe(SCENE_SOURCE *source, const std::string
 bool scene_source_move_keyframe(SCENE_SOURCE *source, const std::string &key, double t, double to, double reach) {
   SCENE_MOTION *motion = motion_of(source, key);
   if (!motion || motion->kind != MOTION_KEYFRAMES) return false;
-  const SCENE_KEYFRAME *k = keyframe_near(*motion, t, reach);
+  const SCENE_KEYFRAME *k = scene_keyframe_near(*motion, t, reach);
   if (!k) return false;
   SCENE_KEYFRAME moved = *k;
   moved.time = to;

@@ -6,6 +6,9 @@
 #ifndef SCENE_SCENE_MOTION_EDIT_H
 #define SCENE_SCENE_MOTION_EDIT_H
 
+#include <string>
+#include <string_view>
+
 #include "scene_source.h"
 
 /* The source that shows as `shown` at time t (0 <= t < duration), where
@@ -23,6 +26,12 @@
  * the loader reads them. */
 SCENE_SOURCE scene_source_set_at(const SCENE_SOURCE &source, const SCENE_SOURCE &shown, double t, double duration,
                                  double reach);
+
+/* The source's motion of key (as an animate table names it), or none. */
+const SCENE_MOTION *scene_source_motion(const SCENE_SOURCE &source, std::string_view key);
+
+/* The motion's keyframe nearest time t within reach seconds, or none. */
+const SCENE_KEYFRAME *scene_keyframe_near(const SCENE_MOTION &motion, double t, double reach);
 
 /* Gives the source a keyframe of key (as an animate table names it) at
  * time t, holding the value the source shows there: the keyframe within

@@ -47,6 +47,24 @@ def differing(a, b):
     return "" if count == 0 else f"{count} pixels differ"
 
 
+def corner(selector):
+    """The page's coordinates of the element's top-left corner."""
+    return browser.evaluate(f"(() => {{ const b = document.querySelector('{selector}').getBoundingClientRect();"
+                            " return [b.left, b.top]; })()")
+
+
+def saved_text(name):
+    """Save clicked, then the file downloaded as name: its text and path."""
+    browser.evaluate("document.getElementById('save').click()")
+    path = os.path.join(downloads, name)
+    for _ in range(100):
+        if os.path.exists(path):
+            break
+        time.sleep(0.05)
+    with open(path) as f:
+        return f.read(), path
+
+
 work = tempfile.mkdtemp(prefix="gradient-web-page.")
 site = os.path.join(work, "site")
 shutil.copytree(BUILD, site, ignore=shutil.ignore_patterns("CMakeFiles", "*.a", "system-headers"))
@@ -75,8 +93,7 @@ try:
     # The timeline of a moving scene: a click at frame 30 of the torch's 60
     # (its loop from column 6 to 313 of 320) shows that frame.
     browser.open(f"{base}?scene=examples/torch.toml")
-    box = browser.evaluate("(() => { const b = document.getElementById('timeline').getBoundingClientRect();"
-                           " return [b.left, b.top]; })()")
+    box = corner("#timeline")
     column = 6 + round(307 * 30 / 60 + 0.5)
     browser.mouse("mousePressed", box[0] + column, box[1] + 6, 1)
     browser.mouse("mouseReleased", box[0] + column, box[1] + 6, 0)
@@ -93,9 +110,7 @@ try:
     # A drag of the sun, s and ctrl+z, then Save: the native editor's bytes
     # for the same drag (tests/e2e/view_hands_test.sh).
     browser.open(f"{base}?scene=mine.toml")
-    box = browser.evaluate("(() => { const b = document.getElementById('picture').getBoundingClientRect();"
-                           " return [b.left, b.top]; })()")
-    left, top = box
+    left, top = corner("#picture")
     browser.mouse("mouseMoved", left + 352, top + 330, 0)
     browser.mouse("mousePressed", left + 352, top + 330, 1)
     browser.mouse("mouseMoved", left + 372, top + 320, 1)
@@ -128,19 +143,12 @@ try:
     browser.evaluate(f"{field}.value = '0.5'; document.getElementById('box-ok').click()")
     if browser.evaluate("document.getElementById('box').open"):
         fail("the box stayed open: " + browser.evaluate("document.getElementById('box-problem').textContent"))
-    browser.evaluate("document.getElementById('save').click()")
-    saved = os.path.join(downloads, "mine.toml")
-    for _ in range(100):
-        if os.path.exists(saved):
-            break
-        time.sleep(0.05)
+    got, saved = saved_text("mine.toml")
     with open(os.path.join(EXAMPLES, "sunset.toml")) as f:
         lines = f.read().split("\n")
     lines[19], lines[20], lines[23] = "x = 360", "y = 310", "radius = 71"
     lines.insert(24, "strength = 0.5")
     expected = "\n".join(lines)
-    with open(saved) as f:
-        got = f.read()
     if got != expected:
         fail("the page saved other bytes than the native editor:\n" + got)
     # Each change drew only where the sources changed: the canvas is still
@@ -166,19 +174,12 @@ try:
     browser.mouse("mouseReleased", *rows[0], 0)
     if lands != 1:
         fail("the list showed no line where the row would land")
-    browser.evaluate("document.getElementById('save').click()")
-    listed = os.path.join(downloads, "listed.toml")
-    for _ in range(100):
-        if os.path.exists(listed):
-            break
-        time.sleep(0.05)
+    got, _ = saved_text("listed.toml")
     with open(os.path.join(EXAMPLES, "sunset.toml")) as f:
         original = f.read()
     parts = original.split("[[source]]")
     head, blocks = parts[0], ["[[source]]" + part for part in parts[1:]]
     expected = head + blocks[3] + ("" if blocks[3].endswith("\n") else "\n") + "".join(blocks[:3])
-    with open(listed) as f:
-        got = f.read()
     if got != expected:
         fail("the list's reorder saved:\n" + got)
     print("the page: the list moved a source's table to the top")
@@ -187,8 +188,7 @@ try:
     # 10 pixels right and down, as ctrl+d does.
     shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "menu.toml"))
     browser.open(f"{base}?scene=menu.toml")
-    left, top = browser.evaluate("(() => { const b = document.getElementById('picture').getBoundingClientRect();"
-                                 " return [b.left, b.top]; })()")
+    left, top = corner("#picture")
     browser.mouse("mousePressed", left + 352, top + 330, 2, "right")
     browser.mouse("mouseReleased", left + 352, top + 330, 0, "right")
     labels = browser.evaluate("Array.from(document.querySelectorAll('#menu li')).map((i) => i.textContent)")
@@ -198,14 +198,7 @@ try:
                           " return [b.left + 5, b.top + b.height / 2]; })()")
     browser.mouse("mousePressed", *at, 1)
     browser.mouse("mouseReleased", *at, 0)
-    browser.evaluate("document.getElementById('save').click()")
-    copied = os.path.join(downloads, "menu.toml")
-    for _ in range(100):
-        if os.path.exists(copied):
-            break
-        time.sleep(0.05)
-    with open(copied) as f:
-        got = f.read()
+    got, _ = saved_text("menu.toml")
     if "x = 330\ny = 340\n" not in got:
         fail("the menu's duplicate saved:\n" + got)
     print("the page: the right click's menu duplicated a light")

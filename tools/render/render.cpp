@@ -234,10 +234,9 @@ int main(int argc, char **argv) {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   /* One arena for every thread: the allocator otherwise makes another
-   * whenever two threads meet in it, each reserving 64 MB of address
-   * space, so that the memory a render takes would follow the machine's
-   * load rather than the picture (a 6000x6000 loop in 100 MB failed so on
-   * a busy machine). */
+   * whenever two threads meet in it, each reserving its own address space,
+   * so that the memory a render takes would follow the machine's load
+   * rather than the picture. */
   mallopt(M_ARENA_MAX, 1);
   RENDER_ARGS args;
   CLI::App app("Renders a gradient scene file to a picture file.", "gradient-render");
