@@ -1,13 +1,13 @@
 // The page's speed in a real browser: milliseconds a frame for example 1
-// (640x480) and fifty lights at 1920x1080, drawn by the engine compiled to
-// WebAssembly and put on a canvas, beside the same fifty lights drawn by
-// the canvas's own radial gradients (not the same pixels: the same job,
-// done the way a web page would otherwise do it); and drag updates a
-// second on the fifty lights. The figures go into document.body.dataset.
-import createGradient from '../gradient.js';
-import {loadScene, putPart} from '../engine_calls.js';
+// (640x480) and fifty lights at 1920x1080 (falloff 1, the job the
+// canvas's own radial gradients do, and falloff 2), drawn by the engine
+// compiled to WebAssembly and put on a canvas, on one thread and on a
+// thread a processor; beside them the same fifty lights drawn by the
+// canvas's own radial gradients (not the same pixels: the same job, done
+// the way a web page would otherwise do it); and drag updates a second on
+// the fifty lights. The figures go into document.body.dataset.
+import {loadScene, openEngine, putPart} from '../engine_calls.js';
 
-const g = await createGradient();
 const canvas = document.createElement('canvas');
 document.body.append(canvas);
 
@@ -16,13 +16,13 @@ function median(list) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-function load(name, text) {
+function load(g, name, text) {
   if (loadScene(g, name, text) !== 0) throw new Error(g.ccall('gw_error', 'string', [], []));
 }
 
 // The engine's picture on the canvas, as the editor's page puts it there:
 // the part drawn again, or (whole) all of it.
-function engineFrame(whole = true) {
+function engineFrame(g, whole = true) {
   const w = g._gw_width();
   if (whole) g._gw_render_all();
   const at = g._gw_render();
@@ -49,20 +49,45 @@ for (let i = 0; i < 50; i++) {
   const r = next(256), gr = next(256), b = next(256);
   lights.push({x, y, radius, r, g: gr, b});
 }
-const fiftyText = 'width = 1920\nheight = 1080\n' + lights.map((l) =>
+const fiftyText = (falloff) => 'width = 1920\nheight = 1080\n' + lights.map((l) =>
   `[[source]]\nshape = "point"\nx = ${l.x}\ny = ${l.y}\ncolor = [${l.r}, ${l.g}, ${l.b}]\nradius = ${l.radius}\n` +
-  'falloff = 2.0\n').join('');
+  `falloff = ${falloff}\n`).join('');
 
-const results = {};
-load('example-1.toml', await (await fetch('../examples/example-1.toml')).text());
-canvas.width = 640;
-canvas.height = 480;
-results.example1 = timeFrames(engineFrame, 60);
+const results = {threads: navigator.hardwareConcurrency, isolated: self.crossOriginIsolated};
+const example1 = await (await fetch('../examples/example-1.toml')).text();
+for (const threaded of [false, true]) {
+  if (threaded && !self.crossOriginIsolated) break;
+  const g = await openEngine(threaded);
+  const key = (name) => name + (threaded ? 'Threads' : '');
+  load(g, 'example-1.toml', example1);
+  canvas.width = 640;
+  canvas.height = 480;
+  results[key('example1')] = timeFrames(() => engineFrame(g), 60);
+  canvas.width = 1920;
+  canvas.height = 1080;
+  load(g, 'fifty.toml', fiftyText('2.0'));
+  results[key('fifty2')] = timeFrames(() => engineFrame(g), 10);
+  load(g, 'fifty.toml', fiftyText('1.0'));
+  results[key('fifty')] = timeFrames(() => engineFrame(g), 20);
+  results[key('fiftyDrawn')] = timeFrames(() => {
+    g._gw_render_all();
+    g._gw_render();
+  }, 20);
 
-load('fifty.toml', fiftyText);
-canvas.width = 1920;
-canvas.height = 1080;
-results.fifty = timeFrames(engineFrame, 20);
+  // A drag of the first light, a pixel a step, each step drawing what
+  // changed, as the editor's page does.
+  engineFrame(g);
+  const start = performance.now();
+  let updates = 0;
+  g._gw_pointer(lights[0].x, lights[0].y, 0, 1, 0, 1, start, 1);
+  while (performance.now() - start < 1000) {
+    updates++;
+    g._gw_pointer(lights[0].x + updates, lights[0].y, 0, 0, 0, 1, performance.now(), 1);
+    engineFrame(g, false);
+  }
+  g._gw_pointer(lights[0].x + updates, lights[0].y, 0, 0, 1, 0, performance.now(), 1);
+  results[key('dragUpdates')] = updates / ((performance.now() - start) / 1000);
+}
 
 const ctx = canvas.getContext('2d');
 results.canvasFifty = timeFrames(() => {
@@ -79,17 +104,4 @@ results.canvasFifty = timeFrames(() => {
   }
   ctx.getImageData(0, 0, 1, 1); // waits for the drawing
 }, 20);
-
-// A drag of the first light, a pixel a step, each step drawing what
-// changed, as the editor's page does.
-const start = performance.now();
-let updates = 0;
-g._gw_pointer(lights[0].x, lights[0].y, 0, 1, 0, 1, start, 1);
-while (performance.now() - start < 1000) {
-  updates++;
-  g._gw_pointer(lights[0].x + updates, lights[0].y, 0, 0, 0, 1, performance.now(), 1);
-  engineFrame(false);
-}
-g._gw_pointer(lights[0].x + updates, lights[0].y, 0, 0, 1, 0, performance.now(), 1);
-results.dragUpdates = updates / ((performance.now() - start) / 1000);
 document.body.dataset.result = JSON.stringify(results);

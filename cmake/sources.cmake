@@ -23,6 +23,10 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
   list(APPEND GRADIENT_CORE_SOURCES ${GRADIENT_ROOT}/gradient/row_kernels_avx2.cpp
     ${GRADIENT_ROOT}/gradient/row_kernels_avx512.cpp)
 endif()
+# WebAssembly's SIMD has kernels written with its intrinsics.
+if(EMSCRIPTEN)
+  list(APPEND GRADIENT_CORE_SOURCES ${GRADIENT_ROOT}/gradient/row_kernels_simd128.cpp)
+endif()
 set(GRADIENT_ALLEGRO_SOURCES ${GRADIENT_ROOT}/gradient/bitmap_target.cpp
   ${GRADIENT_ROOT}/gradient/render_bitmap.cpp)
 set(GRADIENT_ENGINE_SOURCES ${GRADIENT_CORE_SOURCES} ${GRADIENT_ALLEGRO_SOURCES})

@@ -1,6 +1,7 @@
 /*
  * Choosing the row kernels: the widest vector unit this processor has,
- * unless one is forced. x86-64 has three builds of them; every other
+ * unless one is forced. x86-64 has three builds of them; WebAssembly
+ * with SIMD has kernels written for it beside the baseline; every other
  * architecture has the baseline alone (on aarch64 the compiler vectorises
  * it for Advanced SIMD, which every such processor has).
  */
@@ -21,6 +22,10 @@ bool vector_unit_available(VECTOR_UNIT unit) {
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
              __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
 #endif
+#if defined(__wasm_simd128__)
+    case VECTOR_SIMD128:
+      return true;
+#endif
     default:
       return false;
   }
@@ -33,6 +38,10 @@ static const ROW_KERNELS *kernels_of(int unit) {
       return &row_kernels_avx512;
     case VECTOR_AVX2:
       return &row_kernels_avx2;
+#endif
+#if defined(__wasm_simd128__)
+    case VECTOR_SIMD128:
+      return &row_kernels_simd128;
 #endif
     default:
       return &row_kernels_baseline;

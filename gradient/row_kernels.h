@@ -64,11 +64,15 @@ extern const ROW_KERNELS row_kernels_baseline;
 extern const ROW_KERNELS row_kernels_avx2;
 extern const ROW_KERNELS row_kernels_avx512;
 #endif
+#if defined(__wasm_simd128__)
+extern const ROW_KERNELS row_kernels_simd128;
+#endif
 
-/* The vector units, widest last. The x86-64 extensions are named on every
- * architecture so that tests and benchmarks can ask for them; elsewhere
- * they are never available. */
-enum VECTOR_UNIT { VECTOR_BASELINE, VECTOR_AVX2, VECTOR_AVX512, VECTOR_UNIT_COUNT };
+/* The vector units, each architecture's widest last. The x86-64
+ * extensions and WebAssembly's SIMD are named on every architecture so
+ * that tests and benchmarks can ask for them; elsewhere they are never
+ * available. */
+enum VECTOR_UNIT { VECTOR_BASELINE, VECTOR_AVX2, VECTOR_AVX512, VECTOR_SIMD128, VECTOR_UNIT_COUNT };
 
 /* Whether this processor has the unit. */
 bool vector_unit_available(VECTOR_UNIT unit);

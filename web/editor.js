@@ -4,14 +4,13 @@
 // the browser's events into the core's calls and shows what they return.
 //
 //   index.html?scene=URL[&time=T|&frame=N][&embed]
-import createGradient from './gradient.js';
-import {loadScene, putPart} from './engine_calls.js';
+import {loadScene, openEngine, putPart} from './engine_calls.js';
 
 const EXAMPLES = ['sunset', 'torch', 'waves', 'eclipse', 'curtains', 'falloffs', 'example-1', 'example-2',
                   'example-3', 'example-4'];
 const SHIFT = 1, CTRL = 2, ALT = 4;
 
-const g = await createGradient();
+const g = await openEngine();
 const api = {
   error: g.cwrap('gw_error', 'string', []),
   width: g.cwrap('gw_width', 'number', []),
@@ -593,4 +592,5 @@ window.addEventListener('beforeunload', (event) => {
 
 if (params.has('scene')) await openAddress(params.get('scene'));
 showStatus();
+document.body.dataset.threads = g.threads;
 document.body.dataset.ready = 'yes';

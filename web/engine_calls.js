@@ -1,6 +1,18 @@
-// What the page and its benchmark share: a scene's text given to the
-// engine through the module's memory, whatever its size, and a rectangle
-// of the engine's RGBA pixels put on a canvas.
+// What the page and its benchmark share: the engine's module, a scene's
+// text given to the engine through the module's memory, whatever its
+// size, and a rectangle of the engine's RGBA pixels put on a canvas.
+
+// The engine, drawing with a thread a processor where the page may share
+// memory with workers (served cross-origin isolated, as scripts/serve-web
+// does), else on the page's own thread; the same pixels either way.
+// threads: true or false forces the one or the other build.
+export async function openEngine(threads = self.crossOriginIsolated && navigator.hardwareConcurrency > 1) {
+  const {default: createGradient} = await import(threads ? './gradient-threads.js' : './gradient.js');
+  const g = await createGradient();
+  g.threads = threads ? navigator.hardwareConcurrency : 1;
+  g._gw_threads(g.threads);
+  return g;
+}
 
 // Loads name's text; returns 0, or -1 (gw_error() says why).
 export function loadScene(g, name, text) {
@@ -13,13 +25,22 @@ export function loadScene(g, name, text) {
   return status;
 }
 
-// The rectangle of the pixels at `at` (rows w pixels wide) onto canvas,
-// at the same place.
+// Each canvas's copy of the picture, kept from frame to frame: a new one
+// a frame would cost more than the engine's drawing (allocating and
+// clearing megabytes), and the part that changed is copied alone.
+const copies = new WeakMap();
+
+// The rectangle of the pixels at `at` (rows w pixels wide, as many as the
+// canvas has) onto canvas, at the same place.
 export function putPart(g, canvas, at, w, left, top, width, height) {
-  const part = new Uint8ClampedArray(width * height * 4);
-  for (let row = 0; row < height; row++) {
-    const from = at + ((top + row) * w + left) * 4;
-    part.set(g.HEAPU8.subarray(from, from + width * 4), row * width * 4);
+  let copy = copies.get(canvas);
+  if (!copy || copy.width !== w || copy.height !== canvas.height) {
+    copy = new ImageData(w, canvas.height);
+    copies.set(canvas, copy);
   }
-  canvas.getContext('2d').putImageData(new ImageData(part, width, height), left, top);
+  for (let row = top; row < top + height; row++) {
+    const from = at + (row * w + left) * 4;
+    copy.data.set(g.HEAPU8.subarray(from, from + width * 4), (row * w + left) * 4);
+  }
+  canvas.getContext('2d').putImageData(copy, 0, 0, left, top, width, height);
 }

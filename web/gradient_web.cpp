@@ -32,12 +32,14 @@ namespace {
 
 EDIT_SCENE scene;
 EDIT_POINTER pointer;
-std::vector<unsigned char> pixels; /* the picture, RGBA */
-SOURCES drawn;                     /* the sources as pixels shows them */
-bool drawn_valid = false;          /* pixels shows drawn */
-PICTURE_RECT changed;              /* the part the last drawing drew */
-std::string returned;              /* the last string given to the page */
-std::string copied;                /* the last text copied, for the page's clipboard */
+std::vector<unsigned char> pixels;    /* the picture, RGBA */
+SOURCES drawn;                        /* the sources as pixels shows them */
+bool drawn_valid = false;             /* pixels shows drawn */
+PICTURE_RECT changed;                 /* the part the last drawing drew */
+std::string returned;                 /* the last string given to the page */
+std::string copied;                   /* the last text copied, for the page's clipboard */
+int32_t threads = 1;                  /* the threads a drawing shares its rows among */
+const int64_t SMALL_PART = 256 * 256; /* pixels drawn on one thread whatever threads says */
 
 const char *give(std::string text) {
   returned = std::move(text);
@@ -139,15 +141,23 @@ EMSCRIPTEN_KEEPALIVE unsigned char *gw_render(void) {
   GRADIENT_LIST list;
   if (scene_sources_list(shown, &list) != 0) return nullptr;
   const size_t offset = (static_cast<size_t>(part.top) * static_cast<size_t>(w) + static_cast<size_t>(part.left)) * 4;
+  /* Starting the workers costs about as much as drawing a small part (a
+   * drag's): that is drawn here alone. */
+  const bool small = (part.right - part.left) * (part.bottom - part.top) < SMALL_PART;
   const int32_t status =
       gradient_render_buffer(pixels.data() + offset, w * 4, static_cast<int32_t>(part.right - part.left),
                              static_cast<int32_t>(part.bottom - part.top), GRADIENT_PIXEL_RGBA, &list,
-                             static_cast<int32_t>(part.left), static_cast<int32_t>(part.top), 1);
+                             static_cast<int32_t>(part.left), static_cast<int32_t>(part.top), small ? 1 : threads);
   gradient_list_clear(&list);
   drawn_valid = status == 0;
   drawn = shown;
   return status == 0 ? pixels.data() : nullptr;
 }
+
+/* The threads each drawing shares its rows among: 1, unless the module
+ * was built with threads (gradient-threads.js), whose pool has a worker a
+ * processor. The same pixels whatever the count. */
+EMSCRIPTEN_KEEPALIVE void gw_threads(int count) { threads = count < 1 ? 1 : count; }
 
 /* The next gw_render draws the whole picture, whatever changed. */
 EMSCRIPTEN_KEEPALIVE void gw_render_all(void) { drawn_valid = false; }

@@ -4,6 +4,7 @@ downloaded, Debian's own is used."""
 import base64
 import io
 import json
+import os
 import shutil
 import socket
 import subprocess
@@ -101,12 +102,14 @@ class Browser:
 
 
 class Server:
-    """folder served on 127.0.0.1 by Python's http.server, at self.base."""
+    """folder served on 127.0.0.1 by the page's own server (web/serve.py),
+    cross-origin isolated unless plain, at self.base."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, plain=False):
         port = free_port()
+        serve = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web", "serve.py")
         self.process = subprocess.Popen(
-            [sys.executable, "-m", "http.server", str(port), "--bind", "127.0.0.1", "--directory", folder],
+            [sys.executable, serve] + (["--plain"] if plain else []) + [str(port), folder],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.base = f"http://127.0.0.1:{port}/"
         for _ in range(100):

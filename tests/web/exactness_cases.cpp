@@ -5,22 +5,31 @@
  * and random lists from a generator of our own (the standard library's
  * distributions differ between toolchains). Prints one line a case, its
  * name and a checksum of its RGBA bytes; two builds agree when their
- * outputs are the same.
+ * outputs are the same, whatever row kernels or number of threads each
+ * draws with.
  *
- *   exactness_cases [SCENE...]
+ *   exactness_cases [--unit NAME] [--threads N] [SCENE...]
+ *
+ * NAME is baseline, avx2, avx512 or simd128 (WebAssembly's); without it,
+ * the widest this machine has. A unit this machine lacks is refused.
  */
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "gradient.h"
+#include "row_kernels.h"
 #include "scene.h"
 #include "scene_animation.h"
 #include "scenes.h"
 
 namespace {
+
+int32_t threads = 1;
 
 /* FNV-1a over the bytes. */
 uint64_t checksum(const std::vector<unsigned char> &bytes) {
@@ -33,7 +42,7 @@ void draw(const std::string &name, const GRADIENT_LIST *list, int32_t width, int
           int32_t top = 0) {
   std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   const int32_t drawn =
-      gradient_render_buffer(pixels.data(), width * 4, width, height, GRADIENT_PIXEL_RGBA, list, left, top, 1);
+      gradient_render_buffer(pixels.data(), width * 4, width, height, GRADIENT_PIXEL_RGBA, list, left, top, threads);
   std::printf("%s %s\n", name.c_str(), drawn == 0 ? std::to_string(checksum(pixels)).c_str() : "not-drawn");
 }
 
@@ -104,9 +113,33 @@ void scene_cases(const char *path) {
   scene_animation_destroy(animation);
 }
 
+/* The options, forcing the unit asked for; the index of the first scene. */
+int read_options(int argc, char **argv) {
+  static const char *const units[VECTOR_UNIT_COUNT] = {"baseline", "avx2", "avx512", "simd128"};
+  int i = 1;
+  for (; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--threads") == 0) {
+      threads = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--unit") == 0) {
+      int unit = 0;
+      while (unit < VECTOR_UNIT_COUNT && std::strcmp(units[unit], argv[i + 1]) != 0) unit++;
+      if (unit == VECTOR_UNIT_COUNT || !vector_unit_available(static_cast<VECTOR_UNIT>(unit))) {
+        std::fprintf(stderr, "exactness_cases: no unit %s here\n", argv[i + 1]);
+        std::exit(2);
+      }
+      force_vector_unit(unit);
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  const int first_scene = read_options(argc, argv);
+  std::fprintf(stderr, "exactness_cases: %s kernels, %d thread(s)\n", row_kernels()->name, threads);
   for (int example = 1; example <= EXAMPLE_COUNT; example++) {
     GRADIENT_LIST list;
     gradient_list_init(&list);
@@ -114,7 +147,7 @@ int main(int argc, char **argv) {
     draw("example-" + std::to_string(example), &list, 640, 480);
     gradient_list_clear(&list);
   }
-  for (int i = 1; i < argc; i++) scene_cases(argv[i]);
+  for (int i = first_scene; i < argc; i++) scene_cases(argv[i]);
   /* Big lights seen from far off, a window's worth at a time. */
   for (int32_t falloff = 0; falloff <= 8; falloff += 2) {
     GRADIENT_LIST list;

@@ -4,7 +4,9 @@ protocol (python3-websocket; no browser is downloaded):
 
 - each example scene embedded (index.html?scene=...&embed) shows on its
   canvas, at 1:1, exactly gradient-render's picture; torch.toml too at
-  several frames (&frame=N) and a time (&time=T);
+  several frames (&frame=N) and a time (&time=T); drawn on a thread a
+  processor, and again, served without cross-origin isolation (as in
+  another site's frame), on the page's one thread;
 - on a copy of sunset.toml, a drag of the sun, a wheel notch over it, a
   key (s) and its undo (ctrl+z), a box refusing "abc" and taking 0.5 for
   its strength, then Save, download exactly the bytes the native editor
@@ -74,21 +76,28 @@ shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "mine.toml
 downloads = os.path.join(work, "downloads")
 os.mkdir(downloads)
 server = Server(site)
+plain_server = Server(site, plain=True)
 browser = None
 try:
     base = server.base + "index.html"
     browser = Browser(downloads)
 
-    # Every example at 1:1, the moving torch at several frames.
+    # Every example at 1:1, the moving torch at several frames, on as many
+    # threads as the browser has processors, then on one.
     cases = [(name, []) for name in sorted(os.listdir(EXAMPLES)) if name.endswith(".toml")]
     cases += [("torch.toml", ["--frame", str(n)]) for n in (1, 17, 59)] + [("torch.toml", ["--time", "2.5"])]
-    for name, args in cases:
-        moment = f"&{args[0][2:]}={args[1]}" if args else ""
-        browser.open(f"{base}?scene=examples/{name}{moment}&embed")
-        problem = differing(browser.canvas(), rendered(os.path.join(EXAMPLES, name), *args))
-        if problem:
-            fail(f"{name} {' '.join(args)} in the page: {problem}")
-    print(f"the page: {len(cases)} pictures equal to gradient-render's")
+    processors = browser.evaluate("navigator.hardwareConcurrency")
+    for site_base, threads in ((base, processors), (plain_server.base + "index.html", 1)):
+        for name, args in cases:
+            moment = f"&{args[0][2:]}={args[1]}" if args else ""
+            browser.open(f"{site_base}?scene=examples/{name}{moment}&embed")
+            drew_on = int(browser.evaluate("document.body.dataset.threads"))
+            if drew_on != threads:
+                fail(f"{name} was drawn on {drew_on} threads, not {threads}")
+            problem = differing(browser.canvas(), rendered(os.path.join(EXAMPLES, name), *args))
+            if problem:
+                fail(f"{name} {' '.join(args)} in the page on {threads} threads: {problem}")
+        print(f"the page: {len(cases)} pictures on {threads} threads equal to gradient-render's")
 
     # The timeline of a moving scene: a click at frame 30 of the torch's 60
     # (its loop from column 6 to 313 of 320) shows that frame.
@@ -206,4 +215,5 @@ finally:
     if browser:
         browser.close()
     server.close()
+    plain_server.close()
     shutil.rmtree(work, ignore_errors=True)

@@ -3,7 +3,9 @@
 # installs Emscripten and Chromium when missing), then
 # - the pixel check: the WebAssembly build draws the exactness cases (the
 #   demo lists, every example scene, a moving one at several frames, big
-#   lights from far off, random lists) and they equal the native build's;
+#   lights from far off, random lists) with each of its row kernels (the
+#   plain loops and those for WebAssembly SIMD), and on three threads in
+#   the build with threads, and each time they equal the native build's;
 # - the page in headless Chromium (page_test.py): each example's canvas at
 #   1:1 is gradient-render's picture byte for byte, a frame of a moving
 #   scene too; a drag, a key and undo save exactly the bytes the native
@@ -19,16 +21,21 @@ trap 'rm -rf "$work"' EXIT
 scenes=()
 for scene in "$root"/examples/*.toml; do scenes+=("$scene"); done
 "$NATIVE_CASES" "${scenes[@]}" >"$work/native.txt"
-node --no-experimental-fetch "$root/build-web/exactness_cases.js" "${scenes[@]}" >"$work/web.txt"
 cases=$(wc -l <"$work/native.txt")
 [ "$cases" -gt 200 ] || { echo "FAIL: only $cases cases drawn natively"; exit 1; }
-if ! diff "$work/native.txt" "$work/web.txt" >"$work/diff.txt"; then
-  echo "FAIL: the WebAssembly build draws other pixels than the native one:"
-  head -n 20 "$work/diff.txt"
-  exit 1
-fi
 grep -q "not-drawn\|refused" "$work/native.txt" && { echo "FAIL: a case was not drawn: $(grep -m1 'not-drawn\|refused' "$work/native.txt")"; exit 1; }
-echo "the pixel check: $cases cases, the same bytes in both builds"
+for run in "exactness_cases --unit baseline" "exactness_cases --unit simd128" \
+  "exactness_cases-threads --unit simd128 --threads 3"; do
+  read -r program options <<<"$run"
+  # shellcheck disable=SC2086
+  node --no-experimental-fetch "$root/build-web/$program.js" $options "${scenes[@]}" >"$work/web.txt"
+  if ! diff "$work/native.txt" "$work/web.txt" >"$work/diff.txt"; then
+    echo "FAIL: the WebAssembly build ($run) draws other pixels than the native one:"
+    head -n 20 "$work/diff.txt"
+    exit 1
+  fi
+  echo "the pixel check ($run): $cases cases, the same bytes as the native build"
+done
 
 /usr/bin/python3 "$root/tests/web/page_test.py" "$root/build-web" "$RENDER" "$root/examples"
 echo PASS
