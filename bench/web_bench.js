@@ -20,13 +20,13 @@ function load(g, name, text) {
   if (loadScene(g, name, text) !== 0) throw new Error(g.ccall('gw_error', 'string', [], []));
 }
 
-// The engine's picture on the canvas, as the editor's page puts it there:
-// the part drawn again, or (whole) all of it.
+// The engine's picture on the canvas, as the editor's page puts it there
+// (at 1:1): the part drawn again, or (whole) all of it.
 function engineFrame(g, whole = true) {
   const w = g._gw_width();
   if (whole) g._gw_render_all();
-  const at = g._gw_render();
-  const [left, top, width, height] = g.ccall('gw_changed', 'string', [], []).split(' ').map(Number);
+  const at = g._gw_view_render();
+  const [left, top, width, height] = g.ccall('gw_view_changed', 'string', [], []).split(' ').map(Number);
   if (width > 0 && height > 0) putPart(g, canvas, at, w, left, top, width, height);
 }
 
@@ -71,7 +71,7 @@ for (const threaded of [false, true]) {
   results[key('fifty')] = timeFrames(() => engineFrame(g), 20);
   results[key('fiftyDrawn')] = timeFrames(() => {
     g._gw_render_all();
-    g._gw_render();
+    g._gw_view_render();
   }, 20);
 
   // A drag of the first light, a pixel a step, each step drawing what
@@ -79,13 +79,13 @@ for (const threaded of [false, true]) {
   engineFrame(g);
   const start = performance.now();
   let updates = 0;
-  g._gw_pointer(lights[0].x, lights[0].y, 0, 1, 0, 1, start, 1);
+  g._gw_pointer(lights[0].x, lights[0].y, 0, 1, 0, 1, start);
   while (performance.now() - start < 1000) {
     updates++;
-    g._gw_pointer(lights[0].x + updates, lights[0].y, 0, 0, 0, 1, performance.now(), 1);
+    g._gw_pointer(lights[0].x + updates, lights[0].y, 0, 0, 0, 1, performance.now());
     engineFrame(g, false);
   }
-  g._gw_pointer(lights[0].x + updates, lights[0].y, 0, 0, 1, 0, performance.now(), 1);
+  g._gw_pointer(lights[0].x + updates, lights[0].y, 0, 0, 1, 0, performance.now());
   results[key('dragUpdates')] = updates / ((performance.now() - start) / 1000);
 }
 

@@ -62,4 +62,5 @@ set(GRADIENT_EDIT_SOURCES
   ${GRADIENT_ROOT}/edit/source_geometry.cpp
   ${GRADIENT_ROOT}/edit/source_status.cpp
   ${GRADIENT_ROOT}/edit/timeline.cpp
-  ${GRADIENT_ROOT}/edit/zoom.cpp)
+  ${GRADIENT_ROOT}/edit/zoom.cpp
+  ${GRADIENT_ROOT}/edit/view_pixels.cpp)

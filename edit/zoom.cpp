@@ -8,6 +8,7 @@
 #include "zoom.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -108,4 +109,15 @@ void view_actual_size(PICTURE_VIEW *view) {
 const char *zoom_name(int32_t level) {
   static const char *const names[] = {"6.25%", "12.5%", "25%", "50%", "100%", "200%", "400%", "800%", "1600%"};
   return names[std::max(ZOOM_LEAST, std::min(level, ZOOM_MOST)) - ZOOM_LEAST];
+}
+
+bool margin_light(const PICTURE_VIEW &view, int64_t x, int64_t y) {
+  return (((view.left + x) >> MARGIN_CHECK_SHIFT ^ (view.top + y) >> MARGIN_CHECK_SHIFT) & 1) != 0;
+}
+
+bool view_pan_by_key(PICTURE_VIEW *view, int32_t width, int32_t height, const char *key) {
+  const int64_t across = width / 4, down = height / 4;
+  const int64_t dx = std::strcmp(key, "left") == 0 ? -across : std::strcmp(key, "right") == 0 ? across : 0;
+  const int64_t dy = std::strcmp(key, "up") == 0 ? -down : std::strcmp(key, "down") == 0 ? down : 0;
+  return view_pan_to(view, width, height, view->left + dx, view->top + dy);
 }

@@ -68,6 +68,26 @@ void view_open(PICTURE_VIEW *view, int32_t width, int32_t height);
 /* 1:1, the picture's top-left pixel at the window's top-left. */
 void view_actual_size(PICTURE_VIEW *view);
 
+/* The margin's squares: MARGIN_CHECK window pixels a side, fixed to the
+ * zoomed picture so that a part drawn after a pan matches its
+ * neighbours, in two greys. */
+#define MARGIN_CHECK_SHIFT 3
+#define MARGIN_CHECK (1 << MARGIN_CHECK_SHIFT)
+struct MARGIN_GREY {
+  int r, g, b;
+};
+const MARGIN_GREY MARGIN_DARK = {52, 52, 56}, MARGIN_LIGHT = {68, 68, 72};
+
+/* Whether window pixel (x, y), outside the picture, is in a light square. */
+bool margin_light(const PICTURE_VIEW &view, int64_t x, int64_t y);
+
+/* Window pixels a notch of the wheel pans, off the sources. */
+#define WHEEL_PAN_PIXELS 48
+
+/* An arrow key's pan ("left", "right", "up" or "down"): a quarter of the
+ * window of width x height. Returns whether the view moved. */
+bool view_pan_by_key(PICTURE_VIEW *view, int32_t width, int32_t height, const char *key);
+
 /* "25%", "100%", "1600%". */
 const char *zoom_name(int32_t level);
 

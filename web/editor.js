@@ -24,14 +24,23 @@ const api = {
   changed: g.cwrap('gw_changed', 'string', []),
   command: g.cwrap('gw_command', 'string', ['string', 'number']),
   key: g.cwrap('gw_key', 'number', ['string', 'number', 'number', 'number']),
-  pointer: g.cwrap('gw_pointer', 'number',
-                   ['number', 'number', 'number', 'number', 'number', 'number', 'number', 'number']),
-  wheel: g.cwrap('gw_wheel', 'number', ['number', 'number', 'number', 'number', 'number']),
+  pointer: g.cwrap('gw_pointer', 'number', ['number', 'number', 'number', 'number', 'number', 'number', 'number']),
+  wheel: g.cwrap('gw_wheel', 'number', ['number', 'number', 'number', 'number']),
+  window: g.cwrap('gw_window', null, ['number', 'number', 'number']),
+  zoom: g.cwrap('gw_zoom', 'number', ['number', 'number', 'number']),
+  zoomName: g.cwrap('gw_zoom_name', 'string', []),
+  viewPlace: g.cwrap('gw_view_place', 'string', []),
+  panTo: g.cwrap('gw_pan_to', 'number', ['number', 'number']),
+  pictureAt: g.cwrap('gw_picture_at', 'string', ['number', 'number']),
+  viewRender: g.cwrap('gw_view_render', 'number', []),
+  shownWidth: g.cwrap('gw_shown_width', 'number', []),
+  shownHeight: g.cwrap('gw_shown_height', 'number', []),
+  viewChanged: g.cwrap('gw_view_changed', 'string', []),
   cancel: g.cwrap('gw_cancel', null, []),
   message: g.cwrap('gw_message', 'string', []),
   status: g.cwrap('gw_status', 'string', []),
   handles: g.cwrap('gw_handles', 'string', ['number']),
-  menu: g.cwrap('gw_menu', 'string', ['number', 'number', 'number']),
+  menu: g.cwrap('gw_menu', 'string', ['number', 'number']),
   unsaved: g.cwrap('gw_unsaved', 'number', []),
   text: g.cwrap('gw_text', 'string', []),
   saved: g.cwrap('gw_saved', null, []),
@@ -81,6 +90,7 @@ function loadText(name, text) {
   }
   fileName = name;
   loaded = true;
+  giveWindowSize(true);
   showError('');
   return true;
 }
@@ -98,25 +108,37 @@ function say(text) {
 function showStatus() {
   if (embedded) return;
   $('status').textContent = message || (loaded ? api.status() : 'open a scene, drop one here, or pick an example');
-  $('title').textContent = (api.unsaved() ? '* ' : '') + fileName + (api.duration() > 0 ? ' (animated)' : '');
+  $('title').textContent = (api.unsaved() ? '* ' : '') + fileName + (api.duration() > 0 ? ' (animated)' : '') +
+                          (loaded ? ` (${api.width()}x${api.height()} at ${api.zoomName()})` : '');
   document.title = $('title').textContent + ' - gradient';
 }
 
-// The picture at 1:1, exactly the engine's bytes; the selection's handles
+// The canvas fills the stage, less the timeline below it; embedded, it is
+// the picture's own size at 1:1. open: as a window opens on a scene.
+function giveWindowSize(open) {
+  if (embedded || !loaded) return;
+  const stage = $('stage');
+  timeline.hidden = api.duration() <= 0;
+  const below = timeline.hidden ? 0 : timeline.height;
+  api.window(Math.max(stage.clientWidth, 1), Math.max(stage.clientHeight - below, 1), open ? 1 : 0);
+}
+
+// The picture as the core's view shows it (every canvas pixel one pixel
+// the engine drew, or the margin's squares), and the selection's handles
 // on a canvas of their own above it.
 function draw() {
   if (!loaded) return;
-  const w = api.width(), h = api.height();
-  const at = api.render();
+  const at = api.viewRender();
   if (!at) return say('out of memory for the picture');
+  const w = api.shownWidth(), h = api.shownHeight();
   let whole = false;
   for (const canvas of [picture, marks]) {
     if (canvas.width !== w || canvas.height !== h) whole = true;
     if (canvas.width !== w) canvas.width = w;
     if (canvas.height !== h) canvas.height = h;
   }
-  // Only the part the engine drew again goes onto the canvas.
-  let [left, top, width, height] = api.changed().split(' ').map(Number);
+  // Only the part drawn again goes onto the canvas.
+  let [left, top, width, height] = api.viewChanged().split(' ').map(Number);
   if (whole) [left, top, width, height] = [0, 0, w, h];
   if (width > 0 && height > 0) putPart(g, picture, at, w, left, top, width, height);
   drawHandles(w, h);
@@ -440,10 +462,19 @@ async function pageCommand(name, key, mods) {
   }
 }
 
+document.addEventListener('keyup', (event) => {
+  if (event.key === ' ') spaceDown = false;
+});
 document.addEventListener('keydown', async (event) => {
   if (embedded || !loaded || event.target.tagName === 'INPUT' || $('box').open) return;
   const key = keyName(event), mods = modifiers(event) & ~ALT;
   if (!key) return;
+  if (key === 'space' && !mods) {
+    // held for a pan (other scenes are the window's, which has several)
+    event.preventDefault();
+    spaceDown = true;
+    return;
+  }
   const name = api.command(key, mods);
   if (!name) return;
   event.preventDefault();
@@ -451,7 +482,8 @@ document.addEventListener('keydown', async (event) => {
   await runKey(key, mods, mouse.x, mouse.y);
 });
 
-// ---- The pointer: picture coordinates at 1:1.
+// ---- The pointer, in the canvas's pixels (the core maps them onto the
+// picture).
 function place(event) {
   const box = picture.getBoundingClientRect();
   return {x: Math.floor(event.clientX - box.left), y: Math.floor(event.clientY - box.top)};
@@ -461,7 +493,7 @@ function pointerEvent(event, pressed, released) {
   if (embedded || !loaded || event.button > 0) return;
   mouse = place(event);
   const asks = api.pointer(mouse.x, mouse.y, modifiers(event), pressed, released, (event.buttons & 1) ? 1 : 0,
-                           performance.now(), 1);
+                           performance.now());
   if (api.message()) message = api.message();
   else if (pressed) message = '';
   if (asks & 1) draw();
@@ -483,7 +515,7 @@ picture.addEventListener('contextmenu', (event) => {
   event.preventDefault();
   if (embedded || !loaded) return;
   const at = place(event);
-  const items = api.menu(at.x, at.y, 1).split('\n').filter((line) => line);
+  const items = api.menu(at.x, at.y).split('\n').filter((line) => line);
   draw();
   menu.replaceChildren(...items.map((line) => {
     const [label, key, mods] = line.split('|');
@@ -509,16 +541,32 @@ function takeColour(event) {
   eyedropper = false;
   picture.style.cursor = '';
   const {x, y} = place(event);
+  if (api.pictureAt(x, y).endsWith(' 0')) return say('outside the picture: no colour taken');
   const [r, gr, b] = picture.getContext('2d').getImageData(x, y, 1, 1).data;
   say(api.takeColour(r, gr, b));
   draw();
 }
 
+// A pan: space+drag or a drag with the middle button, as in the window.
+let spaceDown = false;
+let pan = null; // {x, y, left, top} as the pan began
+
 picture.addEventListener('mousedown', (event) => {
-  if (eyedropper && event.button === 0) takeColour(event);
-  else pointerEvent(event, 1, 0);
+  if (!embedded && loaded && (event.button === 1 || (event.button === 0 && spaceDown))) {
+    event.preventDefault();
+    const [left, top] = api.viewPlace().split(' ').map(Number);
+    pan = {x: event.clientX, y: event.clientY, left, top};
+  } else if (eyedropper && event.button === 0) {
+    takeColour(event);
+  } else {
+    pointerEvent(event, 1, 0);
+  }
 });
 window.addEventListener('mousemove', (event) => {
+  if (pan) {
+    if (api.panTo(pan.left - (event.clientX - pan.x), pan.top - (event.clientY - pan.y))) draw();
+    return;
+  }
   if (listHeld) {
     api.listHover(rowOf(event));
     return drawList();
@@ -528,6 +576,10 @@ window.addEventListener('mousemove', (event) => {
   else if (loaded) mouse = place(event);
 });
 window.addEventListener('mouseup', (event) => {
+  if (pan) {
+    pan = null;
+    return;
+  }
   if (listHeld) {
     listHeld = false;
     api.listRelease(rowOf(event));
@@ -541,12 +593,12 @@ window.addEventListener('mouseup', (event) => {
   pointerEvent(event, 0, 1);
 });
 picture.addEventListener('wheel', (event) => {
-  if (embedded || !loaded || (event.ctrlKey)) return;
+  if (embedded || !loaded) return;
   event.preventDefault();
   mouse = place(event);
-  const asks = api.wheel(mouse.x, mouse.y, event.deltaY < 0 ? 1 : -1, modifiers(event), 1);
-  if (asks & 4) window.scrollBy(event.shiftKey ? 48 * Math.sign(event.deltaY) : 0,
-                                   event.shiftKey ? 0 : 48 * Math.sign(event.deltaY));
+  const notches = event.deltaY < 0 ? 1 : -1;
+  if (event.ctrlKey) api.zoom(notches, mouse.x, mouse.y);
+  else api.wheel(mouse.x, mouse.y, notches, modifiers(event));
   if (api.message()) message = api.message();
   draw();
 }, {passive: false});
@@ -592,5 +644,11 @@ window.addEventListener('beforeunload', (event) => {
 
 if (params.has('scene')) await openAddress(params.get('scene'));
 showStatus();
+// The stage resized (the browser's window, a longer status line): the
+// canvas with it, the view kept on the picture.
+new ResizeObserver(() => {
+  giveWindowSize(false);
+  draw();
+}).observe($('stage'));
 document.body.dataset.threads = g.threads;
 document.body.dataset.ready = 'yes';

@@ -2,7 +2,9 @@
  * The page's C surface: one scene as the editor holds it, loaded from
  * text, drawn into a buffer of RGBA bytes the page copies onto its canvas,
  * and edited through the editor's core, with the same table of commands,
- * gestures and saved bytes as the native window. Every string returned
+ * gestures and saved bytes as the native window. The page's canvas is
+ * its window: places given and returned are the canvas's pixels, shown
+ * as the core's view (zoom.h) shows the picture. Every string returned
  * stays valid until the next call that returns one.
  */
 #include <emscripten/emscripten.h>
@@ -27,6 +29,8 @@
 #include "source_geometry.h"
 #include "source_status.h"
 #include "timeline.h"
+#include "view_pixels.h"
+#include "zoom.h"
 
 namespace {
 
@@ -52,7 +56,52 @@ std::chrono::steady_clock::time_point clock_at(double ms) {
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double, std::milli>(ms)));
 }
 
-POINTER_CANVAS canvas(double pixel) { return POINTER_CANVAS{scene.document.width, scene.document.height, pixel}; }
+/* The canvas: width x height pixels showing the picture as view says;
+ * until the page gives its size, the picture's own at 1:1 (embedded). */
+PICTURE_VIEW view;
+int32_t window_width = 0, window_height = 0;
+std::vector<uint32_t> window_pixels; /* the canvas's pixels, RGBA */
+PICTURE_VIEW view_drawn;             /* the view window_pixels shows */
+bool window_valid = false;           /* window_pixels shows view_drawn */
+PICTURE_RECT window_changed;         /* the canvas's part the last drawing drew */
+
+int32_t shown_width() { return window_width > 0 ? window_width : scene.document.width; }
+int32_t shown_height() { return window_height > 0 ? window_height : scene.document.height; }
+
+/* The picture's pixel under canvas pixel (x, y). */
+struct PICTURE_POINT {
+  int64_t x, y;
+};
+PICTURE_POINT on_picture(double x, double y) {
+  PICTURE_POINT p;
+  view_to_picture(view, static_cast<int64_t>(x), static_cast<int64_t>(y), &p.x, &p.y);
+  return p;
+}
+
+POINTER_CANVAS canvas() {
+  return POINTER_CANVAS{scene.document.width, scene.document.height, picture_per_window(view.level)};
+}
+
+/* The view kept on the picture: its size as the scene's now, within its
+ * range for the canvas. */
+void keep_view_on_picture() {
+  view.picture_width = scene.document.width;
+  view.picture_height = scene.document.height;
+  view_pan_to(&view, shown_width(), shown_height(), view.left, view.top);
+}
+
+bool same_view(const PICTURE_VIEW &a, const PICTURE_VIEW &b) {
+  return a.level == b.level && a.left == b.left && a.top == b.top && a.picture_width == b.picture_width &&
+         a.picture_height == b.picture_height;
+}
+
+/* A margin grey as 4 bytes R, G, B, A in memory. */
+uint32_t rgba(const MARGIN_GREY &grey) {
+  return static_cast<uint32_t>(grey.r) | static_cast<uint32_t>(grey.g) << 8 | static_cast<uint32_t>(grey.b) << 16 |
+         UINT32_C(0xff) << 24;
+}
+
+std::string zoom_said() { return std::string("zoom ") + zoom_name(view.level) + "; ctrl+0 shows the whole picture"; }
 
 /* What a pointer event asks of the page, as bits: 1 draw again, 2 open
  * the source's box. */
@@ -98,6 +147,11 @@ EMSCRIPTEN_KEEPALIVE int gw_load(const char *name, const char *text, int size) {
   scene.document = std::move(document);
   scene_file_read(&scene);
   pointer_forget(&pointer);
+  view = PICTURE_VIEW();
+  view.picture_width = scene.document.width;
+  view.picture_height = scene.document.height;
+  view_open(&view, shown_width(), shown_height());
+  window_valid = false;
   return 0;
 }
 
@@ -184,37 +238,135 @@ EMSCRIPTEN_KEEPALIVE const char *gw_command(const char *key, int mods) {
 EMSCRIPTEN_KEEPALIVE int gw_key(const char *key, int mods, double x, double y) {
   keep_selection_valid(&scene);
   const EDIT_COMMAND *command = command_for_key(key, mods, scene.selected >= 0);
-  if (!command || !command->action) return 0;
-  returned = run_command(&scene, *command, EDIT_PRESS{key, mods, static_cast<int64_t>(x), static_cast<int64_t>(y)});
+  if (!command) return 0;
+  switch (command->id) {
+    case COMMAND_PAN:
+      view_pan_by_key(&view, shown_width(), shown_height(), key);
+      returned.clear();
+      return 1;
+    case COMMAND_ZOOM_FIT:
+      view_fit(&view, shown_width(), shown_height());
+      returned = zoom_said();
+      return 1;
+    case COMMAND_ZOOM_ACTUAL:
+      view_actual_size(&view);
+      returned = zoom_said();
+      return 1;
+    default:
+      break;
+  }
+  if (!command->action) return 0;
+  const PICTURE_POINT at = on_picture(x, y);
+  returned = run_command(&scene, *command, EDIT_PRESS{key, mods, at.x, at.y});
   return 1;
 }
 
-/* A left-button event at (x, y) of the picture, ms milliseconds into the
- * page's life, pixel picture pixels a canvas pixel. Returns what it asks
- * of the page (1 draw again, 2 open the box); gw_message() says the rest. */
-EMSCRIPTEN_KEEPALIVE int gw_pointer(double x, double y, int mods, int pressed, int released, int held, double ms,
-                                    double pixel) {
+/* A left-button event at (x, y) of the canvas, ms milliseconds into the
+ * page's life. Returns what it asks of the page (1 draw again, 2 open the
+ * box); gw_message() says the rest. */
+EMSCRIPTEN_KEEPALIVE int gw_pointer(double x, double y, int mods, int pressed, int released, int held, double ms) {
   returned.clear();
   if (!editable(&scene)) return 0;
+  const PICTURE_POINT at = on_picture(x, y);
   POINTER_EVENT event;
-  event.x = static_cast<int64_t>(x);
-  event.y = static_cast<int64_t>(y);
+  event.x = at.x;
+  event.y = at.y;
   event.mods = mods;
   event.at = clock_at(ms);
   event.pressed = pressed != 0;
   event.released = released != 0;
   event.held = held != 0;
-  return outcome_bits(pointer_left(&scene, &pointer, canvas(pixel), event));
+  return outcome_bits(pointer_left(&scene, &pointer, canvas(), event));
 }
 
-/* Wheel notches (up is positive) at (x, y): a selected light's radius, or
- * a pan of the view (gw_pan_x/y in steps). */
-EMSCRIPTEN_KEEPALIVE int gw_wheel(double x, double y, int notches, int mods, double pixel) {
+/* Wheel notches (up is positive) at (x, y) of the canvas: a selected
+ * light's radius, or a pan of the view. Returns 1 to draw again. */
+EMSCRIPTEN_KEEPALIVE int gw_wheel(double x, double y, int notches, int mods) {
   returned.clear();
   if (!editable(&scene)) return 0;
-  const POINTER_OUTCOME outcome =
-      pointer_wheel(&scene, canvas(pixel), static_cast<int64_t>(x), static_cast<int64_t>(y), notches, mods);
-  return outcome_bits(outcome) | (outcome.pan_x != 0 || outcome.pan_y != 0 ? 4 : 0);
+  const PICTURE_POINT at = on_picture(x, y);
+  const POINTER_OUTCOME outcome = pointer_wheel(&scene, canvas(), at.x, at.y, notches, mods);
+  const bool panned = (outcome.pan_x != 0 || outcome.pan_y != 0) &&
+                      view_pan_to(&view, shown_width(), shown_height(), view.left + outcome.pan_x * WHEEL_PAN_PIXELS,
+                                  view.top + outcome.pan_y * WHEEL_PAN_PIXELS);
+  return outcome_bits(outcome) | (panned ? 1 : 0);
+}
+
+/* ---- The view: zoom and pan. */
+
+/* The canvas's size, width x height: it shows the picture as the view
+ * does, kept within its range; open: the view a window opens with. */
+EMSCRIPTEN_KEEPALIVE void gw_window(int width, int height, int open) {
+  window_width = std::max(width, 1);
+  window_height = std::max(height, 1);
+  if (open)
+    view_open(&view, window_width, window_height);
+  else
+    keep_view_on_picture();
+}
+
+/* Ctrl+wheel: notches of zoom (in: positive) about canvas pixel (x, y).
+ * Returns 1 when it changed (draw again); gw_message() says the zoom. */
+EMSCRIPTEN_KEEPALIVE int gw_zoom(int notches, double x, double y) {
+  if (!view_zoom_about(&view, shown_width(), shown_height(), view.level + notches, static_cast<int64_t>(x),
+                       static_cast<int64_t>(y)))
+    return 0;
+  returned = zoom_said();
+  return 1;
+}
+
+/* A pan by a drag (space or the middle button): the view's left and top
+ * as the drag began ("LEFT TOP"), then gw_pan_to with them less how far
+ * the pointer went. */
+EMSCRIPTEN_KEEPALIVE const char *gw_view_place(void) {
+  return give(std::to_string(view.left) + " " + std::to_string(view.top));
+}
+EMSCRIPTEN_KEEPALIVE int gw_pan_to(double left, double top) {
+  return view_pan_to(&view, shown_width(), shown_height(), static_cast<int64_t>(left), static_cast<int64_t>(top)) ? 1
+                                                                                                                  : 0;
+}
+
+/* The zoom, as the title shows it: "200%". */
+EMSCRIPTEN_KEEPALIVE const char *gw_zoom_name(void) { return zoom_name(view.level); }
+
+/* The picture's pixel under canvas pixel (x, y), "X Y", and whether it
+ * lies in the picture ("X Y 1") or outside ("X Y 0"). */
+EMSCRIPTEN_KEEPALIVE const char *gw_picture_at(double x, double y) {
+  const PICTURE_POINT at = on_picture(x, y);
+  const bool inside = at.x >= 0 && at.y >= 0 && at.x < scene.document.width && at.y < scene.document.height;
+  return give(std::to_string(at.x) + " " + std::to_string(at.y) + (inside ? " 1" : " 0"));
+}
+
+/* Draws the canvas: the picture (gw_render) as the view shows it, the
+ * margin around it. Only what changed is drawn again, the part given by
+ * gw_view_changed(). Returns shown_width x shown_height RGBA pixels (the
+ * canvas's size: gw_shown_width, gw_shown_height), or null without the
+ * memory. */
+EMSCRIPTEN_KEEPALIVE unsigned char *gw_view_render(void) {
+  if (view.picture_width != scene.document.width || view.picture_height != scene.document.height)
+    keep_view_on_picture();
+  const int32_t w = shown_width(), h = shown_height();
+  const unsigned char *picture = gw_render();
+  if (!picture) return nullptr;
+  const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h);
+  const bool whole = !window_valid || window_pixels.size() != size || !same_view(view, view_drawn);
+  if (window_pixels.size() != size) window_pixels.assign(size, 0);
+  window_changed = whole ? PICTURE_RECT{0, 0, w, h} : window_part(view, changed, w, h);
+  view_pixels(reinterpret_cast<const uint32_t *>(picture), view, window_pixels.data(), w, window_changed,
+              rgba(MARGIN_DARK), rgba(MARGIN_LIGHT));
+  view_drawn = view;
+  window_valid = true;
+  return reinterpret_cast<unsigned char *>(window_pixels.data());
+}
+EMSCRIPTEN_KEEPALIVE int gw_shown_width(void) { return shown_width(); }
+EMSCRIPTEN_KEEPALIVE int gw_shown_height(void) { return shown_height(); }
+
+/* The canvas's part the last gw_view_render drew: "LEFT TOP WIDTH
+ * HEIGHT", all 0 when nothing changed. */
+EMSCRIPTEN_KEEPALIVE const char *gw_view_changed(void) {
+  const PICTURE_RECT &c = window_changed;
+  return give(std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right - c.left) + " " +
+              std::to_string(c.bottom - c.top));
 }
 
 /* Escape: the gesture in progress, else the timeline's chosen mark, else
@@ -239,10 +391,10 @@ EMSCRIPTEN_KEEPALIVE const char *gw_status(void) {
 }
 
 /* The selected sources' (every: all sources') handles as numbers, five a
- * source: x, y (its
- * place), radius, and 1 for a line across (hline) or 2 down (vline), 0
- * for a point or a curve's origin, then 1 for the one the status line
- * shows, which comes first. */
+ * source: x, y (its place on the canvas), radius (in canvas pixels), and
+ * 1 for a line across (hline) or 2 down (vline), 0 for a point or a
+ * curve's origin, then 1 for the one the status line shows, which comes
+ * first. */
 EMSCRIPTEN_KEEPALIVE const char *gw_handles(int every) {
   std::string text;
   const SOURCES shown = playback_sources(&scene);
@@ -256,26 +408,29 @@ EMSCRIPTEN_KEEPALIVE const char *gw_handles(int every) {
     if (s.shape == SHAPE_FLAT) continue;
     const int64_t x = s.shape == SHAPE_CURVE ? s.x_offset : s.x, y = s.shape == SHAPE_CURVE ? s.y_offset : s.y;
     const int kind = s.shape == SHAPE_HLINE ? 1 : s.shape == SHAPE_VLINE ? 2 : 0;
-    const std::string one = std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(s.radius) + " " +
-                            std::to_string(kind) + " " + std::to_string(i == scene.selected ? 1 : 0) + "\n";
+    const std::string one = std::to_string(window_x(view, x)) + " " + std::to_string(window_y(view, y)) + " " +
+                            std::to_string(window_length(view.level, s.radius)) + " " + std::to_string(kind) + " " +
+                            std::to_string(i == scene.selected ? 1 : 0) + "\n";
     text = i == scene.selected ? one + text : text + one;
   }
   return give(text);
 }
 
-/* What the gesture in progress draws, as numbers on a line each: "band
- * LEFT TOP RIGHT BOTTOM" (the selecting rectangle, its right and bottom
- * past its last pixel), "column X" and "row Y" (the lines a drag snapped
- * to); none when there is nothing to draw. */
+/* What the gesture in progress draws, in canvas pixels, as numbers on a
+ * line each: "band LEFT TOP RIGHT BOTTOM" (the selecting rectangle, its
+ * right and bottom past its last pixel), "column X" and "row Y" (the
+ * lines a drag snapped to); none when there is nothing to draw. */
 EMSCRIPTEN_KEEPALIVE const char *gw_marks(void) {
   const POINTER_MARKS marks = pointer_marks(pointer);
   std::string text;
   const PICTURE_RECT &b = marks.band;
   if (!rect_empty(b))
-    text += "band " + std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.right) + " " +
-            std::to_string(b.bottom) + "\n";
-  if (marks.guide.vertical) text += "column " + std::to_string(marks.guide.x) + "\n";
-  if (marks.guide.horizontal) text += "row " + std::to_string(marks.guide.y) + "\n";
+    text += "band " + std::to_string(zoomed_edge(view.level, b.left) - view.left) + " " +
+            std::to_string(zoomed_edge(view.level, b.top) - view.top) + " " +
+            std::to_string(zoomed_edge(view.level, b.right) - view.left) + " " +
+            std::to_string(zoomed_edge(view.level, b.bottom) - view.top) + "\n";
+  if (marks.guide.vertical) text += "column " + std::to_string(window_x(view, marks.guide.x)) + "\n";
+  if (marks.guide.horizontal) text += "row " + std::to_string(window_y(view, marks.guide.y)) + "\n";
   return give(text);
 }
 
@@ -322,13 +477,14 @@ EMSCRIPTEN_KEEPALIVE double gw_timeline_dragged_to(void) {
   return marks.timeline_from >= 0.0 && marks.timeline_to != marks.timeline_from ? marks.timeline_to : -1.0;
 }
 
-/* A right click at (x, y) of the picture: the source there selected (or
+/* A right click at (x, y) of the canvas: the source there selected (or
  * nothing), and the menu of what fits the place, an item a line:
  * "LABEL|KEY|MODS", each carried out as that key pressed at (x, y). */
-EMSCRIPTEN_KEEPALIVE const char *gw_menu(double x, double y, double pixel) {
+EMSCRIPTEN_KEEPALIVE const char *gw_menu(double x, double y) {
   if (!editable(&scene)) return give("");
   std::string text;
-  for (const MENU_ITEM &item : pointer_right(&scene, canvas(pixel), static_cast<int64_t>(x), static_cast<int64_t>(y)))
+  const PICTURE_POINT at = on_picture(x, y);
+  for (const MENU_ITEM &item : pointer_right(&scene, canvas(), at.x, at.y))
     text += item.label + "|" + item.press.key + "|" + std::to_string(item.press.mods) + "\n";
   return give(text);
 }
@@ -398,16 +554,18 @@ EMSCRIPTEN_KEEPALIVE const char *gw_copy(int cut) {
 
 /* ctrl+v, ctrl+shift+v: text from the browser's clipboard, checked by the
  * loader as a file is and added after the scene's sources (at_pointer:
- * centred at (x, y)). Returns 0, or -1; gw_message() says what happened. */
+ * centred at the canvas's (x, y)). Returns 0, or -1; gw_message() says
+ * what happened. */
 EMSCRIPTEN_KEEPALIVE int gw_paste(const char *text, int at_pointer, double x, double y) {
   const std::string given = text;
+  const PICTURE_POINT at = on_picture(x, y);
   const CLIPBOARD_OUTCOME outcome = paste_clipboard(
       &scene,
       [&given](std::string *into) {
         *into = given;
         return std::string();
       },
-      at_pointer != 0, static_cast<int64_t>(x), static_cast<int64_t>(y));
+      at_pointer != 0, at.x, at.y);
   returned = outcome.said;
   return outcome.failed ? -1 : 0;
 }

@@ -11,7 +11,10 @@ protocol (python3-websocket; no browser is downloaded):
   key (s) and its undo (ctrl+z), a box refusing "abc" and taking 0.5 for
   its strength, then Save, download exactly the bytes the native editor
   saves for the same edits;
-- a click on the torch's timeline shows that frame, exactly;
+- the torch opens at 200%, each pixel a 2x2 block, the margin around
+  it; a click on its timeline shows that frame, exactly;
+- sunset zoomed out by ctrl+wheel shows every other pixel of every
+  other row, and space+drag pans it;
 - the eyedropper takes the pixel clicked, as drawn;
 - a broken file shows the loader's located message, named by the
   address's last part;
@@ -34,6 +37,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, Server, fail  # noqa: E402
 
 BUILD, RENDER, EXAMPLES = sys.argv[1:4]
+MARGIN = ((52, 52, 56), (68, 68, 72))  # the margin's greys around a zoomed picture
 
 
 def rendered(scene, *args):
@@ -99,16 +103,49 @@ try:
                 fail(f"{name} {' '.join(args)} in the page on {threads} threads: {problem}")
         print(f"the page: {len(cases)} pictures on {threads} threads equal to gradient-render's")
 
-    # The timeline of a moving scene: a click at frame 30 of the torch's 60
-    # (its loop from column 6 to 313 of 320) shows that frame.
+    # The torch (320x240) opens at 200% from the canvas's top-left, each
+    # picture pixel a 2x2 block, the margin's greys beside it. A click on
+    # its timeline at frame 30 of 60 (the loop from column 6 to the
+    # strip's width less 7) shows that frame.
     browser.open(f"{base}?scene=examples/torch.toml")
     box = corner("#timeline")
-    column = 6 + round(307 * 30 / 60 + 0.5)
+    strip = browser.evaluate("document.getElementById('timeline').width")
+    column = 6 + round((strip - 13) * 30 / 60 + 0.5)
     browser.mouse("mousePressed", box[0] + column, box[1] + 6, 1)
     browser.mouse("mouseReleased", box[0] + column, box[1] + 6, 0)
-    problem = differing(browser.canvas(), rendered(os.path.join(EXAMPLES, "torch.toml"), "--frame", "30"))
+    shown = browser.canvas()
+    frame_30 = rendered(os.path.join(EXAMPLES, "torch.toml"), "--frame", "30")
+    problem = differing(shown.crop((0, 0, 640, 480)), frame_30.resize((640, 480), Image.NEAREST))
     if problem:
-        fail(f"a click on the timeline at frame 30: {problem}")
+        fail(f"a click on the timeline at frame 30, at 200%: {problem}")
+    if shown.getpixel((700, 100)) not in MARGIN or shown.getpixel((100, 500)) not in MARGIN:
+        fail(f"beside the picture at 200%: {shown.getpixel((700, 100))}, {shown.getpixel((100, 500))}")
+
+    # Sunset zoomed out about the canvas's top-left by ctrl+wheel: 50%,
+    # each canvas pixel the top-left pixel of a 2x2 block. Then space+drag
+    # 50 pixels to the left shows the picture from its 100th column.
+    browser.open(f"{base}?scene=examples/sunset.toml")
+    left, top = corner("#picture")
+    browser.call("Input.dispatchMouseEvent", type="mouseWheel", x=left, y=top, deltaX=0, deltaY=100,
+                 modifiers=2)
+    title = browser.evaluate("document.getElementById('title').textContent")
+    if not title.endswith("(640x480 at 50%)"):
+        fail(f"ctrl+wheel down gave the title {title!r}")
+    sunset = rendered(os.path.join(EXAMPLES, "sunset.toml"))
+    half = Image.new("RGB", (320, 240))
+    half.putdata([sunset.getpixel((2 * x, 2 * y)) for y in range(240) for x in range(320)])
+    problem = differing(browser.canvas().crop((0, 0, 320, 240)), half)
+    if problem:
+        fail(f"sunset at 50%: {problem}")
+    browser.call("Input.dispatchKeyEvent", type="keyDown", key=" ", code="Space", text=" ")
+    browser.mouse("mousePressed", left + 200, top + 100, 1)
+    browser.mouse("mouseMoved", left + 150, top + 100, 1)
+    browser.mouse("mouseReleased", left + 150, top + 100, 0)
+    browser.call("Input.dispatchKeyEvent", type="keyUp", key=" ", code="Space")
+    problem = differing(browser.canvas().crop((0, 0, 270, 240)), half.crop((50, 0, 320, 240)))
+    if problem:
+        fail(f"sunset at 50% after space+drag: {problem}")
+    print("the page: 200% and 50% show the engine's pixels, the margin around them; space+drag pans")
 
     # A broken file: the loader's located message, by the address's last part.
     browser.open(f"{base}?scene=broken.toml")
@@ -162,7 +199,7 @@ try:
         fail("the page saved other bytes than the native editor:\n" + got)
     # Each change drew only where the sources changed: the canvas is still
     # exactly the saved file's picture.
-    problem = differing(browser.canvas(), rendered(saved))
+    problem = differing(browser.canvas().crop((0, 0, 640, 480)), rendered(saved))
     if problem:
         fail(f"the canvas after the edits, drawn in parts: {problem}")
     print("the page: a drag, a wheel notch, a key and its undo, a box edit saved as the native editor saves them")

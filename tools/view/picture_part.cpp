@@ -18,21 +18,18 @@
 
 namespace {
 
-/* The margin's squares: 2^CHECK_SHIFT window pixels a side, two greys. */
-const int CHECK_SHIFT = 3, CHECK_SIZE = 1 << CHECK_SHIFT;
-
 /* Fills target's pixels from (x0, y0) to before (x1, y1) with the margin's
- * squares. */
+ * squares (zoom.h). */
 void fill_checks(BITMAP *target, const PICTURE_VIEW &view, int x0, int y0, int x1, int y1) {
-  const int dark = makecol(52, 52, 56), light = makecol(68, 68, 72);
+  const int dark = makecol(MARGIN_DARK.r, MARGIN_DARK.g, MARGIN_DARK.b);
+  const int light = makecol(MARGIN_LIGHT.r, MARGIN_LIGHT.g, MARGIN_LIGHT.b);
   for (int y = y0; y < y1;) {
     const int64_t zy = view.top + y;
-    const int rows = static_cast<int>(std::min<int64_t>(y1 - y, CHECK_SIZE - (zy & (CHECK_SIZE - 1))));
+    const int rows = static_cast<int>(std::min<int64_t>(y1 - y, MARGIN_CHECK - (zy & (MARGIN_CHECK - 1))));
     for (int x = x0; x < x1;) {
       const int64_t zx = view.left + x;
-      const int columns = static_cast<int>(std::min<int64_t>(x1 - x, CHECK_SIZE - (zx & (CHECK_SIZE - 1))));
-      const bool odd = (((zx >> CHECK_SHIFT) ^ (zy >> CHECK_SHIFT)) & 1) != 0;
-      rectfill(target, x, y, x + columns - 1, y + rows - 1, odd ? light : dark);
+      const int columns = static_cast<int>(std::min<int64_t>(x1 - x, MARGIN_CHECK - (zx & (MARGIN_CHECK - 1))));
+      rectfill(target, x, y, x + columns - 1, y + rows - 1, margin_light(view, x, y) ? light : dark);
       x += columns;
     }
     y += rows;

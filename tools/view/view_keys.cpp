@@ -279,14 +279,7 @@ static void revert(const EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_REQUEST *r
 
 /* ctrl+arrows, like a map: ctrl+right shows what lies to the right. */
 static void pan_by_key(VIEW_WINDOW *window, const std::string &pressed) {
-  const int64_t across = window->cache.picture->w / 4, down = window->cache.picture->h / 4;
-  pan_to(window,
-         window->view.left + (pressed == "left"    ? -across
-                              : pressed == "right" ? across
-                                                   : 0),
-         window->view.top + (pressed == "up"     ? -down
-                             : pressed == "down" ? down
-                                                 : 0));
+  view_pan_by_key(&window->view, window->cache.picture->w, window->cache.picture->h, pressed.c_str());
 }
 
 /* Space let go: the next scene, unless space and a drag panned meanwhile. */

@@ -18,8 +18,6 @@
 #include "view_input.h"
 #include "x11_window.h"
 
-#define WHEEL_PAN_PIXELS 48 /* window pixels a notch of the wheel pans, off the sources */
-
 /* The middle button held down, or the left one pressed with space held,
  * drags the picture like a map: the pixel under the pointer stays under
  * it. */
