@@ -23,10 +23,12 @@ int frame_at(const SCENE_DOCUMENT &document, double time) {
 
 bool scene_moves(const EDIT_SCENE *scene) { return scene->has_good && scene->document.duration > 0.0; }
 
-SOURCES playback_sources(const EDIT_SCENE *scene) {
+SOURCES playback_sources(const EDIT_SCENE *scene) { return sources_at(scene, scene->time); }
+
+SOURCES sources_at(const EDIT_SCENE *scene, double time) {
   if (!scene_moves(scene)) return scene->document.sources;
   SOURCES at = scene->document.sources;
-  for (SCENE_SOURCE &source : at) scene_source_values_at(source, scene->time, scene->document.duration, &source);
+  for (SCENE_SOURCE &source : at) scene_source_values_at(source, time, scene->document.duration, &source);
   return at;
 }
 

@@ -18,6 +18,10 @@ bool scene_moves(const EDIT_SCENE *scene);
 /* The scene's sources at the moment shown. */
 SOURCES playback_sources(const EDIT_SCENE *scene);
 
+/* The sources at time (seconds from the loop's start) of a scene that
+ * moves, as gradient-render draws that moment; a still scene's own. */
+SOURCES sources_at(const EDIT_SCENE *scene, double time);
+
 /* How near the moment shown a keyframe counts as at its frame: half a
  * frame, in seconds. */
 double playback_reach(const EDIT_SCENE *scene);

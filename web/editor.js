@@ -358,6 +358,43 @@ async function save() {
   say(`saved ${fileName} (downloaded)`);
 }
 
+// Export: the picture as a PNG file, or a moving scene's loop as an
+// animated PNG, made as gradient-render makes them: the core draws and
+// filters each frame's rows and writes the chunks, the browser deflates.
+function heapBytes(at) {
+  return g.HEAPU8.slice(at, at + g._gw_bytes_size()); // a copy: the module's memory may be shared
+}
+
+async function deflated(bytes) {
+  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+async function exportPicture() {
+  if (!loaded) return say('open a scene first');
+  const frames = g._gw_png_frames(), moving = api.duration() > 0;
+  const parts = [heapBytes(g._gw_png_start())];
+  for (let frame = 0; frame < frames; frame++) {
+    if (moving) say(`exporting frame ${frame + 1} of ${frames}`);
+    const rows = g._gw_png_rows(frame);
+    if (!rows) return say('not exported: out of memory for the picture');
+    const stream = await deflated(heapBytes(rows));
+    const at = g._malloc(stream.length);
+    if (!at) return say('not exported: out of memory');
+    g.HEAPU8.set(stream, at);
+    parts.push(heapBytes(g._gw_png_frame(frame, at, stream.length)));
+    g._free(at);
+  }
+  parts.push(heapBytes(g._gw_png_end()));
+  const name = fileName.replace(/\.toml$/, '') + (moving ? '.apng' : '.png');
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob(parts, {type: moving ? 'image/apng' : 'image/png'}));
+  link.download = name;
+  link.click();
+  URL.revokeObjectURL(link.href);
+  say(`exported ${name}` + (moving ? ` (${frames} frames, looping)` : ''));
+}
+
 // The box: a form with a field for every key of the selected source (or,
 // with none selected, of the scene's settings), read by the scene loader
 // itself when OK is pressed; a colour field has the browser's colour
@@ -637,6 +674,7 @@ document.addEventListener('drop', (event) => {
 for (const name of EXAMPLES) $('examples').add(new Option(name, `examples/${name}.toml`));
 $('examples').addEventListener('change', (event) => event.target.value && openAddress(event.target.value));
 $('save').addEventListener('click', save);
+$('export').addEventListener('click', exportPicture);
 $('help-button').addEventListener('click', () => pageCommand('help'));
 window.addEventListener('beforeunload', (event) => {
   if (loaded && api.unsaved()) event.preventDefault();

@@ -23,6 +23,7 @@
 #include "gradient.h"
 #include "keyframes.h"
 #include "playback.h"
+#include "png_chunks.h"
 #include "scene_document.h"
 #include "settings_box.h"
 #include "source_box_fields.h"
@@ -42,6 +43,8 @@ bool drawn_valid = false;             /* pixels shows drawn */
 PICTURE_RECT changed;                 /* the part the last drawing drew */
 std::string returned;                 /* the last string given to the page */
 std::string copied;                   /* the last text copied, for the page's clipboard */
+std::string bytes;                    /* the last bytes given to the page (gw_bytes_size) */
+uint32_t png_sequence = 0;            /* the animated PNG's next chunk number */
 int32_t threads = 1;                  /* the threads a drawing shares its rows among */
 const int64_t SMALL_PART = 256 * 256; /* pixels drawn on one thread whatever threads says */
 
@@ -613,5 +616,70 @@ EMSCRIPTEN_KEEPALIVE const char *gw_help(void) {
   for (const std::string &line : command_help()) text += line + "\n";
   return give(text);
 }
+
+}  // extern "C"
+
+/* ---- The scene as a PNG file, or an animated PNG of its loop for a
+ * scene that moves, made as gradient-render makes them (png_chunks.h):
+ * gw_png_start, then for each frame gw_png_rows, which the page deflates
+ * into a zlib stream and gives to gw_png_frame, then gw_png_end. Each
+ * returns bytes (gw_bytes_size of them), valid until the next such call. */
+
+namespace {
+
+unsigned char *give_bytes(std::string made) {
+  bytes = std::move(made);
+  return reinterpret_cast<unsigned char *>(bytes.data());
+}
+
+int32_t png_frames() { return scene_moves(&scene) ? gw_frame_count() : 0; }
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int gw_bytes_size(void) { return static_cast<int>(bytes.size()); }
+
+/* The file's start; the frames to write follow from gw_png_frames. */
+EMSCRIPTEN_KEEPALIVE unsigned char *gw_png_start(void) {
+  png_sequence = 0;
+  return give_bytes(png_start(scene.document.width, scene.document.height, png_frames()));
+}
+EMSCRIPTEN_KEEPALIVE int gw_png_frames(void) { return std::max(png_frames(), 1); }
+
+/* Frame frame's rows, drawn and filtered, for the page to deflate; null
+ * without the memory. */
+EMSCRIPTEN_KEEPALIVE unsigned char *gw_png_rows(int frame) {
+  const int32_t w = scene.document.width, h = scene.document.height;
+  const size_t row = 3 * static_cast<size_t>(w);
+  GRADIENT_LIST list;
+  if (scene_sources_list(sources_at(&scene, frame / static_cast<double>(scene.document.fps)), &list) != 0)
+    return nullptr;
+  try {
+    std::vector<unsigned char> rgb(row * static_cast<size_t>(h));
+    const int32_t status =
+        gradient_render_buffer(rgb.data(), static_cast<int32_t>(row), w, h, GRADIENT_PIXEL_RGB, &list, 0, 0, threads);
+    gradient_list_clear(&list);
+    if (status != 0) return nullptr;
+    std::string filtered((row + 1) * static_cast<size_t>(h), '\0');
+    const std::vector<unsigned char> zeros(row, 0);
+    for (size_t y = 0; y < static_cast<size_t>(h); y++)
+      png_filter_up(rgb.data() + y * row, y > 0 ? rgb.data() + (y - 1) * row : zeros.data(), row,
+                    reinterpret_cast<unsigned char *>(&filtered[y * (row + 1)]));
+    return give_bytes(std::move(filtered));
+  } catch (const std::bad_alloc &) {
+    gradient_list_clear(&list);
+    return nullptr;
+  }
+}
+
+/* Frame frame's chunks around its zlib stream, size bytes at stream. */
+EMSCRIPTEN_KEEPALIVE unsigned char *gw_png_frame(int frame, const unsigned char *stream, int size) {
+  const int32_t fps = png_frames() > 0 ? scene.document.fps : 0;
+  return give_bytes(png_frame(frame, std::string(reinterpret_cast<const char *>(stream), static_cast<size_t>(size)),
+                              scene.document.width, scene.document.height, fps, &png_sequence));
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned char *gw_png_end(void) { return give_bytes(png_end()); }
 
 }  // extern "C"

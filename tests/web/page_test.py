@@ -16,6 +16,9 @@ protocol (python3-websocket; no browser is downloaded):
 - sunset zoomed out by ctrl+wheel shows every other pixel of every
   other row, and space+drag pans it;
 - the eyedropper takes the pixel clicked, as drawn;
+- Export gives sunset as a PNG and the torch's loop as an animated PNG,
+  each frame gradient-render's picture, the chunks but the image data
+  as gradient-render writes them;
 - a broken file shows the loader's located message, named by the
   address's last part;
 - the list of sources (l): a row dragged onto another moves its source's
@@ -59,16 +62,36 @@ def corner(selector):
                             " return [b.left, b.top]; })()")
 
 
-def saved_text(name):
-    """Save clicked, then the file downloaded as name: its text and path."""
-    browser.evaluate("document.getElementById('save').click()")
+def downloaded(button, name):
+    """The button clicked, then the path of the file downloaded as name."""
+    browser.evaluate(f"document.getElementById('{button}').click()")
     path = os.path.join(downloads, name)
-    for _ in range(100):
+    for _ in range(200):
         if os.path.exists(path):
             break
         time.sleep(0.05)
+    return path
+
+
+def saved_text(name):
+    """Save clicked, then the file downloaded as name: its text and path."""
+    path = downloaded("save", name)
     with open(path) as f:
         return f.read(), path
+
+
+def chunks(path):
+    """A PNG file's chunks but its image data, as (type, data) pairs."""
+    with open(path, "rb") as f:
+        data = f.read()
+    found, at = [], 8
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind = data[at + 4:at + 8].decode("ascii")
+        if kind not in ("IDAT", "fdAT"):
+            found.append((kind, data[at + 8:at + 8 + length]))
+        at += 12 + length
+    return found
 
 
 work = tempfile.mkdtemp(prefix="gradient-web-page.")
@@ -146,6 +169,31 @@ try:
     if problem:
         fail(f"sunset at 50% after space+drag: {problem}")
     print("the page: 200% and 50% show the engine's pixels, the margin around them; space+drag pans")
+
+    # Export: sunset as a PNG, the torch's loop as an animated PNG, each
+    # frame gradient-render's picture, every chunk but the image data the
+    # same as gradient-render writes.
+    browser.open(f"{base}?scene=examples/sunset.toml")
+    problem = differing(Image.open(downloaded("export", "sunset.png")).convert("RGB"), sunset)
+    if problem:
+        fail(f"the exported sunset.png: {problem}")
+    browser.open(f"{base}?scene=examples/torch.toml")
+    exported = downloaded("export", "torch.apng")
+    native = os.path.join(work, "torch.apng")
+    subprocess.run([RENDER, "--quiet", os.path.join(EXAMPLES, "torch.toml"), native], check=True)
+    if chunks(exported) != chunks(native):
+        fail("the exported torch.apng's chunks differ from gradient-render's: "
+             f"{[kind for kind, _ in chunks(exported)][:6]}...")
+    with Image.open(exported) as loop:
+        if loop.n_frames != 60:
+            fail(f"the exported torch.apng has {loop.n_frames} frames")
+        for frame in (0, 1, 30, 59):
+            loop.seek(frame)
+            problem = differing(loop.convert("RGB"), rendered(os.path.join(EXAMPLES, "torch.toml"), "--frame",
+                                                                str(frame)))
+            if problem:
+                fail(f"frame {frame} of the exported torch.apng: {problem}")
+    print("the page: PNG and animated PNG exported with gradient-render's pixels and chunks")
 
     # A broken file: the loader's located message, by the address's last part.
     browser.open(f"{base}?scene=broken.toml")

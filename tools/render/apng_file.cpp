@@ -1,10 +1,8 @@
 /*
  * Animated PNG: every frame of a scene's loop in one file that browsers
- * and image viewers play, looping forever. A PNG of 8-bit RGB whose IHDR
- * is followed by acTL (the number of frames), then for each frame an fcTL
- * (its size, place and delay of 1/fps seconds) and its image data: IDAT
- * for the first frame, which is also the picture of programs that know no
- * animation, fdAT (the same data after a sequence number) for the others.
+ * and image viewers play, looping forever (its chunks: png_chunks.h). The
+ * first frame's data in IDAT is also the picture of programs that know no
+ * animation.
  *
  * Frames are drawn and deflated on every thread at once, each thread a
  * frame at a time (the picture's rows filtered by Up, zlib level 5), and
@@ -24,34 +22,11 @@
 #include <thread>
 #include <vector>
 
+#include "png_chunks.h"
 #include "render_bands.h"
 #include "replace_file.h"
 
 namespace {
-
-/* The most bytes of data in one IDAT or fdAT chunk. */
-const size_t CHUNK_DATA = size_t{1} << 20;
-
-void put32_big(std::string *out, uint32_t v) {
-  const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                         static_cast<char>(v)};
-  out->append(bytes, 4);
-}
-
-void put16_big(std::string *out, uint32_t v) {
-  const char bytes[2] = {static_cast<char>(v >> 8), static_cast<char>(v)};
-  out->append(bytes, 2);
-}
-
-/* A chunk: its length, type, data and the CRC of type and data. */
-void chunk(std::string *out, const char *type, const std::string &data) {
-  put32_big(out, static_cast<uint32_t>(data.size()));
-  const size_t start = out->size();
-  out->append(type, 4);
-  out->append(data);
-  const auto *bytes = reinterpret_cast<const Bytef *>(out->data() + start);
-  put32_big(out, static_cast<uint32_t>(crc32(0, bytes, static_cast<uInt>(out->size() - start))));
-}
 
 /* Deflates what the stream holds as input, flush as zlib's deflate takes
  * it, appending the output to *out. false when zlib fails. */
@@ -91,8 +66,7 @@ std::string frame_data(const SCENE_ANIMATION *animation, int32_t frame, int32_t 
       for (int32_t y = 0; y < count && drawn; y++) {
         const unsigned char *line = band.data() + row * static_cast<size_t>(y);
         const unsigned char *up = y > 0 ? line - row : above.data();
-        filtered[0] = 2;
-        for (size_t i = 0; i < row; i++) filtered[1 + i] = static_cast<unsigned char>(line[i] - up[i]);
+        png_filter_up(line, up, row, filtered.data());
         stream.next_in = filtered.data();
         stream.avail_in = static_cast<uInt>(filtered.size());
         drawn = deflate_into(&stream, Z_NO_FLUSH, &data);
@@ -142,52 +116,11 @@ void draw_frames(FRAME_QUEUE *queue, const SCENE_ANIMATION *animation, int32_t f
   }
 }
 
-/* The file's start: signature, IHDR and acTL. */
-std::string file_start(int32_t width, int32_t height, int32_t frames) {
-  std::string out("\x89PNG\r\n\x1a\n", 8), data;
-  put32_big(&data, static_cast<uint32_t>(width));
-  put32_big(&data, static_cast<uint32_t>(height));
-  data += std::string("\x08\x02\x00\x00\x00", 5); /* 8 bits, RGB, deflate, adaptive filters, no interlace */
-  chunk(&out, "IHDR", data);
-  data.clear();
-  put32_big(&data, static_cast<uint32_t>(frames));
-  put32_big(&data, 0); /* loop forever */
-  chunk(&out, "acTL", data);
-  return out;
-}
-
-/* A frame's chunks: fcTL, then its stream in IDAT (the first frame) or
- * fdAT chunks, numbered from *sequence on. */
-std::string frame_chunks(int32_t frame, const std::string &stream, int32_t width, int32_t height, int32_t fps,
-                         uint32_t *sequence) {
-  std::string out, data;
-  put32_big(&data, (*sequence)++);
-  put32_big(&data, static_cast<uint32_t>(width));
-  put32_big(&data, static_cast<uint32_t>(height));
-  put32_big(&data, 0);
-  put32_big(&data, 0);
-  put16_big(&data, 1); /* shown for 1/fps seconds */
-  put16_big(&data, static_cast<uint32_t>(fps));
-  data += std::string("\x00\x00", 2); /* nothing disposed, drawn over nothing */
-  chunk(&out, "fcTL", data);
-  for (size_t at = 0; at < stream.size(); at += CHUNK_DATA) {
-    const std::string part = stream.substr(at, CHUNK_DATA);
-    if (frame == 0) {
-      chunk(&out, "IDAT", part);
-    } else {
-      data.clear();
-      put32_big(&data, (*sequence)++);
-      chunk(&out, "fdAT", data + part);
-    }
-  }
-  return out;
-}
-
 /* Takes each frame from the queue in order and writes its chunks after
  * the file's start; "" or why not. A full disk shows at the commit. */
 std::string write_frames(FRAME_QUEUE *queue, REPLACEMENT *file, int32_t frames, int32_t width, int32_t height,
                          int32_t fps, PROGRESS_LINE *progress) {
-  const std::string start = file_start(width, height, frames);
+  const std::string start = png_start(width, height, frames);
   replacement_write(file, start.data(), start.size());
   uint32_t sequence = 0;
   for (int32_t frame = 0; frame < frames; frame++) {
@@ -202,7 +135,7 @@ std::string write_frames(FRAME_QUEUE *queue, REPLACEMENT *file, int32_t frames, 
       queue->changed.notify_all();
     }
     if (stream.empty()) return "out of memory";
-    const std::string chunks = frame_chunks(frame, stream, width, height, fps, &sequence);
+    const std::string chunks = png_frame(frame, stream, width, height, fps, &sequence);
     if (replacement_write(file, chunks.data(), chunks.size()) != 0) return "";
     if (progress) progress_update(progress, frame + 1, frames);
   }
@@ -239,8 +172,7 @@ std::string write_apng(const SCENE_ANIMATION *animation, int32_t width, int32_t 
     replacement_abandon(&file);
     return why;
   }
-  std::string end;
-  chunk(&end, "IEND", "");
+  const std::string end = png_end();
   replacement_write(&file, end.data(), end.size());
   return replacement_commit(&file);
 }
