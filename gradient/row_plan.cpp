@@ -193,8 +193,7 @@ void describe_source(ROW_SOURCE *rs, const GRADIENT_SOURCE *source, int32_t widt
   rs->distance_entries = distance_entries(source, rs->kind, rs->linear, int64_t{width} * height);
   rs->distance_factor = nullptr;
   rs->cache.size = rs->fast_power || rs->distance_entries > 0 ? 0 : cache_size(source, rs->kind, rs->linear);
-  rs->cache.factor = nullptr;
-  rs->cache.known = nullptr;
+  rs->cache.entry = nullptr;
   rs->column_factor = nullptr;
   rs->dx2 = nullptr;
   rs->dx2_small = nullptr;
@@ -253,8 +252,8 @@ size_t choose_distance_tables(ROW_SOURCE *sources, int32_t count) {
   return total;
 }
 
-/* The bytes of a cache of size entries: a factor and a flag each. */
-size_t cache_bytes(int64_t size) { return static_cast<size_t>(size) * (sizeof(uint32_t) + 1); }
+/* The bytes of a cache of size entries: a word each. */
+size_t cache_bytes(int64_t size) { return static_cast<size_t>(size) * sizeof(uint32_t); }
 
 /* Sources whose factors are the same function of the same index can share
  * a cache: the same way of measuring, radius, falloff and strength (the
@@ -367,7 +366,7 @@ void carve_mirror_rows(ROW_SOURCE *sources, int32_t count, size_t w, void *block
 /* Gives the leaders' caches and the shared tables their places in block,
  * which has room for them all: doubles first, then floats (the column
  * tables, then the distance tables), the curves' spans, then the caches'
- * factors and flags. */
+ * entries. */
 void carve_block(ROW_SOURCE *sources, int32_t count, size_t w, const PICTURE_ORIGIN *origin, void *block) {
   BLOCK_CARVER carver = {static_cast<unsigned char *>(block)};
   for (int32_t i = 0; i < count; i++) {
@@ -390,14 +389,9 @@ void carve_block(ROW_SOURCE *sources, int32_t count, size_t w, const PICTURE_ORI
     if (has_curve_spans(sources[i], origin)) sources[i].curve_span = carve<int32_t>(&carver, curve_span_count(w));
   for (int32_t i = 0; i < count; i++) {
     ROW_SOURCE *rs = &sources[i];
-    if (rs->cache.size > 0 && rs->leader == rs)
-      rs->cache.factor = carve<uint32_t>(&carver, static_cast<size_t>(rs->cache.size));
-  }
-  for (int32_t i = 0; i < count; i++) {
-    ROW_SOURCE *rs = &sources[i];
     if (rs->cache.size == 0 || rs->leader != rs) continue;
-    rs->cache.known = carve<uint8_t>(&carver, static_cast<size_t>(rs->cache.size));
-    memset(rs->cache.known, 0, static_cast<size_t>(rs->cache.size));
+    rs->cache.entry = carve<uint32_t>(&carver, static_cast<size_t>(rs->cache.size));
+    memset(rs->cache.entry, 0, static_cast<size_t>(rs->cache.size) * sizeof(uint32_t));
   }
   for (int32_t i = 0; i < count; i++)
     if (sources[i].cache.size > 0) sources[i].cache = sources[i].leader->cache;

@@ -28,11 +28,15 @@ enum ROW_KIND {
 
 /* Factors by distance index (n for a point, |table - row| for a curve),
  * each computed the first time any thread needs it. Threads share a cache:
- * an entry's bits are published before its flag (release), and read after
- * it (acquire); two threads that both find it missing store the same bits. */
+ * an entry is one word, 0 until its factor is known, then the factor's
+ * bits plus 1, written and read whole (release, acquire); two threads that
+ * both find it missing store the same word. (A factor whose bits are all
+ * ones, a NaN no arithmetic makes, would only be computed each time.) One
+ * atomic store an entry, where a flag beside the bits took two:
+ * WebAssembly's atomics are all sequentially consistent, and there a store
+ * costs a full fence. */
 struct FACTOR_CACHE {
-  uint32_t *factor; /* the float's bits */
-  uint8_t *known;
+  uint32_t *entry;
   int64_t size; /* 0 when the source has no cache */
 };
 
@@ -105,16 +109,16 @@ inline float factor_at(const GRADIENT_SOURCE *source, float d) {
 template <typename Distance>
 inline float cached_factor(const FACTOR_CACHE *cache, const GRADIENT_SOURCE *source, int64_t index, Distance distance) {
   float factor;
-  if (__atomic_load_n(&cache->known[index], __ATOMIC_ACQUIRE)) {
-    const uint32_t bits = __atomic_load_n(&cache->factor[index], __ATOMIC_RELAXED);
+  const uint32_t entry = __atomic_load_n(&cache->entry[index], __ATOMIC_ACQUIRE);
+  if (entry != 0) {
+    const uint32_t bits = entry - 1;
     memcpy(&factor, &bits, sizeof factor);
     return factor;
   }
   factor = factor_at(source, distance(index));
   uint32_t bits;
   memcpy(&bits, &factor, sizeof bits);
-  __atomic_store_n(&cache->factor[index], bits, __ATOMIC_RELAXED);
-  __atomic_store_n(&cache->known[index], uint8_t{1}, __ATOMIC_RELEASE);
+  __atomic_store_n(&cache->entry[index], bits + 1, __ATOMIC_RELEASE);
   return factor;
 }
 

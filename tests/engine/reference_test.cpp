@@ -393,7 +393,7 @@ void add_budget_points(GRADIENT_LIST *list, int alike, int distinct) {
 }
 
 TEST_P(EveryPath, AlikeSourcesShareOneCacheAndTheRestStayWithinTheBudget) {
-  const size_t one_cache = 1001 * 1001 * 5; /* (radius + 1)^2 entries of a float and a flag */
+  const size_t one_cache = 1001 * 1001 * 4; /* (radius + 1)^2 entries of a word */
   OwnedList alike;
   add_budget_points(&alike, 100, 0);
   ROW_PLAN *plan = row_plan_create(&alike.list, 64, 48, &kWholePicture);
