@@ -349,8 +349,16 @@ EMSCRIPTEN_KEEPALIVE unsigned char *gw_view_render(void) {
   if (view.picture_width != scene.document.width || view.picture_height != scene.document.height)
     keep_view_on_picture();
   const int32_t w = shown_width(), h = shown_height();
-  const unsigned char *picture = gw_render();
+  unsigned char *picture = gw_render();
   if (!picture) return nullptr;
+  /* The canvas is the picture at 1:1 (embedded, or a window its size):
+   * its pixels are the picture's, and what changed is what was drawn. */
+  if (view.level == 0 && view.left == 0 && view.top == 0 && w == view.picture_width && h == view.picture_height) {
+    window_changed = changed;
+    window_valid = false;
+    window_pixels.clear();
+    return picture;
+  }
   const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h);
   const bool whole = !window_valid || window_pixels.size() != size || !same_view(view, view_drawn);
   if (window_pixels.size() != size) window_pixels.assign(size, 0);
