@@ -5,7 +5,8 @@
 // thread a processor; beside them the same fifty lights drawn by the
 // canvas's own radial gradients (not the same pixels: the same job, done
 // the way a web page would otherwise do it); and drag updates a second on
-// the fifty lights. The figures go into document.body.dataset.
+// the fifty lights (the widest of them dragged). The figures go into
+// document.body.dataset.
 import {loadScene, openEngine, putPart} from '../engine_calls.js';
 
 const canvas = document.createElement('canvas');
@@ -49,6 +50,7 @@ for (let i = 0; i < 50; i++) {
   const r = next(256), gr = next(256), b = next(256);
   lights.push({x, y, radius, r, g: gr, b});
 }
+const widest = lights.reduce((a, b) => (b.radius > a.radius ? b : a));
 const fiftyText = (falloff) => 'width = 1920\nheight = 1080\n' + lights.map((l) =>
   `[[source]]\nshape = "point"\nx = ${l.x}\ny = ${l.y}\ncolor = [${l.r}, ${l.g}, ${l.b}]\nradius = ${l.radius}\n` +
   `falloff = ${falloff}\n`).join('');
@@ -74,18 +76,18 @@ for (const threaded of [false, true]) {
     g._gw_view_render();
   }, 20);
 
-  // A drag of the first light, a pixel a step, each step drawing what
+  // A drag of the widest light, a pixel a step, each step drawing what
   // changed, as the editor's page does.
   engineFrame(g);
   const start = performance.now();
   let updates = 0;
-  g._gw_pointer(lights[0].x, lights[0].y, 0, 1, 0, 1, start);
+  g._gw_pointer(widest.x, widest.y, 0, 1, 0, 1, start);
   while (performance.now() - start < 1000) {
     updates++;
-    g._gw_pointer(lights[0].x + updates, lights[0].y, 0, 0, 0, 1, performance.now());
+    g._gw_pointer(widest.x + updates, widest.y, 0, 0, 0, 1, performance.now());
     engineFrame(g, false);
   }
-  g._gw_pointer(lights[0].x + updates, lights[0].y, 0, 0, 1, 0, performance.now());
+  g._gw_pointer(widest.x + updates, widest.y, 0, 0, 1, 0, performance.now());
   results[key('dragUpdates')] = updates / ((performance.now() - start) / 1000);
 }
 

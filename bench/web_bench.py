@@ -42,7 +42,7 @@ row("fifty lights (falloff 1), 1920x1080, drawn and put on the canvas", "fifty")
 row("the same, drawn alone (not put on the canvas)", "fiftyDrawn")
 row("the same fifty lights with falloff 2", "fifty2")
 print(f"| the same fifty lights as the canvas's own radial gradients | {result['canvasFifty']:.1f} ms | |")
-row("a drag of one of the fifty lights (falloff 1), each step drawing what changed", "dragUpdates",
+row("a drag of the widest of the fifty lights (falloff 1), each step drawing what changed", "dragUpdates",
     "updates a second", 0)
 print(f"| the page's files (HTML, CSS, JavaScript, WebAssembly) | {size / 1024:.0f} KiB "
       f"| and {threads_size / 1024:.0f} KiB for threads |")
