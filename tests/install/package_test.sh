@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian packages: made by scripts/package, checked by lintian (no
-# error, no warning), then all three unpacked into one root, where
-# gradient-render draws a reference picture, every manual page renders
+# error, no warning), then all four unpacked into one root, where
+# gradient-render and the Python module draw a reference picture, every
+# manual page renders
 # without a groff warning, and programs outside the tree, in C++ and in
 # C99, build against the -dev package (pkg-config and find_package) and
 # run on libgradient2.
@@ -16,7 +17,7 @@ version=$(dpkg-parsechangelog -l "$SOURCE_DIR/debian/changelog" -S Version)
 PACKAGE_DIR=$work/debs "$SOURCE_DIR/scripts/package" >/dev/null || fail "scripts/package failed"
 arch=$(dpkg --print-architecture)
 packages=()
-for name in libgradient2 libgradient-dev gradient-tools; do
+for name in libgradient2 libgradient-dev gradient-tools python3-gradient; do
   deb=$work/debs/${name}_${version}_$arch.deb
   [ -f "$deb" ] || fail "$name was not made: $(ls "$work/debs")"
   packages+=("$deb")
@@ -41,6 +42,13 @@ contains gradient-tools usr/bin/gradient-render usr/bin/gradient-view usr/bin/gr
   usr/share/man/man1/gradient-render.1.gz usr/share/man/man1/gradient-view.1.gz \
   usr/share/man/man1/gradient-snapshot.1.gz usr/share/man/man1/gradient-demo.1.gz \
   usr/share/man/man5/gradient-scene.5.gz usr/share/doc/gradient-tools/examples/sunset.toml
+contains python3-gradient usr/lib/python3/dist-packages/gradient/__init__.py \
+  usr/lib/python3/dist-packages/gradient/_gradient.pyi usr/lib/python3/dist-packages/gradient/py.typed
+dpkg-deb -c "$work/debs/python3-gradient_${version}_$arch.deb" | grep -q 'dist-packages/gradient/_gradient\.cpython-.*\.so$' ||
+  fail "python3-gradient lacks its compiled module"
+python_depends=$(dpkg-deb -f "$work/debs/python3-gradient_${version}_$arch.deb" Depends)
+[[ "$python_depends" == *libgradient2* && "$python_depends" == *python3-numpy* && "$python_depends" == *"python3 ("* ]] ||
+  fail "python3-gradient depends on '$python_depends'"
 depends=$(dpkg-deb -f "$work/debs/libgradient-dev_${version}_$arch.deb" Depends)
 [[ "$depends" == *"libgradient2 (= $version)"* && "$depends" == *liballegro4-dev* ]] ||
   fail "libgradient-dev depends on '$depends'"
@@ -56,6 +64,13 @@ for program in gradient-render gradient-view gradient-snapshot; do
   [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] ||
     fail "$program --version says '$("$root/usr/bin/$program" --version)', not '$program $version'"
 done
+
+# The Python module, from the root, on its libgradient2.
+PYTHONPATH=$root/usr/lib/python3/dist-packages LD_LIBRARY_PATH=$root/usr/lib/$triplet /usr/bin/python3 -c '
+import sys, gradient
+gradient.load(sys.argv[1]).image().save(sys.argv[2])' "$root/usr/share/doc/gradient-tools/examples/sunset.toml" \
+  "$work/sunset-python.png" || fail "the Python module from the package"
+same_picture "$work/sunset-python.png" "$PICTURES/sunset.png" || fail "the Python module from the package drew another picture"
 
 # Every manual page, as man shows it, without a warning from groff.
 for page in "$root"/usr/share/man/man*/*.gz; do

@@ -1,0 +1,126 @@
+"""Scenes from files and text: their values as records, refusals with
+their place, and edits that rewrite only the values changed."""
+import subprocess
+
+import numpy
+import pytest
+
+import gradient
+from conftest import RENDER, example
+
+MINE = """# my scene, as I wrote it
+width = 320   # wide
+height = 200
+
+[[source]]
+shape = "point"
+x = 100
+y = 0x50        # hex, kept
+color = "#ffc850"
+radius = 90
+
+[[source]]  # the band
+shape = "hline"
+y = 150
+color = [0, 255, 0]
+radius = 40
+blend = "subtract"
+"""
+
+
+def test_a_scene_says_what_it_is():
+    torch = gradient.load(example("torch.toml"))
+    assert (torch.width, torch.height, torch.duration, torch.fps, torch.frame_count) == (320, 240, 4.0, 15, 60)
+    scene = gradient.loads(MINE, name="mine.toml")
+    point, band = scene.sources
+    assert (point.shape, point.x, point.y, point.radius, point.color) == ("point", 100, 80, 90, (255, 200, 80))
+    assert (band.shape, band.y, band.blend, band.color) == ("hline", 150, "subtract", (0, 255, 0))
+    with pytest.raises(AttributeError):
+        band.x
+    with pytest.raises(AttributeError):
+        point.x = 5
+
+
+def test_a_refusal_says_where(tmp_path):
+    path = tmp_path / "broken.toml"
+    path.write_text('width = 64\n[[source]]\nshape = "point"\nx = "far"\n')
+    with pytest.raises(gradient.SceneError) as caught:
+        gradient.load(path)
+    error = caught.value
+    assert (error.file, error.line, error.column) == (str(path), 4, 5)
+    assert error.message.startswith('source 1: "x" must be an integer')
+    said = subprocess.run([RENDER, str(path), str(tmp_path / "x.png")], capture_output=True, text=True).stderr
+    assert str(error) in said  # the loader's own words, as gradient-render says them
+    assert isinstance(error, ValueError)
+
+
+def test_a_value_set_rewrites_that_value_alone():
+    scene = gradient.loads(MINE, name="mine.toml")
+    scene.set(0, "radius", 120)
+    scene.set(1, "color", (10, 20, 30))
+    scene.set(0, "strength", 0.5)
+    text = MINE.replace("radius = 90", "radius = 120").replace("[0, 255, 0]", "[10, 20, 30]")
+    assert scene.text == text.replace("radius = 120\n", "radius = 120\nstrength = 0.5\n")
+    assert scene.sources[0].radius == 120
+
+
+def test_sources_added_removed_and_moved_keep_every_other_byte():
+    scene = gradient.loads(MINE, name="mine.toml")
+    index = scene.add("point", x=10, y=20, radius=30, color=(1, 2, 3))
+    assert index == 2 and scene.sources[2].x == 10
+    assert scene.text.startswith(MINE)
+    scene.remove(2)
+    assert scene.text == MINE
+    scene.move(1, 0)
+    assert scene.text.index("shape = \"hline\"") < scene.text.index("shape = \"point\"")
+    scene.move(0, 1)
+    assert scene.text == MINE
+
+
+def test_a_refused_edit_changes_nothing():
+    scene = gradient.loads(MINE, name="mine.toml")
+    with pytest.raises(gradient.SceneError) as caught:
+        scene.set(0, "radius", -5)
+    assert "radius" in str(caught.value)
+    with pytest.raises(gradient.SceneError):
+        scene.add("point", x=10, radius="wide")
+    assert scene.text == MINE and len(scene.sources) == 2
+
+
+def test_an_edited_scene_draws_its_new_text():
+    scene = gradient.loads(MINE, name="mine.toml")
+    scene.set(0, "x", 200)
+    numpy.testing.assert_array_equal(scene.render(), gradient.loads(scene.text).render())
+
+
+BAD_CALLS = [
+    ("out of float32", lambda s: s.render(out=numpy.zeros((200, 320, 3), numpy.float32)), TypeError),
+    ("out of another shape", lambda s: s.render(out=numpy.zeros((320, 200, 3), numpy.uint8)), ValueError),
+    ("out for RGBA given RGB", lambda s: s.render(out=numpy.zeros((200, 320, 4), numpy.uint8)), ValueError),
+    ("out in Fortran order", lambda s: s.render(out=numpy.zeros((200, 320, 3), numpy.uint8, order="F")), ValueError),
+    ("a negative size", lambda s: s.render(size=(-5, 10)), ValueError),
+    ("a size of one number", lambda s: s.render(size=(5,)), TypeError),
+    ("an unknown mode", lambda s: s.render(mode="CMYK"), ValueError),
+    ("negative threads", lambda s: s.render(threads=-1), ValueError),
+    ("a frame past the loop", lambda s: s.render(frame=3), ValueError),
+    ("time and frame", lambda s: s.render(time=0.0, frame=0), TypeError),
+    ("an unknown key", lambda s: s.set(0, "colour", (1, 2, 3)), ValueError),
+    ("a key the shape does not read", lambda s: s.set(1, "x", 5), ValueError),
+    ("no such source", lambda s: s.set(5, "x", 5), IndexError),
+    ("a value of no kind", lambda s: s.set(0, "x", object()), TypeError),
+    ("an unknown shape", lambda s: s.add("circle"), ValueError),
+    ("text as bytes", lambda s: gradient.loads(b"width = 5"), TypeError),
+]
+
+
+@pytest.mark.parametrize("what, call, error", BAD_CALLS, ids=[case[0] for case in BAD_CALLS])
+def test_a_bad_argument_raises_a_clear_error(what, call, error):
+    with pytest.raises(error):
+        call(gradient.loads(MINE, name="mine.toml"))
+
+
+def test_a_read_only_out_is_refused():
+    out = numpy.zeros((200, 320, 3), numpy.uint8)
+    out.flags.writeable = False
+    with pytest.raises(ValueError, match="writeable"):
+        gradient.loads(MINE).render(out=out)
