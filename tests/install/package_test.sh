@@ -44,7 +44,7 @@ contains gradient-tools usr/bin/gradient-render usr/bin/gradient-view usr/bin/gr
   usr/share/man/man5/gradient-scene.5.gz usr/share/doc/gradient-tools/examples/sunset.toml
 contains python3-gradient usr/lib/python3/dist-packages/gradient/__init__.py \
   usr/lib/python3/dist-packages/gradient/_gradient.pyi usr/lib/python3/dist-packages/gradient/py.typed
-dpkg-deb -c "$work/debs/python3-gradient_${version}_$arch.deb" | grep -q 'dist-packages/gradient/_gradient\.cpython-.*\.so$' ||
+grep -q 'dist-packages/gradient/_gradient\.cpython-.*\.so$' "$work/contents" ||
   fail "python3-gradient lacks its compiled module"
 python_depends=$(dpkg-deb -f "$work/debs/python3-gradient_${version}_$arch.deb" Depends)
 [[ "$python_depends" == *libgradient2* && "$python_depends" == *python3-numpy* && "$python_depends" == *"python3 ("* ]] ||
