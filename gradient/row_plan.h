@@ -29,8 +29,9 @@ enum ROW_KIND {
 /* Factors by distance index (n for a point, |table - row| for a curve),
  * each computed the first time any thread needs it. Threads share a cache:
  * an entry is one word, 0 until its factor is known, then the factor's
- * bits plus 1, written and read whole (release, acquire); two threads that
- * both find it missing store the same word. (A factor whose bits are all
+ * bits plus 1, written and read whole (atomically: the word carries all
+ * there is to know, so no ordering is needed); two threads that both find
+ * it missing store the same word. (A factor whose bits are all
  * ones, a NaN no arithmetic makes, would only be computed each time.) One
  * atomic store an entry, where a flag beside the bits took two:
  * WebAssembly's atomics are all sequentially consistent, and there a store
@@ -109,7 +110,7 @@ inline float factor_at(const GRADIENT_SOURCE *source, float d) {
 template <typename Distance>
 inline float cached_factor(const FACTOR_CACHE *cache, const GRADIENT_SOURCE *source, int64_t index, Distance distance) {
   float factor;
-  const uint32_t entry = __atomic_load_n(&cache->entry[index], __ATOMIC_ACQUIRE);
+  const uint32_t entry = __atomic_load_n(&cache->entry[index], __ATOMIC_RELAXED);
   if (entry != 0) {
     const uint32_t bits = entry - 1;
     memcpy(&factor, &bits, sizeof factor);
@@ -118,7 +119,7 @@ inline float cached_factor(const FACTOR_CACHE *cache, const GRADIENT_SOURCE *sou
   factor = factor_at(source, distance(index));
   uint32_t bits;
   memcpy(&bits, &factor, sizeof bits);
-  __atomic_store_n(&cache->entry[index], bits + 1, __ATOMIC_RELEASE);
+  __atomic_store_n(&cache->entry[index], bits + 1, __ATOMIC_RELAXED);
   return factor;
 }
 

@@ -65,7 +65,7 @@ PICTURE_VIEW view;
 int32_t window_width = 0, window_height = 0;
 std::vector<uint32_t> window_pixels; /* the canvas's pixels, RGBA */
 PICTURE_VIEW view_drawn;             /* the view window_pixels shows */
-bool window_valid = false;           /* window_pixels shows view_drawn */
+bool window_valid = false;           /* window_pixels shows view_drawn (not the picture as it is) */
 PICTURE_RECT window_changed;         /* the canvas's part the last drawing drew */
 
 int32_t shown_width() { return window_width > 0 ? window_width : scene.document.width; }
@@ -354,7 +354,8 @@ EMSCRIPTEN_KEEPALIVE unsigned char *gw_view_render(void) {
   /* The canvas is the picture at 1:1 (embedded, or a window its size):
    * its pixels are the picture's, and what changed is what was drawn. */
   if (view.level == 0 && view.left == 0 && view.top == 0 && w == view.picture_width && h == view.picture_height) {
-    window_changed = changed;
+    /* After a view of another zoom or place, every pixel is new. */
+    window_changed = window_valid ? PICTURE_RECT{0, 0, w, h} : changed;
     window_valid = false;
     window_pixels.clear();
     return picture;
