@@ -23,7 +23,10 @@ protocol (python3-websocket; no browser is downloaded):
   address's last part;
 - the list of sources (l): a row dragged onto another moves its source's
   whole table there, a line showing where it will land;
-- a right click's menu duplicates a light as ctrl+d does.
+- a right click's menu duplicates a light as ctrl+d does;
+- ctrl+c and ctrl+v go through the browser's clipboard with the
+  [[source]] text; p plays a moving scene and pauses it on a frame shown
+  exactly.
 
     page_test.py BUILD_WEB RENDER EXAMPLES
 """
@@ -296,6 +299,55 @@ try:
     if "x = 330\ny = 340\n" not in got:
         fail("the menu's duplicate saved:\n" + got)
     print("the page: the right click's menu duplicated a light")
+
+    # Copy and paste through the browser's clipboard: ctrl+c on the sun's
+    # disc puts its [[source]] table there, and ctrl+v adds it after the
+    # scene's sources.
+    browser.call("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"],
+                 origin=server.base.rstrip("/"))
+    shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "clip.toml"))
+    browser.open(f"{base}?scene=clip.toml")
+    left, top = corner("#picture")
+    browser.mouse("mousePressed", left + 352, top + 330, 1)
+    browser.mouse("mouseReleased", left + 352, top + 330, 0)
+    browser.key("c", "KeyC", "", modifiers=2)
+    copied = ""
+    for _ in range(40):
+        copied = browser.evaluate("navigator.clipboard.readText()")
+        if copied:
+            break
+        time.sleep(0.05)
+    if not copied.startswith("[[source]]\nshape = \"point\"\n") or "falloff = 8.0" not in copied:
+        fail(f"ctrl+c put {copied!r} on the clipboard")
+    browser.key("v", "KeyV", "", modifiers=2)
+    for _ in range(40):
+        if "pasted" in browser.evaluate("document.getElementById('status').textContent"):
+            break
+        time.sleep(0.05)
+    got, _ = saved_text("clip.toml")
+    with open(os.path.join(EXAMPLES, "sunset.toml")) as f:
+        original = f.read()
+    if not got.startswith(original) or got.count("[[source]]") != 5 or "falloff = 8.0" not in got[len(original):]:
+        fail("the paste saved:\n" + got)
+    print("the page: copy and paste through the browser's clipboard")
+
+    # p plays the torch from the frame shown and pauses it where it got to,
+    # that frame shown exactly.
+    browser.open(f"{base}?scene=examples/torch.toml")
+    browser.key("p", "KeyP", "p")
+    time.sleep(0.6)
+    browser.key("p", "KeyP", "p")
+    time.sleep(0.1)
+    status = browser.evaluate("document.getElementById('status').textContent")
+    frame = int(status.split("frame ")[1].split(" ")[0]) if status.startswith("frame ") else -1
+    if frame <= 0:
+        fail(f"p played nothing: {status!r}")
+    problem = differing(browser.canvas().crop((0, 0, 640, 480)),
+                        rendered(os.path.join(EXAMPLES, "torch.toml"), "--frame", str(frame)).resize((640, 480),
+                                                                                                   Image.NEAREST))
+    if problem:
+        fail(f"the torch paused at frame {frame}: {problem}")
+    print(f"the page: p played the torch to frame {frame} and paused it there, exactly")
 finally:
     if browser:
         browser.close()
