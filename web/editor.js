@@ -445,7 +445,19 @@ function openBox() {
 async function pageCommand(name, key, mods) {
   switch (name) {
     case 'save':
+    case 'save all': // the page holds one scene
       return await save();
+    case 'back to the file': {
+      if (api.unsaved() && !confirm(`Discard the changes to ${fileName} and read it again?`)) return say('kept');
+      const text = fileHandle ? await (await fileHandle.getFile()).text() : fileText;
+      if (!loadText(fileName, text)) return;
+      fileText = text;
+      return say(`read ${fileName} again`);
+    }
+    case 'other scenes':
+      return say('the page holds one scene: open another with Open, a drop or the examples');
+    case 'quit':
+      return say('close the page to quit (it asks first when there are unsaved changes)');
     case 'help':
       $('help').hidden = !$('help').hidden;
       $('help').textContent = api.help();
