@@ -67,6 +67,8 @@ class Source:
         object.__setattr__(self, "_values", values)
 
     def __getattr__(self, name: str) -> Any:
+        if name == "_values":
+            raise AttributeError(name)
         try:
             return self._values[name]
         except KeyError:
@@ -81,6 +83,9 @@ class Source:
 
     def keys(self) -> Tuple[str, ...]:
         return tuple(self._values)
+
+    def __reduce__(self):  # copy and pickle make it anew from its values
+        return (Source, (dict(self._values),))
 
     def __repr__(self) -> str:
         return "Source(" + ", ".join(f"{key}={value!r}" for key, value in self._values.items()) + ")"

@@ -136,3 +136,28 @@ curve = { coefficients = [0.5, -2.0, 10.0], scale = 20, x_offset = 100, y_offset
     assert len(lights) == 4
     numpy.testing.assert_array_equal(lights.render(200, 160), scene.render())
     numpy.testing.assert_array_equal(lights.render(50, 40, left=100, top=80), scene.render()[80:120, 100:150])
+
+
+def test_python_runs_on_while_the_engine_draws():
+    """The engine draws without the interpreter's lock: another thread's
+    Python goes on through the drawing. (Holding the lock, it would get at
+    most one switch interval, 5 ms, of a drawing of some 100 ms.)"""
+    import threading
+    import time
+    waves = gradient.load(example("waves.toml"))
+    drawing = {}
+
+    def draw():
+        drawing["start"] = time.perf_counter()
+        waves.render(size=(6000, 4000), threads=1)
+        drawing["end"] = time.perf_counter()
+
+    drawer = threading.Thread(target=draw)
+    moments = []
+    drawer.start()
+    while drawer.is_alive():
+        moments.append(time.perf_counter())
+    drawer.join()
+    start, end = drawing["start"], drawing["end"]
+    inside = [moment for moment in moments if start <= moment <= end]
+    assert inside and (inside[-1] - inside[0]) > 0.5 * (end - start), (len(inside), end - start)

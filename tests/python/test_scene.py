@@ -1,5 +1,6 @@
 """Scenes from files and text: their values as records, refusals with
 their place, and edits that rewrite only the values changed."""
+import copy
 import subprocess
 
 import numpy
@@ -39,6 +40,7 @@ def test_a_scene_says_what_it_is():
         band.x
     with pytest.raises(AttributeError):
         point.x = 5
+    assert copy.deepcopy(point) == point and point.keys()[0] == "shape"
 
 
 def test_a_refusal_says_where(tmp_path):
