@@ -104,7 +104,10 @@ uint32_t rgba(const MARGIN_GREY &grey) {
          UINT32_C(0xff) << 24;
 }
 
-std::string zoom_said() { return std::string("zoom ") + zoom_name(view.level) + "; ctrl+0 shows the whole picture"; }
+/* As the window says it; ctrl+1 is the browser's own, ctrl+shift+1 the page's. */
+std::string zoom_said() {
+  return std::string("zoom ") + zoom_name(view.level) + "; 0 shows the whole picture, ctrl+shift+1 1:1";
+}
 
 /* What a pointer event asks of the page, as bits: 1 draw again, 2 open
  * the source's box. */
