@@ -91,6 +91,13 @@ std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::stri
   return "";
 }
 
+std::string source_box_title(const EDIT_SCENE *scene) {
+  const std::string moment = playback_moment(scene);
+  return "source " + std::to_string(scene->selected + 1) + " of " + std::to_string(scene->document.sources.size()) +
+         ": " + scene_shape_name(scene->document.sources[static_cast<size_t>(scene->selected)].shape) +
+         (moment.empty() ? "" : ", at " + moment);
+}
+
 std::vector<std::string> source_box_open(EDIT_SCENE *scene) {
   playback_pause(scene);
   return source_box_values(playback_sources(scene)[static_cast<size_t>(scene->selected)]);

@@ -21,6 +21,10 @@ std::vector<std::string> source_box_values(const SCENE_SOURCE &source);
 std::string source_from_box(const SCENE_SOURCE &was, const std::vector<std::string> &values, SCENE_SOURCE *now,
                             int *bad_field);
 
+/* The box's title for the selected source: "source 2 of 4: point", and
+ * in a scene that moves the moment its values are of. */
+std::string source_box_title(const EDIT_SCENE *scene);
+
 /* The box of the selected source opens: a scene that moves pauses at the
  * frame shown, whose values the box holds. Returns the fields' texts. */
 std::vector<std::string> source_box_open(EDIT_SCENE *scene);

@@ -51,6 +51,20 @@ void go_to(EDIT_SCENE *scene, double time) {
 
 }  // namespace
 
+TIMELINE_LAYOUT timeline_layout(int64_t width, int scale) {
+  return TIMELINE_LAYOUT{TIMELINE_MARGIN * scale, width - 1 - TIMELINE_MARGIN * scale};
+}
+
+std::vector<int64_t> timeline_ticks(const EDIT_SCENE *scene, const TIMELINE_LAYOUT &layout, int scale) {
+  std::vector<int64_t> ticks;
+  if (!scene_moves(scene)) return ticks;
+  const int32_t frames = motion_frame_count(scene->document.duration, scene->document.fps);
+  if (frames <= 0 || (layout.right - layout.left) / frames < TIMELINE_TICK_SPACING * scale) return ticks;
+  for (int32_t n = 0; n < frames; n++)
+    ticks.push_back(timeline_x(scene, layout, n / static_cast<double>(scene->document.fps)));
+  return ticks;
+}
+
 int64_t timeline_x(const EDIT_SCENE *scene, const TIMELINE_LAYOUT &layout, double time) {
   if (!scene_moves(scene)) return layout.left;
   return layout.left + std::llround(static_cast<double>(layout.right - layout.left) * time / scene->document.duration);

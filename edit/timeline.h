@@ -22,6 +22,18 @@ struct TIMELINE_LAYOUT {
   int64_t left = 0, right = 0;
 };
 
+/* Columns at the text's scale 1 between the strip's ends and the loop's,
+ * and the least columns between two frames' ticks. */
+#define TIMELINE_MARGIN 6
+#define TIMELINE_TICK_SPACING 4
+
+/* The loop's columns in a strip width pixels wide, at the text's scale. */
+TIMELINE_LAYOUT timeline_layout(int64_t width, int scale);
+
+/* The column of each frame's tick, none when they would lie closer than
+ * TIMELINE_TICK_SPACING x scale (and for a still scene). */
+std::vector<int64_t> timeline_ticks(const EDIT_SCENE *scene, const TIMELINE_LAYOUT &layout, int scale);
+
 /* The column of a time. */
 int64_t timeline_x(const EDIT_SCENE *scene, const TIMELINE_LAYOUT &layout, double time);
 

@@ -20,8 +20,6 @@ const api = {
   frameCount: g.cwrap('gw_frame_count', 'number', []),
   setTime: g.cwrap('gw_set_time', null, ['number']),
   time: g.cwrap('gw_time', 'number', []),
-  render: g.cwrap('gw_render', 'number', []),
-  changed: g.cwrap('gw_changed', 'string', []),
   command: g.cwrap('gw_command', 'string', ['string', 'number']),
   key: g.cwrap('gw_key', 'number', ['string', 'number', 'number', 'number']),
   pointer: g.cwrap('gw_pointer', 'number', ['number', 'number', 'number', 'number', 'number', 'number', 'number']),
@@ -57,9 +55,8 @@ const api = {
   boxAccept: g.cwrap('gw_box_accept', 'string', ['string']),
   boxBad: g.cwrap('gw_box_bad', 'number', []),
   takeColour: g.cwrap('gw_take_colour', 'string', ['number', 'number', 'number']),
-  timelineMarks: g.cwrap('gw_timeline_marks', 'string', []),
-  timelinePointer: g.cwrap('gw_timeline_pointer', 'number', ['number', 'number', 'number', 'number', 'number']),
-  timelineDraggedTo: g.cwrap('gw_timeline_dragged_to', 'number', []),
+  timeline: g.cwrap('gw_timeline', 'string', ['number']),
+  timelinePointer: g.cwrap('gw_timeline_pointer', 'number', ['number', 'number', 'number', 'number']),
   list: g.cwrap('gw_list', 'string', []),
   listPress: g.cwrap('gw_list_press', 'number', ['number', 'number']),
   listHover: g.cwrap('gw_list_hover', null, ['number']),
@@ -84,8 +81,9 @@ let timelineHeld = false; // the button went down on the timeline
 
 // A scene's text, loaded by the scene loader itself.
 function loadText(name, text) {
-  if (loadScene(g, name, text) !== 0) {
-    showError(api.error());
+  const status = loadScene(g, name, text);
+  if (status !== 0) {
+    showError(status === -2 ? `${name}: out of memory for its text` : api.error());
     return false;
   }
   fileName = name;
@@ -185,43 +183,38 @@ list.addEventListener('mousedown', (event) => {
   if (api.listPress(rowOf(event), modifiers(event)) & 1) draw();
 });
 
-// ---- The timeline of a scene that moves, below the picture: the loop
-// from column 6 to the sixth from the right, a tick a frame, the frame
-// shown, the selected sources' keyframes as diamonds.
+// ---- The timeline of a scene that moves, below the picture, laid out by
+// the core as the window's: the loop, a tick a frame, the frame shown, the
+// selected sources' keyframes as diamonds.
 const timeline = $('timeline');
-const timelineLayout = (w) => ({left: 6, right: w - 7});
+const TIMELINE_COLOURS = {tick: 'rgb(120,120,130)', now: 'white', mark: 'rgb(255,210,0)', chosen: 'magenta',
+                          dragged: 'cyan'};
 
 function drawTimeline(w) {
   timeline.hidden = embedded || api.duration() <= 0;
   if (timeline.hidden) return;
   if (timeline.width !== w) timeline.width = w;
-  const ctx = timeline.getContext('2d'), {left, right} = timelineLayout(w), middle = 6;
-  const xOf = (time) => left + Math.round((right - left) * time / api.duration());
+  const ctx = timeline.getContext('2d'), middle = 6;
   ctx.fillStyle = 'rgb(32,32,40)';
   ctx.fillRect(0, 0, w, 12);
-  ctx.fillStyle = 'rgb(120,120,130)';
-  ctx.fillRect(left, middle, right - left + 1, 1);
-  const frames = api.frameCount();
-  if ((right - left) / frames >= 4)
-    for (let n = 0; n < frames; n++) ctx.fillRect(xOf(n / api.fps()), middle - 1, 1, 3);
-  ctx.fillStyle = 'white';
-  ctx.fillRect(xOf(api.time()), 1, 1, 10);
-  const diamond = (x, colour) => {
-    ctx.fillStyle = colour;
-    ctx.beginPath();
-    ctx.moveTo(x, middle - 3), ctx.lineTo(x + 3, middle), ctx.lineTo(x, middle + 3), ctx.lineTo(x - 3, middle);
-    ctx.fill();
-  };
-  const [chosen, ...marks] = api.timelineMarks().split('\n').map(Number);
-  for (const mark of marks) diamond(xOf(mark), mark === chosen ? 'magenta' : 'rgb(255,210,0)');
-  const to = api.timelineDraggedTo();
-  if (to >= 0) diamond(xOf(to), 'cyan');
+  for (const line of api.timeline(w).split('\n')) {
+    const [what, a, b] = line.split(' ');
+    const x = Number(a);
+    ctx.fillStyle = TIMELINE_COLOURS[what] || TIMELINE_COLOURS.tick;
+    if (what === 'loop') ctx.fillRect(x, middle, Number(b) - x + 1, 1);
+    else if (what === 'tick') ctx.fillRect(x, middle - 1, 1, 3);
+    else if (what === 'now') ctx.fillRect(x, 1, 1, 10);
+    else if (what) {
+      ctx.beginPath();
+      ctx.moveTo(x, middle - 3), ctx.lineTo(x + 3, middle), ctx.lineTo(x, middle + 3), ctx.lineTo(x - 3, middle);
+      ctx.fill();
+    }
+  }
 }
 
 function timelineEvent(event, pressed, released) {
   const x = Math.floor(event.clientX - timeline.getBoundingClientRect().left);
-  const {left, right} = timelineLayout(timeline.width);
-  const asks = api.timelinePointer(x, left, right, pressed, released);
+  const asks = api.timelinePointer(x, timeline.width, pressed, released);
   message = api.message();
   if (asks & 1) draw();
 }

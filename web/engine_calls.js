@@ -14,10 +14,12 @@ export async function openEngine(threads = self.crossOriginIsolated && navigator
   return g;
 }
 
-// Loads name's text; returns 0, or -1 (gw_error() says why).
+// Loads name's text; returns 0, -1 (gw_error() says why), or -2 without
+// the memory to hold the text.
 export function loadScene(g, name, text) {
   const bytes = new TextEncoder().encode(text);
   const at = g._malloc(bytes.length + 1);
+  if (!at) return -2;
   g.HEAPU8.set(bytes, at);
   g.HEAPU8[at + bytes.length] = 0;
   const status = g.ccall('gw_load', 'number', ['string', 'number', 'number'], [name, at, bytes.length]);

@@ -182,9 +182,9 @@ EMSCRIPTEN_KEEPALIVE double gw_time(void) { return scene.time; }
 /* Draws the scene as it stands at the moment shown: width x height RGBA
  * pixels, as gradient-render draws them. Only the part where the sources
  * changed since the last drawing is drawn again (outside it every pixel is
- * the same to the bit); gw_changed() gives it. Returns the pixels, or null
- * without the memory. */
-EMSCRIPTEN_KEEPALIVE unsigned char *gw_render(void) {
+ * the same to the bit); changed says which. Returns the pixels, or null
+ * without the memory. gw_view_render shows them. */
+static unsigned char *draw_picture(void) {
   const int32_t w = scene.document.width, h = scene.document.height;
   const SOURCES shown = playback_sources(&scene);
   PICTURE_RECT part{0, 0, w, h};
@@ -219,15 +219,8 @@ EMSCRIPTEN_KEEPALIVE unsigned char *gw_render(void) {
  * processor. The same pixels whatever the count. */
 EMSCRIPTEN_KEEPALIVE void gw_threads(int count) { threads = count < 1 ? 1 : count; }
 
-/* The next gw_render draws the whole picture, whatever changed. */
+/* The next gw_view_render draws the whole picture, whatever changed. */
 EMSCRIPTEN_KEEPALIVE void gw_render_all(void) { drawn_valid = false; }
-
-/* The part the last gw_render drew: "LEFT TOP WIDTH HEIGHT", all 0 when
- * nothing changed. */
-EMSCRIPTEN_KEEPALIVE const char *gw_changed(void) {
-  return give(std::to_string(changed.left) + " " + std::to_string(changed.top) + " " +
-              std::to_string(changed.right - changed.left) + " " + std::to_string(changed.bottom - changed.top));
-}
 
 /* The name of the command a key asks for (the key as the table names
  * keys: "s", "page up", "F1"; mods EDIT_SHIFT 1, EDIT_CTRL 2, EDIT_ALT 4):
@@ -343,7 +336,7 @@ EMSCRIPTEN_KEEPALIVE const char *gw_picture_at(double x, double y) {
   return give(std::to_string(at.x) + " " + std::to_string(at.y) + (inside ? " 1" : " 0"));
 }
 
-/* Draws the canvas: the picture (gw_render) as the view shows it, the
+/* Draws the canvas: the picture (draw_picture) as the view shows it, the
  * margin around it. Only what changed is drawn again, the part given by
  * gw_view_changed(). Returns shown_width x shown_height RGBA pixels (the
  * canvas's size: gw_shown_width, gw_shown_height), or null without the
@@ -352,7 +345,7 @@ EMSCRIPTEN_KEEPALIVE unsigned char *gw_view_render(void) {
   if (view.picture_width != scene.document.width || view.picture_height != scene.document.height)
     keep_view_on_picture();
   const int32_t w = shown_width(), h = shown_height();
-  unsigned char *picture = gw_render();
+  unsigned char *picture = draw_picture();
   if (!picture) return nullptr;
   /* The canvas is the picture at 1:1 (embedded, or a window its size):
    * its pixels are the picture's, and what changed is what was drawn. */
@@ -463,33 +456,38 @@ EMSCRIPTEN_KEEPALIVE int gw_playing(void) { return scene.playing ? 1 : 0; }
  * line says. */
 EMSCRIPTEN_KEEPALIVE const char *gw_take_colour(int r, int g, int b) { return give(take_colour(&scene, r, g, b)); }
 
-/* ---- The timeline of a scene that moves, its loop from column left to
- * column right of its strip (edit/timeline.h). */
+/* ---- The timeline of a scene that moves, in a strip width pixels wide
+ * laid out as the window's (edit/timeline.h). */
 
-/* The selected sources' keyframes' times, one a line, and the chosen
- * mark's time on the first ("-1" for none). */
-EMSCRIPTEN_KEEPALIVE const char *gw_timeline_marks(void) {
-  std::string text = scene_double_text(scene.timeline_mark);
-  for (double mark : timeline_marks(&scene)) text += "\n" + scene_double_text(mark);
+/* What the strip shows, in its columns, a thing a line in the order it is
+ * drawn: "loop LEFT RIGHT", "tick X" for each frame where they are far
+ * enough apart, "now X" (the frame shown), "mark X", "chosen X" (the mark
+ * delete removes) and "dragged X" (where a mark being dragged would go). */
+EMSCRIPTEN_KEEPALIVE const char *gw_timeline(int width) {
+  const TIMELINE_LAYOUT layout = timeline_layout(width, 1);
+  std::string text = "loop " + std::to_string(layout.left) + " " + std::to_string(layout.right) + "\n";
+  for (int64_t x : timeline_ticks(&scene, layout, 1)) text += "tick " + std::to_string(x) + "\n";
+  text += "now " + std::to_string(timeline_x(&scene, layout, scene.time)) + "\n";
+  for (double mark : timeline_marks(&scene))
+    text +=
+        (mark == scene.timeline_mark ? "chosen " : "mark ") + std::to_string(timeline_x(&scene, layout, mark)) + "\n";
+  const POINTER_MARKS marks = pointer_marks(pointer);
+  if (marks.timeline_from >= 0.0 && marks.timeline_to != marks.timeline_from)
+    text += "dragged " + std::to_string(timeline_x(&scene, layout, marks.timeline_to)) + "\n";
   return give(text);
 }
 
-/* A press, the button held at, and its release at column x: returns what
- * it asks of the page (1 draw again), gw_message() what it says. */
-EMSCRIPTEN_KEEPALIVE int gw_timeline_pointer(double x, int left, int right, int pressed, int released) {
+/* A press, the button held at, and its release at column x of the strip:
+ * returns what it asks of the page (1 draw again), gw_message() what it
+ * says. */
+EMSCRIPTEN_KEEPALIVE int gw_timeline_pointer(double x, int width, int pressed, int released) {
   returned.clear();
   if (!editable(&scene)) return 0;
-  const TIMELINE_LAYOUT layout{left, right};
+  const TIMELINE_LAYOUT layout = timeline_layout(width, 1);
   const int64_t column = static_cast<int64_t>(x);
   return outcome_bits(pressed    ? timeline_press(&scene, &pointer, layout, column)
                       : released ? timeline_release(&scene, &pointer, layout, column)
                                  : timeline_drag(&scene, &pointer, layout, column));
-}
-
-/* Where a mark being dragged would go ("-1" for none). */
-EMSCRIPTEN_KEEPALIVE double gw_timeline_dragged_to(void) {
-  const POINTER_MARKS marks = pointer_marks(pointer);
-  return marks.timeline_from >= 0.0 && marks.timeline_to != marks.timeline_from ? marks.timeline_to : -1.0;
 }
 
 /* A right click at (x, y) of the canvas: the source there selected (or
@@ -597,11 +595,7 @@ EMSCRIPTEN_KEEPALIVE const char *gw_keyframe(void) { return give(add_keyframes(&
  * moves pauses at the frame shown, whose values a source's box holds). */
 EMSCRIPTEN_KEEPALIVE const char *gw_box_title(void) {
   keep_selection_valid(&scene);
-  if (scene.selected < 0) return give(scene.path + ": the scene");
-  const std::string moment = playback_moment(&scene);
-  return give("source " + std::to_string(scene.selected + 1) + " of " + std::to_string(scene.document.sources.size()) +
-              ": " + scene_shape_name(scene.document.sources[static_cast<size_t>(scene.selected)].shape) +
-              (moment.empty() ? "" : ", at " + moment));
+  return give(scene.selected < 0 ? scene.path + ": the scene" : source_box_title(&scene));
 }
 EMSCRIPTEN_KEEPALIVE const char *gw_box_keys(void) {
   if (scene.selected < 0) return give(joined(settings_box_keys()));

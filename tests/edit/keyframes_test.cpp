@@ -10,6 +10,7 @@
 #include "editor.h"
 #include "playback.h"
 #include "press_key.h"
+#include "timeline.h"
 
 namespace {
 
@@ -82,6 +83,25 @@ TEST(Keyframes, AWaveOrAStillSceneSaysWhyNot) {
   EXPECT_EQ(0u, add_keyframes(&still, {"x"}).find("a still scene: give it a duration"));
   select_one(&still, -1);
   EXPECT_EQ("select sources first, then k gives them keyframes", add_keyframes(&still, {"x"}));
+}
+
+/* The timeline's strip as every front end lays it out: the loop between
+ * margins at the text's scale, a tick a frame only where they stand apart. */
+TEST(Timeline, TicksAFrameWhereTheyStandApart) {
+  const EDIT_SCENE moving = loaded(kScene); /* 2 s at 4 fps: 8 frames */
+  const TIMELINE_LAYOUT wide = timeline_layout(80, 1);
+  EXPECT_EQ(6, wide.left);
+  EXPECT_EQ(73, wide.right);
+  const std::vector<int64_t> ticks = timeline_ticks(&moving, wide, 1);
+  ASSERT_EQ(8u, ticks.size());
+  EXPECT_EQ(wide.left, ticks.front());
+  EXPECT_EQ(6 + 34, ticks[4]); /* 1 s of 2: half of 67 columns, rounded */
+  for (size_t i = 1; i < ticks.size(); i++) EXPECT_GE(ticks[i] - ticks[i - 1], TIMELINE_TICK_SPACING);
+  EXPECT_TRUE(timeline_ticks(&moving, timeline_layout(40, 1), 1).empty()) << "27 columns for 8 frames";
+  EXPECT_TRUE(timeline_ticks(&moving, timeline_layout(80, 2), 2).empty()) << "at scale 2 they need 8 apart";
+  EXPECT_TRUE(timeline_ticks(&moving, timeline_layout(160, 2), 2).size() == 8u);
+  const EDIT_SCENE still = loaded("[[source]]\nshape = \"flat\"\nlevel = 5\ncolor = [1, 2, 3]\n");
+  EXPECT_TRUE(timeline_ticks(&still, wide, 1).empty());
 }
 
 }  // namespace

@@ -45,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "png_chunks.h"
 #include "replace_file.h"
 
 /* zlib's level 5: files a little larger than level 6 gives, and well
@@ -200,17 +201,9 @@ PNG_STRIPS *png_strips_create(int32_t width, int32_t height, int threads) {
 void png_strips_destroy(PNG_STRIPS *png) { delete png; }
 
 int png_strips_begin(PNG_STRIPS *png, REPLACEMENT *file) {
-  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  uint8_t header[13];
-  put_big_endian(header, static_cast<uint32_t>(png->width));
-  put_big_endian(header + 4, static_cast<uint32_t>(png->height));
-  header[8] = 8;  /* bits per channel */
-  header[9] = 2;  /* red, green, blue */
-  header[10] = 0; /* deflate */
-  header[11] = 0; /* the five filters */
-  header[12] = 0; /* not interlaced */
   png->above.assign(static_cast<size_t>(png->width), 0);
-  return replacement_write(file, signature, sizeof signature) | write_chunk(file, "IHDR", {{header, sizeof header}});
+  const std::string start = png_start(png->width, png->height, 0);
+  return replacement_write(file, start.data(), start.size());
 }
 
 /* Each of the four bytes of a less those of b, modulo 256, at once. */
@@ -507,5 +500,6 @@ int png_strips_band(PNG_STRIPS *png, BITMAP *band, REPLACEMENT *file) {
   if (png->rows_taken < png->height) return 0;
   while (!png->batches.empty())
     if (write_oldest(png, file) != 0) return -1;
-  return write_chunk(file, "IEND", {});
+  const std::string end = png_end();
+  return replacement_write(file, end.data(), end.size());
 }

@@ -12,13 +12,11 @@
 
 #include "fields_box.h"
 
-bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vector<std::string> *values,
-                    const std::string &problem, int bad_field, const std::string &moment) {
+bool run_source_box(const SCENE_SOURCE &source, const std::string &title, std::vector<std::string> *values,
+                    const std::string &problem, int bad_field) {
   const std::vector<std::string> keys = source_box_keys(source.shape);
   if (values->size() != keys.size()) *values = source_box_values(source);
   const auto colour = std::find(keys.begin(), keys.end(), "color");
-  return run_fields_box("source " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " +
-                            scene_shape_name(source.shape) + (moment.empty() ? "" : ", at " + moment),
-                        keys, values, problem, bad_field,
+  return run_fields_box(title, keys, values, problem, bad_field,
                         colour == keys.end() ? -1 : static_cast<int>(colour - keys.begin()));
 }

@@ -10,12 +10,12 @@
 
 #include "source_box_fields.h"
 
-/* Shows the box (fields_box.h) for source, its fields holding *values
- * (the source's own when that is empty), problem under them and the field
- * bad_field (or -1) marked and focused, its title saying the moment of a
- * scene that moves its values are of; waits for OK or cancel. Returns
- * true and *values (the fields' texts) when OK was chosen. */
-bool run_source_box(const SCENE_SOURCE &source, int index, int count, std::vector<std::string> *values,
-                    const std::string &problem = "", int bad_field = -1, const std::string &moment = "");
+/* Shows the box (fields_box.h) titled title for source, its fields
+ * holding *values (the source's own when that is empty), problem under
+ * them and the field bad_field (or -1) marked and focused; waits for OK or
+ * cancel. Returns true and *values (the fields' texts) when OK was
+ * chosen. */
+bool run_source_box(const SCENE_SOURCE &source, const std::string &title, std::vector<std::string> *values,
+                    const std::string &problem = "", int bad_field = -1);
 
 #endif

@@ -8,14 +8,8 @@
 #include "playback.h"
 
 #define TIMELINE_ROWS 12 /* at scale 1 */
-#define TIMELINE_MARGIN 6
-#define TICK_SPACING 4 /* the least columns between frame ticks */
 
 int timeline_height(int scale) { return TIMELINE_ROWS * scale; }
-
-TIMELINE_LAYOUT timeline_layout(int width, int scale) {
-  return TIMELINE_LAYOUT{TIMELINE_MARGIN * scale, width - 1 - TIMELINE_MARGIN * scale};
-}
 
 static void diamond(BITMAP *target, int x, int y, int size, int colour) {
   for (int d = 0; d <= size; d++) hline(target, x - (size - d), y - d, x + (size - d), colour);
@@ -29,12 +23,8 @@ void draw_timeline(BITMAP *frame, int top, const EDIT_SCENE *scene, const POINTE
   const TIMELINE_LAYOUT layout = timeline_layout(frame->w, scale);
   const int left = static_cast<int>(layout.left), right = static_cast<int>(layout.right);
   hline(frame, left, middle, right, makecol(120, 120, 130));
-  const int32_t frames = motion_frame_count(scene->document.duration, scene->document.fps);
-  if (frames > 0 && (right - left) / frames >= TICK_SPACING * scale)
-    for (int32_t n = 0; n < frames; n++) {
-      const int x = static_cast<int>(timeline_x(scene, layout, n / static_cast<double>(scene->document.fps)));
-      vline(frame, x, middle - scale, middle + scale, makecol(120, 120, 130));
-    }
+  for (int64_t x : timeline_ticks(scene, layout, scale))
+    vline(frame, static_cast<int>(x), middle - scale, middle + scale, makecol(120, 120, 130));
   const int now = static_cast<int>(timeline_x(scene, layout, scene->time));
   rectfill(frame, now - (scale - 1) / 2, top + 1, now + scale / 2, bottom - 1, makecol(255, 255, 255));
   const int size = 3 * scale;

@@ -15,9 +15,6 @@
 /* The strip's height at the text's scale. */
 int timeline_height(int scale);
 
-/* Its columns in a window width pixels wide. */
-TIMELINE_LAYOUT timeline_layout(int width, int scale);
-
 /* Draws it with its top at row top of frame: empty for a still scene. */
 void draw_timeline(BITMAP *frame, int top, const EDIT_SCENE *scene, const POINTER_MARKS &marks, int scale);
 

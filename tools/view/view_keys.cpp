@@ -184,8 +184,7 @@ void open_source_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
       window,
       [&](std::vector<std::string> *values, const std::string &problem, int bad_field) {
         if (values->empty()) *values = start;
-        return run_source_box(was, n, static_cast<int>(scene->document.sources.size()), values, problem, bad_field,
-                              playback_moment(scene));
+        return run_source_box(was, source_box_title(scene), values, problem, bad_field);
       },
       [&](const std::vector<std::string> &values, int *bad_field) {
         return source_box_accept(scene, values, bad_field);
