@@ -265,6 +265,10 @@ POINTER_OUTCOME pointer_left(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POI
   POINTER_OUTCOME outcome;
   keep_selection_valid(scene);
   if (event.pressed || event.released) outcome.redraw = true; /* a selection made or changed */
+  /* A press with a gesture under way: its release was missed (let go
+   * outside the window), and the gesture ends as that release would have
+   * ended it, never dropped unrecorded. */
+  if (event.pressed) pointer_end_for_key(scene, pointer);
   if (event.pressed) press(scene, pointer, canvas, event);
   const bool drags =
       std::holds_alternative<MOVE_GESTURE>(pointer->gesture) || std::holds_alternative<RING_GESTURE>(pointer->gesture);
@@ -299,13 +303,14 @@ POINTER_OUTCOME pointer_left(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POI
   return outcome;
 }
 
-POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, const POINTER_CANVAS &canvas, int64_t x, int64_t y, int notches,
-                              int mods) {
+POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, const EDIT_POINTER &pointer, const POINTER_CANVAS &canvas, int64_t x,
+                              int64_t y, int notches, int mods) {
   POINTER_OUTCOME outcome;
   keep_selection_valid(scene);
   if (notches == 0) return outcome;
   const std::vector<SOURCE_HIT> hits = hits_at(playback_sources(scene), canvas.width, x, y, canvas.pixel);
   const bool over_selected =
+      !pointer_busy(pointer) &&
       std::any_of(hits.begin(), hits.end(), [&](const SOURCE_HIT &hit) { return is_selected(scene, hit.source); });
   if (!over_selected) {
     /* Elsewhere the wheel scrolls the view: up shows what lies above,
@@ -389,6 +394,19 @@ void pointer_finish(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
   }
   pointer->gesture = NO_GESTURE();
   keep_selection_valid(scene);
+}
+
+void pointer_end_for_key(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
+  if (!pointer_busy(*pointer)) return;
+  const auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture);
+  if (move && move->duplicated && !pointer->dragged)
+    pointer_cancel(scene, pointer); /* an alt+click: no copy where nothing was dragged */
+  else
+    pointer_finish(scene, pointer);
+  /* The press is spent: its release neither toggles, nor cycles, nor
+   * makes a double click. */
+  pointer->toggle_off = pointer->cycle = pointer->double_click = false;
+  pointer->last_pick = -1;
 }
 
 bool pointer_cancel(EDIT_SCENE *scene, EDIT_POINTER *pointer) {

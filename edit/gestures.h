@@ -137,16 +137,19 @@ struct POINTER_MARKS {
 };
 
 /* One left-button event on the picture (see POINTER_EVENT). The scene
- * must be editable. */
+ * must be editable. A press while a gesture is under way (its release was
+ * never seen) ends that gesture first, as pointer_end_for_key does. */
 POINTER_OUTCOME pointer_left(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canvas,
                              const POINTER_EVENT &event);
 
 /* Wheel notches (up is positive) at (x, y) of the picture, without ctrl,
  * which zooms: over a selected source's disc, ring or reach, the selected
- * sources' radius, by 1 a notch (with shift, by 10); elsewhere a pan of
- * the view (POINTER_OUTCOME's pan_x, pan_y). */
-POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, const POINTER_CANVAS &canvas, int64_t x, int64_t y, int notches,
-                              int mods);
+ * sources' radius, by 1 a notch (with shift, by 10); elsewhere, and
+ * anywhere while a gesture of pointer is under way (which holds the
+ * sources as they were at its press), a pan of the view (POINTER_OUTCOME's
+ * pan_x, pan_y). */
+POINTER_OUTCOME pointer_wheel(EDIT_SCENE *scene, const EDIT_POINTER &pointer, const POINTER_CANVAS &canvas, int64_t x,
+                              int64_t y, int notches, int mods);
 
 /* A press on row of the list of sources (-1: none): selects its source,
  * with shift adds it or takes it out; a release on row to of the list (-1:
@@ -171,6 +174,13 @@ bool pointer_busy(const EDIT_POINTER &pointer);
 /* Ends the gesture in progress: a move or a ring drag becomes one change
  * of the history; a rectangle selects what lies in it. */
 void pointer_finish(EDIT_SCENE *scene, EDIT_POINTER *pointer);
+
+/* A command's key pressed while the button is held (escape aside, which
+ * cancels): the gesture ends first, as its release would end it there (a
+ * drag one change, a rectangle its selection; a row of the list or a mark
+ * of the timeline stays where it was), so that the command acts on the
+ * scene as the drag left it, and the release to come does nothing more. */
+void pointer_end_for_key(EDIT_SCENE *scene, EDIT_POINTER *pointer);
 
 /* Escape during a gesture: a move or a ring drag puts the sources back as
  * they were at the press, a rectangle the selection; nothing is recorded.

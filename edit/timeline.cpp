@@ -67,14 +67,18 @@ std::vector<int64_t> timeline_ticks(const EDIT_SCENE *scene, const TIMELINE_LAYO
 
 int64_t timeline_x(const EDIT_SCENE *scene, const TIMELINE_LAYOUT &layout, double time) {
   if (!scene_moves(scene)) return layout.left;
-  return layout.left + std::llround(static_cast<double>(layout.right - layout.left) * time / scene->document.duration);
+  /* A keyframe past the loop (kept when the loop was shortened) lies at
+   * its end: the fraction held to the strip keeps the column in range. */
+  const double along = std::clamp(time / scene->document.duration, 0.0, 1.0);
+  return layout.left + std::llround(static_cast<double>(layout.right - layout.left) * along);
 }
 
 double timeline_time_at(const EDIT_SCENE *scene, const TIMELINE_LAYOUT &layout, int64_t x) {
   if (!scene_moves(scene) || layout.right <= layout.left) return 0.0;
   const double along = static_cast<double>(x - layout.left) / static_cast<double>(layout.right - layout.left);
   const double frames = along * scene->document.duration * scene->document.fps;
-  const int64_t frame = std::max<int64_t>(0, std::min<int64_t>(std::llround(frames), frame_count(scene) - 1));
+  const double last = static_cast<double>(frame_count(scene) - 1);
+  const auto frame = static_cast<int64_t>(std::round(std::clamp(frames, 0.0, last)));
   return static_cast<double>(frame) / scene->document.fps;
 }
 

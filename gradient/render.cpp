@@ -11,6 +11,7 @@
  * threads and the entry point for a caller's buffer; it knows nothing of
  * Allegro (render_bitmap.cpp holds the bitmaps' entry points).
  */
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -119,7 +120,7 @@ static void render_rows(const PIXEL_TARGET *target, const GRADIENT_LIST *list, c
  * key's effect included, and no two threads write the same row. */
 void render_target(const PIXEL_TARGET *target, const GRADIENT_LIST *list, const PICTURE_ORIGIN *origin, int32_t threads,
                    const ROW_CANCEL &cancel) {
-  if (threads > target->height) threads = target->height;
+  threads = std::min(threads, std::min<int32_t>(target->height, GRADIENT_MAX_THREADS));
   if (threads < 1) threads = 1;
   ROW_PLAN *plan = row_plan_create(list, target->width, target->height, origin);
   std::vector<std::thread> helpers;

@@ -65,7 +65,9 @@ int32_t pixel_format(const std::string &mode) {
 }
 
 int32_t thread_count(int threads) {
-  if (threads < 0) throw py::value_error("threads must be 0 (one a processor) or more, not " + std::to_string(threads));
+  if (threads < 0 || threads > GRADIENT_MAX_THREADS)
+    throw py::value_error("threads must be 0 (one a processor) to " + std::to_string(GRADIENT_MAX_THREADS) + ", not " +
+                          std::to_string(threads));
   if (threads > 0) return threads;
   const unsigned processors = std::thread::hardware_concurrency();
   return processors > 0 ? static_cast<int32_t>(processors) : 1;
@@ -115,6 +117,14 @@ py::array picture_array(std::optional<py::array> out, int32_t width, int32_t hei
       {static_cast<py::ssize_t>(height), static_cast<py::ssize_t>(width), static_cast<py::ssize_t>(channels)});
 }
 
+/* A key or value as C reads it, to its first zero: one holding a zero is
+ * refused rather than read as its start ("radius\0x" as "radius"). */
+const char *c_text(const std::string &text, const char *what) {
+  if (text.find('\0') != std::string::npos)
+    throw py::value_error(std::string(what) + " must not hold a zero character (\\x00)");
+  return text.c_str();
+}
+
 /* A list the caller owns, cleared when it goes. */
 struct OwnedList {
   GRADIENT_LIST list;
@@ -152,7 +162,7 @@ class Document {
   /* The key's value as TOML text, or None for a key the shape does not read. */
   std::optional<std::string> get(int32_t index, const std::string &key) const {
     check_index(index);
-    const int32_t length = scene_edit_get(document_, index, key.c_str(), nullptr, 0);
+    const int32_t length = scene_edit_get(document_, index, c_text(key, "a key"), nullptr, 0);
     if (length < 0) return std::nullopt;
     std::string value(static_cast<size_t>(length) + 1, '\0');
     scene_edit_get(document_, index, key.c_str(), value.data(), value.size());
@@ -163,7 +173,8 @@ class Document {
   void set(int32_t index, const std::string &key, const std::string &value) {
     check_index(index);
     SCENE_ERROR error{};
-    if (scene_edit_set(document_, index, key.c_str(), value.c_str(), &error) != 0) throw SceneFailure{error};
+    if (scene_edit_set(document_, index, c_text(key, "a key"), c_text(value, "a value"), &error) != 0)
+      throw SceneFailure{error};
     reload();
   }
 
@@ -312,6 +323,8 @@ PYBIND11_MODULE(_gradient, m) {
       py::dict(py::arg("flat") = SHAPE_FLAT, py::arg("point") = SHAPE_POINT, py::arg("hline") = SHAPE_HLINE,
                py::arg("vline") = SHAPE_VLINE, py::arg("curve") = SHAPE_CURVE);
   m.attr("MAX_SIZE") = SCENE_MAX_SIZE;
+  m.attr("MAX_BYTES") = SCENE_MAX_BYTES;
+  m.attr("MAX_THREADS") = GRADIENT_MAX_THREADS;
 
   py::class_<Document>(m, "Document")
       .def(py::init<const std::string &, const std::string &>(), py::arg("name"), py::arg("text"))

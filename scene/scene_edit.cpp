@@ -23,8 +23,21 @@
 
 namespace {
 
-/* Whether the shape reads the key: "shape" and the keys of its table. */
-bool has_key(int32_t shape, const std::string &key) { return key == "shape" || scene_shape_reads(shape, key); }
+/* Whether the key names a value the shape holds: "shape", and each key of
+ * its table that is a value ("animate" and "curve" are tables of values). */
+bool has_value(int32_t shape, const std::string &key) {
+  return key == "shape" || (source_value(key) && scene_shape_reads(shape, key));
+}
+
+/* Why a key of the shape's table is not one value, and which are. */
+std::string not_a_value(int32_t shape, const std::string &key) {
+  std::string keys = "\"shape\"";
+  for (const std::string &name : scene_source_keys(shape)) keys += ", " + scene_quoted(name);
+  const std::string what = key == "animate" || key == "curve"
+                               ? scene_quoted(key) + " is a table, not a value"
+                               : "a " + std::string(scene_shape_name(shape)) + " has no value " + scene_quoted(key);
+  return what + "; expected one of " + keys;
+}
 
 /* The key's value in the source, as TOML. */
 std::string value_text(const SCENE_SOURCE &s, const std::string &key) {
@@ -128,7 +141,7 @@ int32_t scene_edit_count(const SCENE_DOCUMENT *document) {
 int32_t scene_edit_get(const SCENE_DOCUMENT *document, int32_t index, const char *key, char *value, size_t size) {
   if (!valid_index(document, index) || !key) return -1;
   const SCENE_SOURCE &source = document->sources[static_cast<size_t>(index)];
-  if (!has_key(source.shape, key)) return -1;
+  if (!has_value(source.shape, key)) return -1;
   try {
     const std::string text = value_text(source, key);
     if (value && size > text.size()) memcpy(value, text.c_str(), text.size() + 1);
@@ -146,10 +159,12 @@ int32_t scene_edit_set(SCENE_DOCUMENT *document, int32_t index, const char *key,
   }
   SCENE_SOURCE &source = document->sources[static_cast<size_t>(index)];
   try {
-    if (!has_key(source.shape, key)) {
-      scene_report(error, document->name.c_str(), 0, 0,
-                   "source " + std::to_string(index + 1) + ": a " + scene_shape_name(source.shape) + " does not read " +
-                       scene_quoted(key));
+    if (!has_value(source.shape, key)) {
+      const std::string why = scene_shape_reads(source.shape, key)
+                                  ? not_a_value(source.shape, key)
+                                  : "a " + std::string(scene_shape_name(source.shape)) + " does not read " +
+                                        scene_quoted(key);
+      scene_report(error, document->name.c_str(), 0, 0, "source " + std::to_string(index + 1) + ": " + why);
       return -1;
     }
     const std::string text = table_with(source, key, value);

@@ -4,11 +4,20 @@
 // the browser's events into the core's calls and shows what they return.
 //
 //   index.html?scene=URL[&time=T|&frame=N][&embed]
-import {loadScene, openEngine, putPart} from './engine_calls.js';
+import {loadScene, openEngine, putPart, withBytes} from './engine_calls.js';
 
 const EXAMPLES = ['sunset', 'torch', 'waves', 'eclipse', 'curtains', 'falloffs', 'example-1', 'example-2',
                   'example-3', 'example-4'];
 const SHIFT = 1, CTRL = 2, ALT = 4;
+
+// Whatever stops the page from starting, or a call later, is shown on it.
+function showFailure(what) {
+  const error = document.getElementById('error');
+  error.hidden = false;
+  error.textContent = `the page failed: ${what}`;
+}
+window.addEventListener('error', (event) => showFailure(event.message));
+window.addEventListener('unhandledrejection', (event) => showFailure(event.reason?.message ?? event.reason));
 
 const g = await openEngine();
 const api = {
@@ -40,7 +49,9 @@ const api = {
   handles: g.cwrap('gw_handles', 'string', ['number']),
   menu: g.cwrap('gw_menu', 'string', ['number', 'number']),
   unsaved: g.cwrap('gw_unsaved', 'number', []),
-  text: g.cwrap('gw_text', 'string', []),
+  text: g.cwrap('gw_text', 'number', []),
+  maxBytes: g.cwrap('gw_max_bytes', 'number', []),
+  tooLarge: g.cwrap('gw_too_large', 'string', []),
   saved: g.cwrap('gw_saved', null, []),
   help: g.cwrap('gw_help', 'string', []),
   copy: g.cwrap('gw_copy', 'string', ['number']),
@@ -52,7 +63,7 @@ const api = {
   boxTitle: g.cwrap('gw_box_title', 'string', []),
   boxKeys: g.cwrap('gw_box_keys', 'string', []),
   boxValues: g.cwrap('gw_box_values', 'string', []),
-  boxAccept: g.cwrap('gw_box_accept', 'string', ['string']),
+  boxAccept: g.cwrap('gw_box_accept', 'string', ['number', 'number']),
   boxBad: g.cwrap('gw_box_bad', 'number', []),
   takeColour: g.cwrap('gw_take_colour', 'string', ['number', 'number', 'number']),
   timeline: g.cwrap('gw_timeline', 'string', ['number']),
@@ -71,7 +82,7 @@ if (embedded) document.body.classList.add('embed');
 
 let fileName = 'scene.toml';
 let fileHandle = null; // where the browser lets the page write the opened file back (File System Access)
-let fileText = ''; // the file's text as last read or written by the page
+let fileBytes = new Uint8Array(); // the file's bytes as last read or written by the page
 let loaded = false;
 let message = '';
 let mouse = {x: 0, y: 0};
@@ -79,9 +90,10 @@ let eyedropper = false; // i: the next click on the picture takes its colour
 let marksShown = 'selected'; // h: 'every' source's handles, then 'none', then 'every' again
 let timelineHeld = false; // the button went down on the timeline
 
-// A scene's text, loaded by the scene loader itself.
-function loadText(name, text) {
-  const status = loadScene(g, name, text);
+// A scene's bytes, as read: loaded by the scene loader itself, which
+// judges them as it judges a file's (no text decoding between).
+function loadBytes(name, bytes) {
+  const status = loadScene(g, name, bytes);
   if (status !== 0) {
     showError(status === -2 ? `${name}: out of memory for its text` : api.error());
     return false;
@@ -127,7 +139,7 @@ function giveWindowSize(open) {
 function draw() {
   if (!loaded) return;
   const at = api.viewRender();
-  if (!at) return say('out of memory for the picture');
+  if (!at) return say(api.message() || 'out of memory for the picture');
   const w = api.shownWidth(), h = api.shownHeight();
   let whole = false;
   for (const canvas of [picture, marks]) {
@@ -270,20 +282,57 @@ function drawHandles(w, h) {
   }
 }
 
-async function openAddress(address) {
-  const name = decodeURIComponent(address.split('/').pop().split('?')[0]) || 'scene.toml';
-  let text;
-  try {
-    const response = await fetch(address);
-    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-    text = await response.text();
-  } catch (e) {
-    showError(`${name}: cannot read: ${e.message}`);
-    return;
+// A relative address as the characters it names: each part of its path
+// encoded, so that a file named 100%.toml is fetched as such.
+function addressUrl(address) {
+  if (/^[a-z][a-z0-9+.-]*:/i.test(address)) return address;
+  const [path, ...query] = address.split('?');
+  return path.split('/').map(encodeURIComponent).join('/') + (query.length ? '?' + query.join('?') : '');
+}
+
+// The body's bytes, read as they come with the progress shown, and never
+// more than a scene may hold: past that the download stops and the
+// loader's refusal is shown.
+async function bodyBytes(name, response) {
+  const most = api.maxBytes(), tooLarge = `${name}: ${api.tooLarge()}`;
+  if (Number(response.headers.get('Content-Length')) > most) throw new Error(tooLarge);
+  const reader = response.body.getReader(), parts = [];
+  let size = 0, shown = 0;
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) break;
+    size += value.length;
+    if (size > most) {
+      await reader.cancel();
+      throw new Error(tooLarge);
+    }
+    parts.push(value);
+    if (size - shown > (1 << 20)) {
+      shown = size;
+      say(`reading ${name}: ${(size / (1 << 20)).toFixed(1)} MB`);
+    }
   }
-  if (!loadText(name, text)) return;
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) bytes.set(part, at), (at += part.length);
+  return bytes;
+}
+
+async function openAddress(address) {
+  const name = address.split('?')[0].split('/').pop() || 'scene.toml';
+  let bytes;
+  try {
+    const response = await fetch(addressUrl(address));
+    if (!response.ok) throw new Error(`${name}: cannot read: ${response.status} ${response.statusText}`);
+    bytes = await bodyBytes(name, response);
+  } catch (e) {
+    showError(e.message.startsWith(name) ? e.message : `${name}: cannot read: ${e.message}`);
+    return say('');
+  }
+  if (!loadBytes(name, bytes)) return say('');
   fileHandle = null;
-  fileText = text;
+  fileBytes = bytes;
+  message = '';
   if (params.has('frame')) api.setTime(Number(params.get('frame')) / api.fps());
   else if (params.has('time')) api.setTime(Number(params.get('time')));
   draw();
@@ -325,17 +374,18 @@ function modifiers(event) {
 // allows it, else downloaded. A file changed elsewhere since it was read is
 // overwritten only when the user says so.
 async function save() {
-  const text = api.text();
-  if (text === '') return say(api.message() || 'nothing to save');
+  const at = api.text();
+  if (!at) return say(api.message() || 'nothing to save');
+  const bytes = heapBytes(at);
   if (fileHandle) {
     try {
-      const now = await (await fileHandle.getFile()).text();
-      if (now !== fileText && !confirm(`${fileName} changed on disk since it was read: overwrite it?`))
+      const now = new Uint8Array(await (await fileHandle.getFile()).arrayBuffer());
+      if (!sameBytes(now, fileBytes) && !confirm(`${fileName} changed on disk since it was read: overwrite it?`))
         return say('not saved: the file changed on disk');
       const writable = await fileHandle.createWritable();
-      await writable.write(text);
+      await writable.write(bytes);
       await writable.close();
-      fileText = text;
+      fileBytes = bytes;
       api.saved();
       return say(`saved ${fileName}`);
     } catch (e) {
@@ -343,13 +393,15 @@ async function save() {
     }
   }
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([text], {type: 'application/toml'}));
+  link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/toml'}));
   link.download = fileName;
   link.click();
   URL.revokeObjectURL(link.href);
   api.saved();
   say(`saved ${fileName} (downloaded)`);
 }
+
+const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
 // Export: the picture as a PNG file, or a moving scene's loop as an
 // animated PNG, made as gradient-render makes them: the core draws and
@@ -363,21 +415,45 @@ async function deflated(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
+// An export draws the scene as it was when it began (the core keeps a
+// copy), one at a time: Export pressed again while it runs stops it.
+let exportRun = null; // {cancelled} while an export runs
+
 async function exportPicture() {
   if (!loaded) return say('open a scene first');
-  const frames = g._gw_png_frames(), moving = api.duration() > 0;
-  const parts = [heapBytes(g._gw_png_start())];
-  for (let frame = 0; frame < frames; frame++) {
-    if (moving) say(`exporting frame ${frame + 1} of ${frames}`);
-    const rows = g._gw_png_rows(frame);
-    if (!rows) return say('not exported: out of memory for the picture');
-    const stream = await deflated(heapBytes(rows));
-    const at = g._malloc(stream.length);
-    if (!at) return say('not exported: out of memory');
-    g.HEAPU8.set(stream, at);
-    parts.push(heapBytes(g._gw_png_frame(frame, at, stream.length)));
-    g._free(at);
+  if (exportRun) {
+    exportRun.cancelled = true;
+    return;
   }
+  const start = g._gw_png_start();
+  if (!start) return say(api.message());
+  const run = (exportRun = {cancelled: false});
+  const button = $('export'), label = button.textContent;
+  button.textContent = 'Cancel export';
+  try {
+    say(await exportFrames(run, heapBytes(start)));
+  } finally {
+    exportRun = null;
+    button.textContent = label;
+  }
+}
+
+// The frames of the export begun, then the file downloaded whole; what
+// the status line says of it.
+async function exportFrames(run, start) {
+  const frames = g._gw_png_frames(), moving = frames > 1 || api.duration() > 0;
+  const parts = [start];
+  for (let frame = 0; frame < frames; frame++) {
+    if (run.cancelled) return g._gw_png_cancel(), 'export cancelled: nothing written';
+    if (moving) say(`exporting frame ${frame + 1} of ${frames} (Cancel export stops it)`);
+    const rows = g._gw_png_rows(frame);
+    if (!rows) return g._gw_png_cancel(), 'not exported: out of memory for the picture';
+    const stream = await deflated(heapBytes(rows));
+    const chunks = withBytes(g, stream, (at, size) => g._gw_png_frame(frame, at, size));
+    if (!chunks) return g._gw_png_cancel(), 'not exported: out of memory';
+    parts.push(heapBytes(chunks));
+  }
+  if (run.cancelled) return g._gw_png_cancel(), 'export cancelled: nothing written';
   parts.push(heapBytes(g._gw_png_end()));
   const name = fileName.replace(/\.toml$/, '') + (moving ? '.apng' : '.png');
   const link = document.createElement('a');
@@ -385,7 +461,7 @@ async function exportPicture() {
   link.download = name;
   link.click();
   URL.revokeObjectURL(link.href);
-  say(`exported ${name}` + (moving ? ` (${frames} frames, looping)` : ''));
+  return `exported ${name}` + (moving ? ` (${frames} frames, looping)` : '');
 }
 
 // The box: a form with a field for every key of the selected source (or,
@@ -424,7 +500,8 @@ function openBox() {
   inputs[0]?.focus();
   $('box-form').onsubmit = (event) => {
     if (event.submitter?.value !== 'ok') return;
-    const why = api.boxAccept(inputs.map((input) => input.value).join('\n'));
+    const why = withBytes(g, inputs.map((input) => input.value).join('\n'), (at, size) => api.boxAccept(at, size)) ??
+                'out of memory for the fields';
     if (why === '') return; // closes, the change made
     event.preventDefault();
     $('box-problem').textContent = why;
@@ -442,9 +519,9 @@ async function pageCommand(name, key, mods) {
       return await save();
     case 'back to the file': {
       if (api.unsaved() && !confirm(`Discard the changes to ${fileName} and read it again?`)) return say('kept');
-      const text = fileHandle ? await (await fileHandle.getFile()).text() : fileText;
-      if (!loadText(fileName, text)) return;
-      fileText = text;
+      const bytes = fileHandle ? new Uint8Array(await (await fileHandle.getFile()).arrayBuffer()) : fileBytes;
+      if (!loadBytes(fileName, bytes)) return;
+      fileBytes = bytes;
       return say(`read ${fileName} again`);
     }
     case 'other scenes':
@@ -495,8 +572,11 @@ async function pageCommand(name, key, mods) {
     case 'paste at the pointer': {
       const text = await navigator.clipboard.readText().catch(() => null);
       if (text === null) return say('the browser refused the clipboard');
-      g.ccall('gw_paste', 'number', ['string', 'number', 'number', 'number'],
-              [text, name === 'paste' ? 0 : 1, mouse.x, mouse.y]);
+      const bytes = new TextEncoder().encode(text), where = [name === 'paste' ? 0 : 1, mouse.x, mouse.y];
+      // More than a scene may hold is refused without copying it in.
+      if (bytes.length > api.maxBytes()) g._gw_paste(0, bytes.length, ...where);
+      else if (withBytes(g, bytes, (at, size) => g._gw_paste(at, size, ...where)) === undefined)
+        return say('nothing pasted: out of memory for the clipboard\'s text');
       return say(api.message());
     }
     default:
@@ -647,10 +727,11 @@ picture.addEventListener('wheel', (event) => {
 
 // ---- Opening files: the picker, a drop, the examples.
 async function openFile(file, handle = null) {
-  const text = await file.text();
-  if (!loadText(file.name, text)) return;
+  if (file.size > api.maxBytes()) return showError(`${file.name}: ${api.tooLarge()}`);
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (!loadBytes(file.name, bytes)) return;
   fileHandle = handle;
-  fileText = text;
+  fileBytes = bytes;
   draw();
 }
 

@@ -14,17 +14,30 @@ export async function openEngine(threads = self.crossOriginIsolated && navigator
   return g;
 }
 
-// Loads name's text; returns 0, -1 (gw_error() says why), or -2 without
-// the memory to hold the text.
-export function loadScene(g, name, text) {
-  const bytes = new TextEncoder().encode(text);
+// Calls use(at, size) with bytes (a Uint8Array, or a string as UTF-8)
+// copied into the module's memory, whatever their size: never on its
+// stack, which a long text would overrun. Returns what use returns, or
+// undefined without the memory to hold them.
+export function withBytes(g, bytes, use) {
+  if (typeof bytes === 'string') bytes = new TextEncoder().encode(bytes);
   const at = g._malloc(bytes.length + 1);
-  if (!at) return -2;
-  g.HEAPU8.set(bytes, at);
-  g.HEAPU8[at + bytes.length] = 0;
-  const status = g.ccall('gw_load', 'number', ['string', 'number', 'number'], [name, at, bytes.length]);
-  g._free(at);
-  return status;
+  if (!at) return undefined;
+  try {
+    g.HEAPU8.set(bytes, at);
+    g.HEAPU8[at + bytes.length] = 0;
+    return use(at, bytes.length);
+  } finally {
+    g._free(at);
+  }
+}
+
+// Loads name's bytes (a Uint8Array as read, or a string as UTF-8), which
+// the scene loader judges as it judges a file's; returns 0, -1 (gw_error()
+// says why), or -2 without the memory to hold them.
+export function loadScene(g, name, bytes) {
+  const status = withBytes(g, bytes,
+                           (at, size) => g.ccall('gw_load', 'number', ['string', 'number', 'number'], [name, at, size]));
+  return status === undefined ? -2 : status;
 }
 
 // Each canvas's copy of the picture, kept from frame to frame: a new one

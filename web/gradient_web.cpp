@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "playback.h"
 #include "png_chunks.h"
 #include "scene_document.h"
+#include "scene_read.h"
 #include "settings_box.h"
 #include "source_box_fields.h"
 #include "source_geometry.h"
@@ -44,13 +48,36 @@ PICTURE_RECT changed;                 /* the part the last drawing drew */
 std::string returned;                 /* the last string given to the page */
 std::string copied;                   /* the last text copied, for the page's clipboard */
 std::string bytes;                    /* the last bytes given to the page (gw_bytes_size) */
-uint32_t png_sequence = 0;            /* the animated PNG's next chunk number */
 int32_t threads = 1;                  /* the threads a drawing shares its rows among */
 const int64_t SMALL_PART = 256 * 256; /* pixels drawn on one thread whatever threads says */
 
 const char *give(std::string text) {
   returned = std::move(text);
   return returned.c_str();
+}
+
+unsigned char *give_bytes(std::string made) {
+  bytes = std::move(made);
+  return reinterpret_cast<unsigned char *>(bytes.data());
+}
+
+/* The most bytes the page gives a picture: its module's memory is 2 GB
+ * at most, and the canvas, the export and the scene need their share. */
+const uint64_t MOST_PICTURE_BYTES = uint64_t{1} << 30;
+
+/* Why the page cannot keep a picture of w x h at bytes_per_pixel whole
+ * ("" when it can), sizes taken in 64 bits: in the module's 32-bit size_t
+ * 46341 x 46341 x 4 would wrap to a few kilobytes. */
+std::string too_big(int64_t w, int64_t h, int64_t bytes_per_pixel) {
+  const uint64_t need = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * static_cast<uint64_t>(bytes_per_pixel);
+  if (need <= MOST_PICTURE_BYTES) return "";
+  char said[200];
+  snprintf(said, sizeof said,
+           "picture of %lldx%lld needs %.1f GB; this page can hold %.0f GB: make it smaller in the scene's box "
+           "(enter with nothing selected)",
+           static_cast<long long>(w), static_cast<long long>(h), static_cast<double>(need) / (1 << 30),
+           static_cast<double>(MOST_PICTURE_BYTES) / (1 << 30));
+  return said;
 }
 
 /* The page's clock (milliseconds since it opened) as the core's. */
@@ -147,6 +174,7 @@ EMSCRIPTEN_KEEPALIVE int gw_load(const char *name, const char *text, int size) {
     scene.error = error.message;
     return -1;
   }
+  pixels = std::vector<unsigned char>(); /* the last scene's picture, whatever this one's size */
   scene = EDIT_SCENE();
   drawn_valid = false;
   scene.path = name;
@@ -163,6 +191,11 @@ EMSCRIPTEN_KEEPALIVE int gw_load(const char *name, const char *text, int size) {
 
 /* Why the last load failed: "name:line:column: what, and what was expected". */
 EMSCRIPTEN_KEEPALIVE const char *gw_error(void) { return give(scene.error); }
+
+/* The most bytes a scene may have, and what the loader says of more:
+ * "larger than 64 MiB; expected ...". */
+EMSCRIPTEN_KEEPALIVE double gw_max_bytes(void) { return SCENE_MAX_BYTES; }
+EMSCRIPTEN_KEEPALIVE const char *gw_too_large(void) { return give(scene_too_large()); }
 
 EMSCRIPTEN_KEEPALIVE int gw_width(void) { return scene.document.width; }
 EMSCRIPTEN_KEEPALIVE int gw_height(void) { return scene.document.height; }
@@ -183,9 +216,16 @@ EMSCRIPTEN_KEEPALIVE double gw_time(void) { return scene.time; }
  * pixels, as gradient-render draws them. Only the part where the sources
  * changed since the last drawing is drawn again (outside it every pixel is
  * the same to the bit); changed says which. Returns the pixels, or null
- * without the memory. gw_view_render shows them. */
+ * (returned saying why) for a picture the page cannot hold or without the
+ * memory; the scene stays as it is, to edit and save. gw_view_render
+ * shows them. */
 static unsigned char *draw_picture(void) {
   const int32_t w = scene.document.width, h = scene.document.height;
+  const std::string why = too_big(w, h, 4);
+  if (!why.empty()) {
+    returned = why;
+    return nullptr;
+  }
   const SOURCES shown = playback_sources(&scene);
   PICTURE_RECT part{0, 0, w, h};
   if (pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4 && drawn_valid)
@@ -232,12 +272,14 @@ EMSCRIPTEN_KEEPALIVE const char *gw_command(const char *key, int mods) {
 }
 
 /* Carries out a command of the core's for a key pressed with the pointer
- * at (x, y) of the picture. Returns 1 if the core took it (gw_message()
- * then says what the status line says), 0 if it is the page's to do. */
+ * at (x, y) of the picture, a gesture in progress ended first. Returns 1
+ * if the core took it (gw_message() then says what the status line says),
+ * 0 if it is the page's to do. */
 EMSCRIPTEN_KEEPALIVE int gw_key(const char *key, int mods, double x, double y) {
   keep_selection_valid(&scene);
   const EDIT_COMMAND *command = command_for_key(key, mods, scene.selected >= 0);
   if (!command) return 0;
+  if (command->id != COMMAND_CANCEL) pointer_end_for_key(&scene, &pointer);
   switch (command->id) {
     case COMMAND_PAN:
       view_pan_by_key(&view, shown_width(), shown_height(), key);
@@ -284,7 +326,7 @@ EMSCRIPTEN_KEEPALIVE int gw_wheel(double x, double y, int notches, int mods) {
   returned.clear();
   if (!editable(&scene)) return 0;
   const PICTURE_POINT at = on_picture(x, y);
-  const POINTER_OUTCOME outcome = pointer_wheel(&scene, canvas(), at.x, at.y, notches, mods);
+  const POINTER_OUTCOME outcome = pointer_wheel(&scene, pointer, canvas(), at.x, at.y, notches, mods);
   const bool panned = (outcome.pan_x != 0 || outcome.pan_y != 0) &&
                       view_pan_to(&view, shown_width(), shown_height(), view.left + outcome.pan_x * WHEEL_PAN_PIXELS,
                                   view.top + outcome.pan_y * WHEEL_PAN_PIXELS);
@@ -339,14 +381,25 @@ EMSCRIPTEN_KEEPALIVE const char *gw_picture_at(double x, double y) {
 /* Draws the canvas: the picture (draw_picture) as the view shows it, the
  * margin around it. Only what changed is drawn again, the part given by
  * gw_view_changed(). Returns shown_width x shown_height RGBA pixels (the
- * canvas's size: gw_shown_width, gw_shown_height), or null without the
- * memory. */
+ * canvas's size: gw_shown_width, gw_shown_height), or null with
+ * gw_message() saying why (a picture too big for the page, or no memory). */
 EMSCRIPTEN_KEEPALIVE unsigned char *gw_view_render(void) {
   if (view.picture_width != scene.document.width || view.picture_height != scene.document.height)
     keep_view_on_picture();
   const int32_t w = shown_width(), h = shown_height();
-  unsigned char *picture = draw_picture();
-  if (!picture) return nullptr;
+  unsigned char *picture = nullptr;
+  try {
+    picture = draw_picture();
+  } catch (const std::bad_alloc &) {
+    pixels = std::vector<unsigned char>();
+    drawn_valid = false;
+    returned = "out of memory for the picture of " + std::to_string(scene.document.width) + "x" +
+               std::to_string(scene.document.height) + ": make it smaller in the scene's box";
+  }
+  if (!picture) {
+    window_valid = false;
+    return nullptr;
+  }
   /* The canvas is the picture at 1:1 (embedded, or a window its size):
    * its pixels are the picture's, and what changed is what was drawn. */
   if (view.level == 0 && view.left == 0 && view.top == 0 && w == view.picture_width && h == view.picture_height) {
@@ -537,15 +590,17 @@ EMSCRIPTEN_KEEPALIVE int gw_list_release(int to) {
 EMSCRIPTEN_KEEPALIVE int gw_unsaved(void) { return unsaved(&scene) ? 1 : 0; }
 
 /* The file's text with the edits, every other byte as it was: what a save
- * writes. Returns it, or "" with gw_message() saying why not. */
-EMSCRIPTEN_KEEPALIVE const char *gw_text(void) {
+ * writes, as bytes (gw_bytes_size of them: a byte-order mark or any other
+ * byte kept, which a JavaScript string would not keep). Returns them, or
+ * null with gw_message() saying why not. */
+EMSCRIPTEN_KEEPALIVE unsigned char *gw_text(void) {
   std::string text;
   const std::string why = scene_document_text(&scene.document, &text);
   if (!why.empty()) {
     returned = why;
-    return "";
+    return nullptr;
   }
-  return give(text);
+  return give_bytes(std::move(text));
 }
 
 /* The text was saved: it is now what the file holds. */
@@ -565,12 +620,16 @@ EMSCRIPTEN_KEEPALIVE const char *gw_copy(int cut) {
   return copied.c_str();
 }
 
-/* ctrl+v, ctrl+shift+v: text from the browser's clipboard, checked by the
- * loader as a file is and added after the scene's sources (at_pointer:
- * centred at the canvas's (x, y)). Returns 0, or -1; gw_message() says
- * what happened. */
-EMSCRIPTEN_KEEPALIVE int gw_paste(const char *text, int at_pointer, double x, double y) {
-  const std::string given = text;
+/* ctrl+v, ctrl+shift+v: size bytes of text from the browser's clipboard
+ * (none given for more than a scene may hold), checked by the loader as a
+ * file is and added after the scene's sources (at_pointer: centred at the
+ * canvas's (x, y)). Returns 0, or -1; gw_message() says what happened. */
+EMSCRIPTEN_KEEPALIVE int gw_paste(const unsigned char *text, double size, int at_pointer, double x, double y) {
+  if (size > SCENE_MAX_BYTES || !text) {
+    returned = "nothing pasted: the clipboard's text is " + scene_too_large();
+    return -1;
+  }
+  const std::string given(reinterpret_cast<const char *>(text), static_cast<size_t>(size));
   const PICTURE_POINT at = on_picture(x, y);
   const CLIPBOARD_OUTCOME outcome = paste_clipboard(
       &scene,
@@ -606,10 +665,11 @@ EMSCRIPTEN_KEEPALIVE const char *gw_box_values(void) {
   return give(joined(source_box_open(&scene)));
 }
 
-/* OK with the fields' texts: "" and one change, or why not (the loader's
- * words), gw_box_bad() then naming the field to mark (-1: several). */
-EMSCRIPTEN_KEEPALIVE const char *gw_box_accept(const char *values) {
-  const std::vector<std::string> fields = lines_of(values);
+/* OK with the fields' texts, size bytes one a line: "" and one change, or
+ * why not (the loader's words), gw_box_bad() then naming the field to
+ * mark (-1: several). */
+EMSCRIPTEN_KEEPALIVE const char *gw_box_accept(const unsigned char *values, int size) {
+  const std::vector<std::string> fields = lines_of(std::string(reinterpret_cast<const char *>(values), static_cast<size_t>(size)));
   if (scene.selected >= 0) return give(source_box_accept(&scene, fields, &box_bad_field));
   drawn_valid = false; /* the picture's size may change */
   return give(settings_box_accept(&scene, fields, &box_bad_field));
@@ -628,17 +688,25 @@ EMSCRIPTEN_KEEPALIVE const char *gw_help(void) {
 /* ---- The scene as a PNG file, or an animated PNG of its loop for a
  * scene that moves, made as gradient-render makes them (png_chunks.h):
  * gw_png_start, then for each frame gw_png_rows, which the page deflates
- * into a zlib stream and gives to gw_png_frame, then gw_png_end. Each
- * returns bytes (gw_bytes_size of them), valid until the next such call. */
+ * into a zlib stream and gives to gw_png_frame, then gw_png_end, or
+ * gw_png_cancel to stop. Each returns bytes (gw_bytes_size of them), valid
+ * until the next such call. */
 
 namespace {
 
-unsigned char *give_bytes(std::string made) {
-  bytes = std::move(made);
-  return reinterpret_cast<unsigned char *>(bytes.data());
-}
+/* An export under way: the scene as it was when it began, so that edits
+ * made meanwhile reach none of its frames, and its chunks' numbers. One
+ * at a time. */
+struct EXPORT {
+  bool running = false;
+  EDIT_SCENE shot;
+  uint32_t sequence = 0;
+};
+EXPORT exporting;
 
-int32_t png_frames() { return scene_moves(&scene) ? gw_frame_count() : 0; }
+int32_t png_frames(const EDIT_SCENE &shot) {
+  return scene_moves(&shot) ? motion_frame_count(shot.document.duration, shot.document.fps) : 0;
+}
 
 }  // namespace
 
@@ -646,20 +714,38 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int gw_bytes_size(void) { return static_cast<int>(bytes.size()); }
 
-/* The file's start; the frames to write follow from gw_png_frames. */
+/* Begins an export of the scene as it stands: the file's start, or null
+ * with gw_message() saying why (one under way already, or a picture too
+ * big). gw_png_frames says how many frames follow. */
 EMSCRIPTEN_KEEPALIVE unsigned char *gw_png_start(void) {
-  png_sequence = 0;
-  return give_bytes(png_start(scene.document.width, scene.document.height, png_frames()));
+  if (exporting.running) {
+    returned = "an export is under way: wait for it, or cancel it";
+    return nullptr;
+  }
+  const std::string why = too_big(scene.document.width, scene.document.height, 3);
+  if (!why.empty()) {
+    returned = "not exported: " + why;
+    return nullptr;
+  }
+  exporting.shot = EDIT_SCENE();
+  exporting.shot.has_good = scene.has_good;
+  exporting.shot.document = scene.document;
+  exporting.sequence = 0;
+  exporting.running = true;
+  const SCENE_DOCUMENT &d = exporting.shot.document;
+  return give_bytes(png_start(d.width, d.height, png_frames(exporting.shot)));
 }
-EMSCRIPTEN_KEEPALIVE int gw_png_frames(void) { return std::max(png_frames(), 1); }
+EMSCRIPTEN_KEEPALIVE int gw_png_frames(void) { return std::max(png_frames(exporting.shot), 1); }
 
 /* Frame frame's rows, drawn and filtered, for the page to deflate; null
- * without the memory. */
+ * with no export under way or without the memory. */
 EMSCRIPTEN_KEEPALIVE unsigned char *gw_png_rows(int frame) {
-  const int32_t w = scene.document.width, h = scene.document.height;
+  if (!exporting.running) return nullptr;
+  const EDIT_SCENE &shot = exporting.shot;
+  const int32_t w = shot.document.width, h = shot.document.height;
   const size_t row = 3 * static_cast<size_t>(w);
   GRADIENT_LIST list;
-  if (scene_sources_list(sources_at(&scene, frame / static_cast<double>(scene.document.fps)), &list) != 0)
+  if (scene_sources_list(sources_at(&shot, frame / static_cast<double>(shot.document.fps)), &list) != 0)
     return nullptr;
   try {
     std::vector<unsigned char> rgb(row * static_cast<size_t>(h));
@@ -681,11 +767,20 @@ EMSCRIPTEN_KEEPALIVE unsigned char *gw_png_rows(int frame) {
 
 /* Frame frame's chunks around its zlib stream, size bytes at stream. */
 EMSCRIPTEN_KEEPALIVE unsigned char *gw_png_frame(int frame, const unsigned char *stream, int size) {
-  const int32_t fps = png_frames() > 0 ? scene.document.fps : 0;
+  if (!exporting.running) return nullptr;
+  const SCENE_DOCUMENT &d = exporting.shot.document;
+  const int32_t fps = png_frames(exporting.shot) > 0 ? d.fps : 0;
   return give_bytes(png_frame(frame, std::string(reinterpret_cast<const char *>(stream), static_cast<size_t>(size)),
-                              scene.document.width, scene.document.height, fps, &png_sequence));
+                              d.width, d.height, fps, &exporting.sequence));
 }
 
-EMSCRIPTEN_KEEPALIVE unsigned char *gw_png_end(void) { return give_bytes(png_end()); }
+/* The file's end; the export is over. */
+EMSCRIPTEN_KEEPALIVE unsigned char *gw_png_end(void) {
+  exporting = EXPORT();
+  return give_bytes(png_end());
+}
+
+/* The export stops where it is, nothing written. */
+EMSCRIPTEN_KEEPALIVE void gw_png_cancel(void) { exporting = EXPORT(); }
 
 }  // extern "C"

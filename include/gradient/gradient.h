@@ -143,9 +143,13 @@ GRADIENT_API int gradient_cancel_on_escape(void *data);
 GRADIENT_API float gradient_distance(int32_t column, int32_t row, const GRADIENT_SOURCE *source);
 GRADIENT_API void gradient_render(struct BITMAP *bitmap, GRADIENT_LIST *list);
 
+/* The most threads a drawing starts: more are drawn with this many. */
+#define GRADIENT_MAX_THREADS 256
+
 /* The same picture drawn by up to threads threads (the calling one among
- * them), each taking every threads-th row. The list and the bitmap must not
- * be used elsewhere meanwhile. */
+ * them, at most GRADIENT_MAX_THREADS and one a row), each taking every
+ * threads-th row. The list and the bitmap must not be used elsewhere
+ * meanwhile. */
 GRADIENT_API void gradient_render_threads(struct BITMAP *bitmap, GRADIENT_LIST *list, int32_t threads);
 
 /* The part of the picture whose top-left pixel is (left, top), either may

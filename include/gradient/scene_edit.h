@@ -53,16 +53,18 @@ GRADIENT_API int32_t scene_edit_count(const SCENE_DOCUMENT *document);
 /* The value of the key of source index as TOML text, written with its
  * terminating zero into value when it fits in size bytes. Returns the
  * text's length (as snprintf does: a buffer of that plus one holds it), or
- * -1 for no such source, or a key its shape does not read. "shape" and
- * every key the shape reads have a value, given in the file or not. */
+ * -1 for no such source, or a key that is none of its shape's values.
+ * "shape" and every value the shape reads have one, given in the file or
+ * not; "animate" and "curve" are tables, not values (a curve's values are
+ * "curve.scale" and so on). */
 GRADIENT_API int32_t scene_edit_get(const SCENE_DOCUMENT *document, int32_t index, const char *key, char *value,
                                     size_t size);
 
 /* Sets the key of source index to value, TOML text. Returns 0, or -1 with
  * error (when given) saying why, in the loader's words, and the source as
- * it was. Setting "shape" keeps the values the new shape shares with the
- * old; a source made a curve that had no curve gets the coefficients
- * [0.0]. */
+ * it was (a key that scene_edit_get has no value for is refused so).
+ * Setting "shape" keeps the values the new shape shares with the old; a
+ * source made a curve that had no curve gets the coefficients [0.0]. */
 GRADIENT_API int32_t scene_edit_set(SCENE_DOCUMENT *document, int32_t index, const char *key, const char *value,
                                     SCENE_ERROR *error);
 

@@ -91,6 +91,34 @@ class Source:
         return "Source(" + ", ".join(f"{key}={value!r}" for key, value in self._values.items()) + ")"
 
 
+_INT32 = (-2**31, 2**31 - 1)
+_FLOAT32_LIMIT = 3.4028235677973366e38  # half a step above the largest float: rounds to infinity
+
+
+def _whole(name: str, value: Any, low: int = _INT32[0], high: int = _INT32[1]) -> int:
+    """value checked as the scene format checks a whole number."""
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+        raise TypeError(f"{name} must be a whole number, not {value!r}")
+    if not low <= value <= high:
+        raise ValueError(f"{name} must be a whole number from {low} to {high}, not {value}")
+    return int(value)
+
+
+def _finite(name: str, value: Any, limit: float = math.inf, what: str = "a finite number") -> float:
+    """value checked as the scene format checks a number: a curve's
+    coefficient, or (below the float limit) a float."""
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} must be a number, not {value!r}")
+    number = float(value)
+    if not math.isfinite(number) or abs(number) >= limit:
+        raise ValueError(f"{name} must be {what}, not {value!r}")
+    return number
+
+
+def _single(name: str, value: Any) -> float:
+    return _finite(name, value, _FLOAT32_LIMIT, "a finite number that rounds to a single-precision float")
+
+
 def _size(size: Optional[Sequence[int]], width: int, height: int) -> Tuple[int, int]:
     if size is None:
         return width, height
@@ -286,9 +314,11 @@ def load(path) -> Scene:
     """The scene in the file at path. Raises SceneError, OSError when the
     file cannot be read."""
     name = os.fspath(path)
-    with open(name, encoding="utf-8", newline="") as file:
-        text = file.read()
-    return loads(text, name)
+    # Bytes as they are, for the loader to judge as gradient-render does,
+    # and never more than one past its bound (an endless file is refused).
+    with open(name, "rb") as file:
+        text = file.read(_gradient.MAX_BYTES + 1)
+    return Scene(_gradient.Document(name, text), name)
 
 
 class List:
@@ -316,12 +346,19 @@ class List:
             raise ValueError(f"blend must be \"add\" or \"subtract\", not {blend!r}")
         if (curve is None) != (shape != "curve"):
             raise ValueError("a curve source needs curve=[coefficients], and only a curve takes them")
-        if isinstance(color, (str, bytes)) or len(color) != 3:
+        if isinstance(color, (str, bytes)) or not isinstance(color, Sequence) or len(color) != 3:
             raise TypeError(f"color must be (r, g, b), not {color!r}")
+        color = tuple(_whole("color", channel, 0, 255) for channel in color)
+        x, y, radius = _whole("x", x), _whole("y", y), _whole("radius", radius, 0)
+        strength, falloff = _single("strength", strength), _single("falloff", falloff)
+        level = _whole("level", level, 0, 100)
+        scale, x_offset, y_offset = _whole("scale", scale), _whole("x_offset", x_offset), _whole("y_offset", y_offset)
+        if curve is not None:
+            curve = [_finite("curve", c) for c in curve]
         if shape == "flat":
             x = level
-        return self._list.add(_gradient.SHAPES[shape], self._BLENDS[blend], strength, falloff, x, y, tuple(color),
-                              radius, None if curve is None else [float(c) for c in curve], scale, x_offset, y_offset)
+        return self._list.add(_gradient.SHAPES[shape], self._BLENDS[blend], strength, falloff, x, y, color, radius,
+                              curve, scale, x_offset, y_offset)
 
     def __len__(self) -> int:
         return self._list.count

@@ -4,8 +4,10 @@
 # program that pastes them, the viewer alive and its unsaved edit kept;
 # 5 MB pasted from another program, which gives them in parts, arrive
 # whole; text beyond a scene's 64 MiB is refused, saying so; a reader
-# that goes away mid-transfer ends nothing; and a clipboard manager keeps
-# the text copied after the window quits.
+# that goes away mid-transfer ends nothing; an owner that gives its text
+# slowly, part by part, is given up on after 10 s, the keys pressed
+# meanwhile answered; and a clipboard manager keeps the text copied after
+# the window quits.
 XVFB_ARGS="-maxbigreqsize 1"
 source "$(dirname "$0")/view_lib.sh"
 start_x
@@ -80,6 +82,28 @@ grep -qF "nothing pasted: the clipboard's text is larger than 64 MiB; expected a
 pkill -x xclip || true
 kill "$DEMO_PID"
 wait "$DEMO_PID" 2>/dev/null || true
+
+part="a slow owner, each part in time"
+/usr/bin/python3 "$(dirname "$0")/slow_clipboard_owner.py" >"$WORK/slow.out" 2>&1 &
+slow=$!
+for _ in $(seq 50); do grep -q ready "$WORK/slow.out" && break; sleep 0.1; done
+grep -q ready "$WORK/slow.out" || fail "$part: the slow owner did not start: $(cat "$WORK/slow.out")"
+edited=$(scene_copy sunset.toml)
+start_view "$edited"
+find_window
+sleep 0.5
+keys Tab Right ctrl+v
+# The paste gives up after 10 s in all; the saving and quitting pressed
+# meanwhile are answered then.
+sleep 1
+keys ctrl+s
+press ctrl+q
+press ctrl+q
+expect_exit 0 20
+kill "$slow" 2>/dev/null || true
+grep -qF "nothing pasted: the clipboard's owner is too slow" "$WORK/view.err" ||
+  fail "$part: $(tail -n 3 "$WORK/view.err")"
+cmp -s "$edited" "$EXAMPLES/sunset.toml" && fail "$part: the edit made before the paste was not saved"
 
 part="the clipboard outlives the window where a clipboard manager runs"
 /usr/bin/python3 "$(dirname "$0")/clipboard_manager.py" >"$WORK/manager.out" 2>&1 &

@@ -8,7 +8,8 @@
 # picture's middle, and a ring to whole tens; ctrl+c puts loadable text
 # on the desktop's clipboard, and ctrl+v pastes another program's, or
 # refuses it with the loader's message; escape during a drag puts it
-# back; the wheel off every light scrolls, and ctrl+d's copy lands beside
+# back, and a key pressed while the button is held ends the drag first;
+# the wheel off every light scrolls, and ctrl+d's copy lands beside
 # its source, and alt+drag moves a copy; space+drag pans; a right click's
 # menu duplicates a light, or adds one where it opened; i and a click take a pixel's
 # colour, and so do a click in the colour picker's area and hex typed
@@ -37,6 +38,26 @@ part="a press on the sun's ring"
 mouse_drag 1 390 330 420 330 # its edge, 70 pixels out: 30 further
 expect_saved '24s/.*/radius = 100/'
 keys ctrl+z
+
+part="delete while the button is held"
+# The drag ends at the key (one change), the delete is another, and what
+# the pointer does until the release changes nothing more.
+xdotool mousemove --window "$WINDOW" 352 330
+sleep 0.2
+xdotool mousedown 1
+sleep 0.2
+xdotool mousemove --window "$WINDOW" 372 320
+sleep 0.2
+keys Delete
+xdotool mousemove --window "$WINDOW" 392 310
+sleep 0.2
+xdotool mouseup 1
+sleep 0.2
+keys ctrl+s
+[ "$(grep -c '^\[\[source\]\]$' "$scene")" = 3 ] && ! grep -q '^radius = 70$' "$scene" ||
+  fail "$part: saved $(cat "$scene")"
+keys ctrl+z ctrl+z
+expect_saved ''
 
 part="a second click at the same spot"
 # The sun's two lights share a centre: the first click takes the wider,

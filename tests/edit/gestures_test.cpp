@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "editor.h"
+#include "press_key.h"
 
 namespace {
 
@@ -94,6 +95,47 @@ TEST(Gestures, ADragIsOneChangeThatUndoTakesBack) {
   EXPECT_EQ("drag", what);
   EXPECT_FALSE(undo_or_redo(&scene, false));
 }
+
+/* A key pressed with the button held, as both front ends give it: the
+ * gesture ends there first, then the key's command runs on the scene as
+ * the drag left it; what the pointer does until the release changes
+ * nothing more. */
+struct KeyWhileHeld {
+  const char *key;
+  size_t sources_after;      /* when the button is let go */
+  int32_t first_x;           /* the first source's column then */
+  size_t sources_after_undo; /* after one undo */
+  int32_t first_x_after_undo;
+};
+
+class GesturesKeyWhileHeld : public ::testing::TestWithParam<KeyWhileHeld> {};
+
+TEST_P(GesturesKeyWhileHeld, EndsTheGestureFirstAndNeverBoth) {
+  const KeyWhileHeld &c = GetParam();
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.down(100, 100);
+  hand.move(150, 100);
+  pointer_end_for_key(&scene, &hand.pointer);
+  EXPECT_FALSE(pointer_busy(hand.pointer));
+  std::string said;
+  ASSERT_TRUE(press_key(&scene, c.key, 0, &said, 400, 400)) << c.key;
+  hand.move(250, 300);
+  hand.up(250, 300);
+  ASSERT_EQ(c.sources_after, scene.document.sources.size()) << said;
+  EXPECT_EQ(c.first_x, scene.document.sources[0].x);
+  ASSERT_TRUE(undo_or_redo(&scene, false));
+  ASSERT_EQ(c.sources_after_undo, scene.document.sources.size());
+  EXPECT_EQ(c.first_x_after_undo, scene.document.sources[0].x);
+  ASSERT_TRUE(undo_or_redo(&scene, false)) << "the drag, its own step";
+  EXPECT_EQ(100, scene.document.sources[0].x);
+  EXPECT_EQ(3u, scene.document.sources.size());
+  EXPECT_FALSE(undo_or_redo(&scene, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GesturesKeyWhileHeld,
+                         ::testing::Values(KeyWhileHeld{"delete", 2, 300, 3, 150},
+                                           KeyWhileHeld{"a", 4, 150, 3, 150}));
 
 TEST(Gestures, EscapeCancelsADragOrARectangleAndRecordsNothing) {
   EDIT_SCENE scene = three_points();
@@ -282,19 +324,53 @@ TEST(Gestures, TheListMovesASourceFromTheRowPressedToTheRowLetGo) {
 
 TEST(Gestures, TheWheelWidensOverASelectedLightAndPansElsewhere) {
   EDIT_SCENE scene = three_points();
-  POINTER_OUTCOME wheel = pointer_wheel(&scene, canvas, 100, 100, 3, 0);
+  POINTER_OUTCOME wheel = pointer_wheel(&scene, EDIT_POINTER(), canvas, 100, 100, 3, 0);
   EXPECT_EQ(40, scene.document.sources[0].radius) << "nothing selected: no radius changes";
   EXPECT_EQ(-3, wheel.pan_y);
   select_these(&scene, {0, 1}, 1);
-  wheel = pointer_wheel(&scene, canvas, 110, 100, -2, EDIT_SHIFT);
+  wheel = pointer_wheel(&scene, EDIT_POINTER(), canvas, 110, 100, -2, EDIT_SHIFT);
   EXPECT_EQ(20, scene.document.sources[0].radius);
   EXPECT_EQ(20, scene.document.sources[1].radius);
   EXPECT_EQ(40, scene.document.sources[2].radius);
   EXPECT_EQ(0, wheel.pan_x + wheel.pan_y);
-  wheel = pointer_wheel(&scene, canvas, 600, 400, 2, EDIT_SHIFT);
+  wheel = pointer_wheel(&scene, EDIT_POINTER(), canvas, 600, 400, 2, EDIT_SHIFT);
   EXPECT_EQ(20, scene.document.sources[0].radius) << "off every light: the view moves instead";
   EXPECT_EQ(-2, wheel.pan_x);
   EXPECT_EQ(0, wheel.pan_y);
+}
+
+/* While a drag holds the sources as they were at its press, the wheel
+ * over them pans and edits nothing: the drag stays one change, and undo
+ * gives back what was there. */
+TEST(Gestures, TheWheelDuringADragPansOnly) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.down(100, 100);
+  hand.move(150, 100);
+  const POINTER_OUTCOME wheel = pointer_wheel(&scene, hand.pointer, canvas, 150, 100, 3, 0);
+  EXPECT_EQ(-3, wheel.pan_y);
+  EXPECT_EQ(40, scene.document.sources[0].radius);
+  hand.up(150, 100);
+  ASSERT_TRUE(undo_or_redo(&scene, false));
+  EXPECT_EQ(100, scene.document.sources[0].x);
+  EXPECT_FALSE(undo_or_redo(&scene, false));
+}
+
+/* A press with a drag under way, its release never seen (let go outside
+ * the window): the drag is kept, one change, before the new press. */
+TEST(Gestures, APressAfterAMissedReleaseKeepsTheDrag) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.down(100, 100);
+  hand.move(150, 100);
+  hand.down(150, 100);
+  hand.move(160, 100);
+  hand.up(160, 100);
+  EXPECT_EQ(160, scene.document.sources[0].x);
+  ASSERT_TRUE(undo_or_redo(&scene, false));
+  EXPECT_EQ(150, scene.document.sources[0].x);
+  ASSERT_TRUE(undo_or_redo(&scene, false));
+  EXPECT_EQ(100, scene.document.sources[0].x);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "editor.h"
 #include "playback.h"
 #include "press_key.h"
+#include "settings_box.h"
 #include "timeline.h"
 
 namespace {
@@ -102,6 +103,27 @@ TEST(Timeline, TicksAFrameWhereTheyStandApart) {
   EXPECT_TRUE(timeline_ticks(&moving, timeline_layout(160, 2), 2).size() == 8u);
   const EDIT_SCENE still = loaded("[[source]]\nshape = \"flat\"\nlevel = 5\ncolor = [1, 2, 3]\n");
   EXPECT_TRUE(timeline_ticks(&still, wide, 1).empty());
+}
+
+/* Keyframes past the loop, which a much shorter duration leaves behind,
+ * are drawn at its end, and a press there finds them: every column within
+ * the strip, whatever the ratio of a keyframe's time to the loop. */
+TEST(Timeline, KeyframesPastAShortLoopLieAtItsEnd) {
+  EDIT_SCENE scene = loaded(
+      "duration = 4\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\ncolor = [1, 2, 3]\nradius = 4\n"
+      "animate.x = [[2, 10], [3.5, 20]]\n");
+  std::vector<std::string> values = settings_box_values(scene_settings(&scene));
+  values[2] = "1e-300";
+  int bad = -1;
+  ASSERT_EQ("", settings_box_accept(&scene, values, &bad));
+  ASSERT_EQ(1e-300, scene.document.duration);
+  select_one(&scene, 0);
+  const TIMELINE_LAYOUT layout = timeline_layout(200, 1);
+  for (double mark : timeline_marks(&scene)) EXPECT_EQ(layout.right, timeline_x(&scene, layout, mark));
+  EDIT_POINTER pointer;
+  timeline_press(&scene, &pointer, layout, layout.right);
+  EXPECT_EQ(2.0, scene.timeline_mark);
+  EXPECT_EQ(0.0, timeline_time_at(&scene, layout, layout.right));
 }
 
 }  // namespace

@@ -111,6 +111,10 @@ BAD_CALLS = [
     ("no such source", lambda s: s.set(5, "x", 5), IndexError),
     ("a value of no kind", lambda s: s.set(0, "x", object()), TypeError),
     ("an unknown shape", lambda s: s.add("circle"), ValueError),
+    ("a key with a zero", lambda s: s.set(0, "radius\x00x", 5), ValueError),
+    ("the animate table as a value", lambda s: s.set(0, "animate", [[0, 20], [2, 300]]), ValueError),
+    ("more threads than the engine starts", lambda s: s.render(threads=gradient._gradient.MAX_THREADS + 1),
+     ValueError),
     ("text as bytes", lambda s: gradient.loads(b"width = 5"), TypeError),
 ]
 
@@ -126,3 +130,80 @@ def test_a_read_only_out_is_refused():
     out.flags.writeable = False
     with pytest.raises(ValueError, match="writeable"):
         gradient.loads(MINE).render(out=out)
+
+
+# Every key the format knows and some it does not, on a source of every
+# shape: a value given back and set again, or a refusal naming the key.
+EVERY_SHAPE = """duration = 2
+[[source]]
+shape = "flat"
+level = 10
+color = [1, 2, 3]
+[[source]]
+shape = "point"
+x = 1
+y = 2
+color = [1, 2, 3]
+radius = 5
+animate.x = [[0, 1], [1, 9]]
+[[source]]
+shape = "hline"
+y = 2
+color = [1, 2, 3]
+radius = 5
+[[source]]
+shape = "vline"
+x = 2
+color = [1, 2, 3]
+radius = 5
+[[source]]
+shape = "curve"
+curve = { coefficients = [1, 0], scale = 10 }
+color = [1, 2, 3]
+radius = 5
+"""
+KEYS = ["shape", "blend", "strength", "falloff", "x", "y", "color", "radius", "level", "curve", "animate",
+        "curve.coefficients", "curve.scale", "curve.x_offset", "curve.y_offset", "curve.bogus", "animate.x", "colour",
+        "width", ""]
+
+
+@pytest.mark.parametrize("key", KEYS)
+def test_every_key_gives_a_value_or_a_refusal(key):
+    scene = gradient.loads(EVERY_SHAPE, name="every.toml")
+    for index, source in enumerate(scene.sources):
+        name = key.split(".")[-1] if key.startswith("curve.") else key
+        holder = source.curve if key.startswith("curve.") and "curve" in source.keys() else source
+        if name in holder.keys() and not isinstance(getattr(holder, name), gradient.Source):
+            value = getattr(holder, name)
+            scene.set(index, key, list(value) if isinstance(value, tuple) else value)
+            continue
+        for value in (1, [[0, 20], [2, 300]], "#ffffff"):
+            with pytest.raises(ValueError, match=repr(key) if key else "key"):
+                scene.set(index, key, value)
+    assert scene.text == EVERY_SHAPE
+
+
+def test_an_endless_file_is_refused_within_the_bound():
+    with pytest.raises(gradient.SceneError, match="larger than 64 MiB"):
+        gradient.load("/dev/zero")
+
+
+BAD_SOURCES = [
+    ("a negative radius", dict(radius=-1), ValueError),
+    ("a channel past 255", dict(color=(300, 0, 0)), ValueError),
+    ("a channel of float", dict(color=(1.0, 0.5, 0.0)), TypeError),
+    ("a strength not a number", dict(strength=float("nan")), ValueError),
+    ("a falloff past the floats", dict(falloff=1e39), ValueError),
+    ("a level past 100", dict(shape="flat", level=1000), ValueError),
+    ("a place of float", dict(x=50.5), TypeError),
+    ("a place past 32 bits", dict(y=2**31), ValueError),
+    ("a coefficient not finite", dict(shape="curve", curve=[1.0, float("inf")]), ValueError),
+]
+
+
+@pytest.mark.parametrize("values, error", [case[1:] for case in BAD_SOURCES], ids=[case[0] for case in BAD_SOURCES])
+def test_a_list_refuses_what_a_scene_file_would(values, error):
+    lights = gradient.List()
+    with pytest.raises(error):
+        lights.add(**values)
+    assert len(lights) == 0

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "headless.h"
 #include "scene_edit.h"
+#include "scene_schema.h"
 
 namespace {
 
@@ -110,6 +112,58 @@ TEST(SceneEditApi, RefusedValuesLeaveTheSourceAsItWas) {
     EXPECT_EQ(0, error.line);
   }
   EXPECT_EQ(kScene, d.text());
+}
+
+/* Every key the format knows, and some it does not, on a source of every
+ * shape, each moving: a key either has a value, which set takes back as
+ * it was, or get has none and set refuses it naming the key, the document
+ * unchanged. "animate" and "curve" are tables: no value of their own. */
+TEST(SceneEditApi, EveryKeyGivesAValueOrARefusal) {
+  const std::string scene =
+      "duration = 2\n"
+      "[[source]]\nshape = \"flat\"\nlevel = 10\ncolor = [1, 2, 3]\nanimate.level = [[0, 10], [1, 20]]\n"
+      "[[source]]\nshape = \"point\"\nx = 1\ny = 2\ncolor = [1, 2, 3]\nradius = 5\nanimate = { x = [[0, 1], [1, 9]] }\n"
+      "[[source]]\nshape = \"hline\"\ny = 2\ncolor = [1, 2, 3]\nradius = 5\n"
+      "[[source]]\nshape = \"vline\"\nx = 2\ncolor = [1, 2, 3]\nradius = 5\nanimate.radius = [[0, 5], [1, 6]]\n"
+      "[[source]]\nshape = \"curve\"\ncurve = { coefficients = [1, 0], scale = 10 }\ncolor = [1, 2, 3]\n"
+      "radius = 5\n[source.animate]\nx_offset = [[0, 0], [1, 4]]\n";
+  Document d(scene);
+  std::vector<std::string> keys = scene_keys();
+  for (const char *odd : {"", "curve.", "curve.bogus", "animate.x", "x.y", "colour", "Radius", "curve.scale.x"})
+    keys.emplace_back(odd);
+  for (int32_t index = 0; index < scene_edit_count(d.document); index++)
+    for (const std::string &key : keys) {
+      SCOPED_TRACE("source " + std::to_string(index) + ", key \"" + key + "\"");
+      char value[256];
+      const int32_t length = scene_edit_get(d.document, index, key.c_str(), value, sizeof value);
+      SCENE_ERROR error{};
+      if (length >= 0) {
+        ASSERT_LT(static_cast<size_t>(length), sizeof value);
+        const std::string was(value, static_cast<size_t>(length));
+        EXPECT_EQ(0, scene_edit_set(d.document, index, key.c_str(), was.c_str(), &error)) << error.message;
+        EXPECT_EQ(was, d.get(index, key.c_str()));
+        continue;
+      }
+      const std::string before = d.text();
+      for (const char *attempt : {"1", "[[0, 20], [2, 300]]", "{ x = [[0, 20], [2, 300]] }", "{ scale = 2 }"}) {
+        EXPECT_EQ(-1, scene_edit_set(d.document, index, key.c_str(), attempt, &error)) << attempt;
+        EXPECT_NE(nullptr, strstr(error.message, ("\"" + key + "\"").c_str())) << error.message;
+      }
+      EXPECT_EQ(before, d.text());
+    }
+  SCENE_ERROR error{};
+  EXPECT_EQ(-1, scene_edit_set(d.document, 1, "animate", "{ x = [[0, 20], [2, 300]] }", &error));
+  EXPECT_STREQ(
+      "lights.toml: source 2: \"animate\" is a table, not a value; expected one of \"shape\", \"blend\", "
+      "\"strength\", \"falloff\", \"x\", \"y\", \"color\", \"radius\"",
+      error.message);
+  EXPECT_EQ(-1, scene_edit_set(d.document, 4, "curve.bogus", "1", &error));
+  EXPECT_STREQ(
+      "lights.toml: source 5: a curve has no value \"curve.bogus\"; expected one of \"shape\", \"blend\", "
+      "\"strength\", \"falloff\", \"color\", \"radius\", \"curve.coefficients\", \"curve.scale\", "
+      "\"curve.x_offset\", \"curve.y_offset\"",
+      error.message);
+  EXPECT_EQ(scene, d.text());
 }
 
 TEST(SceneEditApi, AShapeChangedKeepsWhatTheShapesShare) {

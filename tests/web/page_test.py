@@ -76,6 +76,26 @@ def downloaded(button, name):
     return path
 
 
+def wait_for_status(words):
+    """Waits until the status line says words; fails if it never does."""
+    said = ""
+    for _ in range(200):
+        said = browser.evaluate("document.getElementById('status').textContent")
+        if words in said:
+            return said
+        time.sleep(0.05)
+    fail(f"the status line never said {words!r}; it says {said!r}")
+
+
+def saved_bytes(name):
+    """Save clicked, then the bytes of the file downloaded as name."""
+    path = downloaded("save", name)
+    with open(path, "rb") as f:
+        data = f.read()
+    os.remove(path)
+    return data
+
+
 def saved_text(name):
     """Save clicked, then the file downloaded as name: its text and path."""
     path = downloaded("save", name)
@@ -180,8 +200,24 @@ try:
     problem = differing(Image.open(downloaded("export", "sunset.png")).convert("RGB"), sunset)
     if problem:
         fail(f"the exported sunset.png: {problem}")
+    # Export pressed again while it runs stops it, nothing written; edits
+    # made while an export runs reach none of its frames.
     browser.open(f"{base}?scene=examples/torch.toml")
-    exported = downloaded("export", "torch.apng")
+    browser.evaluate("document.getElementById('export').click(); document.getElementById('export').click()")
+    wait_for_status("export cancelled")
+    if os.path.exists(os.path.join(downloads, "torch.apng")):
+        fail("a cancelled export was written")
+    browser.evaluate("document.getElementById('export').click()")
+    browser.key("Tab", "Tab")
+    for _ in range(5):
+        browser.key("ArrowRight", "ArrowRight")
+    exported = os.path.join(downloads, "torch.apng")
+    for _ in range(400):
+        if os.path.exists(exported):
+            break
+        time.sleep(0.05)
+    if not browser.evaluate("document.getElementById('title').textContent").startswith("* "):
+        fail("the keys pressed during the export changed nothing")
     native = os.path.join(work, "torch.apng")
     subprocess.run([RENDER, "--quiet", os.path.join(EXAMPLES, "torch.toml"), native], check=True)
     if chunks(exported) != chunks(native):
@@ -348,6 +384,85 @@ try:
     if problem:
         fail(f"the torch paused at frame {frame}: {problem}")
     print(f"the page: p played the torch to frame {frame} and paused it there, exactly")
+
+    # Bytes as they are: a byte-order mark kept by a save after an edit;
+    # bytes that are not UTF-8 refused as gradient-render refuses them.
+    with open(os.path.join(EXAMPLES, "sunset.toml"), "rb") as f:
+        sunset_bytes = f.read()
+    with open(os.path.join(site, "bom.toml"), "wb") as f:
+        f.write(b"\xef\xbb\xbf" + sunset_bytes)
+    browser.open(f"{base}?scene=bom.toml")
+    browser.key("Tab", "Tab")
+    browser.key("ArrowRight", "ArrowRight")
+    got = saved_bytes("bom.toml")
+    if not got.startswith(b"\xef\xbb\xbf") or got[3:].replace(b"level = 26\n", b"level = 25\n", 1) != sunset_bytes:
+        fail(f"the page saved the scene with a byte-order mark as: {got[:60]!r}...")
+    with open(os.path.join(site, "latin1.toml"), "wb") as f:
+        f.write(b"# caf\xe9\n" + sunset_bytes)
+    browser.open(f"{base}?scene=latin1.toml")
+    said = browser.evaluate("document.getElementById('error').textContent")
+    native_said = subprocess.run([RENDER, os.path.join(site, "latin1.toml"), os.path.join(work, "x.png")],
+                                 capture_output=True, text=True).stderr
+    if not said or said.split(": ", 1)[1] not in native_said:
+        fail(f"bytes that are not UTF-8: the page said {said!r}, gradient-render {native_said!r}")
+    print("the page: a byte-order mark kept, bytes that are not UTF-8 refused as natively")
+
+    # A file named 100%.toml, by its address; one past a scene's 64 MiB,
+    # refused before it is read.
+    shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "100%.toml"))
+    browser.open(f"{base}?scene=100%25.toml")
+    if "100%.toml" not in browser.evaluate("document.getElementById('title').textContent"):
+        fail("?scene=100%25.toml: " + browser.evaluate("document.getElementById('error').textContent"))
+    with open(os.path.join(site, "huge.toml"), "wb") as f:
+        f.truncate((64 << 20) + 1)
+    browser.open(f"{base}?scene=huge.toml")
+    said = browser.evaluate("document.getElementById('error').textContent")
+    if said != "huge.toml: larger than 64 MiB; expected a scene of at most 67108864 bytes":
+        fail(f"a scene past 64 MiB: {said!r}")
+    print("the page: 100%.toml opened by its address; a scene past 64 MiB refused")
+
+    # A picture the page cannot hold whole: said, and the scene and its
+    # edits kept and saved; from the address, and from the scene's box.
+    with open(os.path.join(site, "vast.toml"), "w") as f:
+        f.write("width = 23170\nheight = 23170\n\n[[source]]\nshape = \"point\"\nx = 5\ny = 5\n"
+                "color = [1, 2, 3]\nradius = 4\n")
+    browser.open(f"{base}?scene=vast.toml")
+    wait_for_status("picture of 23170x23170 needs 2.0 GB")
+    browser.key("Tab", "Tab")
+    browser.key("ArrowRight", "ArrowRight")
+    if b"x = 6\n" not in saved_bytes("vast.toml"):
+        fail("an edit of the vast scene was not saved")
+    shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "grown.toml"))
+    browser.open(f"{base}?scene=grown.toml")
+    browser.key("Tab", "Tab")
+    browser.key("ArrowRight", "ArrowRight")
+    browser.key("Escape", "Escape")
+    browser.key("Escape", "Escape")
+    browser.key("Enter", "Enter", "\r")
+    browser.evaluate("document.querySelector('#box-fields input[name=width]').value = '46341';"
+                     "document.querySelector('#box-fields input[name=height]').value = '46341';"
+                     "document.getElementById('box-ok').click()")
+    wait_for_status("picture of 46341x46341 needs 8.0 GB")
+    got = saved_bytes("grown.toml")
+    if b"level = 26\n" not in got or b"width = 46341" not in got:
+        fail(f"the grown scene saved as: {got[:200]!r}")
+    print("the page: pictures too big to hold said so, their scenes edited and saved")
+
+    # A paste of 5 MB after an edit: the text goes through the module's
+    # memory, never its stack; the page goes on answering keys.
+    shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "big-paste.toml"))
+    browser.open(f"{base}?scene=big-paste.toml")
+    browser.key("Tab", "Tab")
+    browser.key("ArrowRight", "ArrowRight")
+    browser.evaluate("navigator.clipboard.writeText('[[source]]\\nshape = \"point\"\\nx = 1\\ny = 2\\n"
+                     "color = [1, 2, 3]\\nradius = 4\\n# ' + 'x'.repeat(5000000) + '\\n')")
+    browser.key("v", "KeyV", "", modifiers=2)
+    wait_for_status("pasted")
+    browser.key("ArrowDown", "ArrowDown")
+    got = saved_bytes("big-paste.toml")
+    if got.count(b"[[source]]") != 5 or b"level = 26\n" not in got or b"y = 3\n" not in got:
+        fail(f"after a 5 MB paste the page saved {len(got)} bytes: {got[:300]!r}")
+    print("the page: a 5 MB paste went in, and the keys after it")
 finally:
     if browser:
         browser.close()

@@ -37,5 +37,5 @@ for run in "exactness_cases --unit baseline" "exactness_cases --unit simd128" \
   echo "the pixel check ($run): $cases cases, the same bytes as the native build"
 done
 
-/usr/bin/python3 "$root/tests/web/page_test.py" "$root/build-web" "$RENDER" "$root/examples"
+/usr/bin/python3 "$root/tests/web/page_test.py" "$root/build-web/page" "$RENDER" "$root/examples"
 echo PASS

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gradient.h"
+
 /* The tools' exit statuses. */
 #define EXIT_WRITE_FAILED 1 /* the output could not be written */
 #define EXIT_USAGE 2        /* a usage or scene error */
@@ -52,8 +54,8 @@ int32_t whole_number(const std::string &text, int32_t most);
  * *value; false, *value untouched, for any other text. */
 bool read_whole_number(const std::string &text, int32_t most, int32_t *value);
 
-/* The most threads a tool draws with. */
-#define MOST_THREADS 256
+/* The most threads a tool draws with: the engine's bound. */
+#define MOST_THREADS GRADIENT_MAX_THREADS
 
 /* A --threads N option on app, a whole number from 1 to MOST_THREADS,
  * checked as it is parsed, into *threads. */

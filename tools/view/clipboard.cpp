@@ -45,6 +45,9 @@ using Clock = std::chrono::steady_clock;
  * dropped, and how long we wait for an owner's answer or next part. */
 const Clock::duration TRANSFER_PATIENCE = std::chrono::seconds(5);
 const Clock::duration ANSWER_PATIENCE = std::chrono::seconds(1);
+/* How long a paste may take in all, however promptly each part comes:
+ * the window waits meanwhile. */
+const Clock::duration READ_PATIENCE = std::chrono::seconds(10);
 /* How long a clipboard manager may take to save the text on quitting. */
 const Clock::duration SAVE_PATIENCE = std::chrono::seconds(2);
 
@@ -176,9 +179,11 @@ void serve(void) {
   }
 }
 
-/* Waits up to ANSWER_PATIENCE for an event that wanted says is the one. */
-bool wait_for(Display *display, const std::function<bool(const XEvent &)> &wanted, XEvent *event) {
-  const auto until = Clock::now() + ANSWER_PATIENCE;
+/* Waits up to ANSWER_PATIENCE, and never past deadline, for an event that
+ * wanted says is the one. */
+bool wait_for(Display *display, const std::function<bool(const XEvent &)> &wanted, XEvent *event,
+              Clock::time_point deadline) {
+  const auto until = std::min(Clock::now() + ANSWER_PATIENCE, deadline);
   while (Clock::now() < until) {
     while (XPending(display)) {
       XNextEvent(display, event);
@@ -217,15 +222,19 @@ std::string take_property(Display *display, Window window, Atom property, Atom *
 }
 
 /* Reads a text given in parts: each part once it is there, until the
- * empty one. "" or why not. */
-std::string take_parts(Display *display, Window window, Atom property, std::string *text) {
+ * empty one, by the deadline. "" or why not. */
+std::string take_parts(Display *display, Window window, Atom property, std::string *text,
+                       Clock::time_point deadline) {
   for (;;) {
+    if (Clock::now() >= deadline) return "the clipboard's owner is too slow";
     XEvent event;
     const auto new_part = [&](const XEvent &e) {
       return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == property &&
              e.xproperty.state == PropertyNewValue;
     };
-    if (!wait_for(display, new_part, &event)) return "the program holding the clipboard stopped giving its text";
+    if (!wait_for(display, new_part, &event, deadline))
+      return Clock::now() >= deadline ? "the clipboard's owner is too slow"
+                                      : "the program holding the clipboard stopped giving its text";
     Atom type;
     const size_t before = text->size();
     const std::string why = take_property(display, window, property, &type, text);
@@ -241,16 +250,17 @@ std::string read_selection(Display *display, Window window, std::string *text) {
   XSelectInput(display, window, PropertyChangeMask);
   XConvertSelection(display, clipboard, utf8, property, window, CurrentTime);
   XFlush(display);
+  const Clock::time_point deadline = Clock::now() + READ_PATIENCE;
   XEvent event;
   if (!wait_for(
-          display, [](const XEvent &e) { return e.type == SelectionNotify; }, &event))
+          display, [](const XEvent &e) { return e.type == SelectionNotify; }, &event, deadline))
     return "the program holding the clipboard did not answer";
   if (event.xselection.property == None) return "the clipboard holds no text";
   Atom type;
   std::string why = take_property(display, window, property, &type, text);
   if (why.empty() && type == XInternAtom(display, "INCR", False)) {
     XFlush(display);
-    why = take_parts(display, window, property, text);
+    why = take_parts(display, window, property, text, deadline);
   }
   return why;
 }

@@ -319,6 +319,10 @@ void run_press(const EDIT_PRESS &press, std::vector<EDIT_SCENE> &scenes, EDIT_SC
   request->redraw = true;
   if (!command) return;
   const EDIT_COMMAND_ID id = command->id;
+  if (id != COMMAND_CANCEL) {
+    pointer_end_for_key(scene, &drag->pointer);
+    window->gesture_marks = pointer_marks(drag->pointer);
+  }
   if (window->mode.help_page > 0 && id == COMMAND_HELP) {
     /* The next page, or closed after the last. */
     window->mode.help_page = window->mode.help_page < window->mode.help_pages ? window->mode.help_page + 1 : 0;
