@@ -160,10 +160,10 @@ int32_t scene_edit_set(SCENE_DOCUMENT *document, int32_t index, const char *key,
   SCENE_SOURCE &source = document->sources[static_cast<size_t>(index)];
   try {
     if (!has_value(source.shape, key)) {
-      const std::string why = scene_shape_reads(source.shape, key)
-                                  ? not_a_value(source.shape, key)
-                                  : "a " + std::string(scene_shape_name(source.shape)) + " does not read " +
-                                        scene_quoted(key);
+      const std::string why =
+          scene_shape_reads(source.shape, key)
+              ? not_a_value(source.shape, key)
+              : "a " + std::string(scene_shape_name(source.shape)) + " does not read " + scene_quoted(key);
       scene_report(error, document->name.c_str(), 0, 0, "source " + std::to_string(index + 1) + ": " + why);
       return -1;
     }

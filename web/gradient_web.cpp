@@ -669,7 +669,8 @@ EMSCRIPTEN_KEEPALIVE const char *gw_box_values(void) {
  * why not (the loader's words), gw_box_bad() then naming the field to
  * mark (-1: several). */
 EMSCRIPTEN_KEEPALIVE const char *gw_box_accept(const unsigned char *values, int size) {
-  const std::vector<std::string> fields = lines_of(std::string(reinterpret_cast<const char *>(values), static_cast<size_t>(size)));
+  const std::vector<std::string> fields =
+      lines_of(std::string(reinterpret_cast<const char *>(values), static_cast<size_t>(size)));
   if (scene.selected >= 0) return give(source_box_accept(&scene, fields, &box_bad_field));
   drawn_valid = false; /* the picture's size may change */
   return give(settings_box_accept(&scene, fields, &box_bad_field));
@@ -745,8 +746,7 @@ EMSCRIPTEN_KEEPALIVE unsigned char *gw_png_rows(int frame) {
   const int32_t w = shot.document.width, h = shot.document.height;
   const size_t row = 3 * static_cast<size_t>(w);
   GRADIENT_LIST list;
-  if (scene_sources_list(sources_at(&shot, frame / static_cast<double>(shot.document.fps)), &list) != 0)
-    return nullptr;
+  if (scene_sources_list(sources_at(&shot, frame / static_cast<double>(shot.document.fps)), &list) != 0) return nullptr;
   try {
     std::vector<unsigned char> rgb(row * static_cast<size_t>(h));
     const int32_t status =

@@ -75,10 +75,10 @@ struct Bytes {
 
 /* Texts the boxes and the clipboard are given: good ones, bad ones, and
  * the extremes each key can hold. */
-const char *const typed[] = {"",       "0",     "1",      "-1",   "2.5",         "1e-300",         "1e39",
-                             "65535",  "65536", "nan",    "abc",  "#ff8800",     "subtract",       "add",
-                             "[1, 2]", "300",   "-2147483648",    "2147483647",  "0.04",           "1, 0, -2",
-                             "100",    "  7 ",  "\"x\"",  "[[",   "0x10",        "1e308",          "3.5"};
+const char *const typed[] = {"",       "0",     "1",           "-1",         "2.5",     "1e-300",   "1e39",
+                             "65535",  "65536", "nan",         "abc",        "#ff8800", "subtract", "add",
+                             "[1, 2]", "300",   "-2147483648", "2147483647", "0.04",    "1, 0, -2", "100",
+                             "  7 ",   "\"x\"", "[[",          "0x10",       "1e308",   "3.5"};
 const char *const pasted[] = {
     "[[source]]\nshape = \"point\"\nx = 5\ny = 5\ncolor = [1, 2, 3]\nradius = 4\n",
     ("[[source]]\nshape = \"curve\"\ncolor = [1, 2, 3]\nradius = 4\ncurve = { coefficients = [1.0], scale = -3 }\n"
@@ -238,7 +238,8 @@ void step(Session *s, Bytes *in) {
     case 8: {
       const int32_t row = in->below(static_cast<uint32_t>(rows) + 2) - 1;
       const int what = in->below(3);
-      if (what == 0 && !pointer_busy(s->pointer)) list_press(&s->scene, &s->pointer, std::min(row, rows - 1), in->next());
+      if (what == 0 && !pointer_busy(s->pointer))
+        list_press(&s->scene, &s->pointer, std::min(row, rows - 1), in->next());
       if (what == 1) list_hover(&s->pointer, std::min(row, rows - 1));
       if (what == 2) list_release(&s->scene, &s->pointer, std::min(row, rows - 1));
       break;

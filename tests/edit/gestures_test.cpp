@@ -134,8 +134,7 @@ TEST_P(GesturesKeyWhileHeld, EndsTheGestureFirstAndNeverBoth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, GesturesKeyWhileHeld,
-                         ::testing::Values(KeyWhileHeld{"delete", 2, 300, 3, 150},
-                                           KeyWhileHeld{"a", 4, 150, 3, 150}));
+                         ::testing::Values(KeyWhileHeld{"delete", 2, 300, 3, 150}, KeyWhileHeld{"a", 4, 150, 3, 150}));
 
 TEST(Gestures, EscapeCancelsADragOrARectangleAndRecordsNothing) {
   EDIT_SCENE scene = three_points();

@@ -218,6 +218,10 @@ try:
         time.sleep(0.05)
     if not browser.evaluate("document.getElementById('title').textContent").startswith("* "):
         fail("the keys pressed during the export changed nothing")
+    for _ in range(10):  # undone, so that the page lets itself be left unasked
+        if not browser.evaluate("document.getElementById('title').textContent").startswith("* "):
+            break
+        browser.key("z", "KeyZ", "", modifiers=2)
     native = os.path.join(work, "torch.apng")
     subprocess.run([RENDER, "--quiet", os.path.join(EXAMPLES, "torch.toml"), native], check=True)
     if chunks(exported) != chunks(native):

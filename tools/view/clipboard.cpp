@@ -223,8 +223,7 @@ std::string take_property(Display *display, Window window, Atom property, Atom *
 
 /* Reads a text given in parts: each part once it is there, until the
  * empty one, by the deadline. "" or why not. */
-std::string take_parts(Display *display, Window window, Atom property, std::string *text,
-                       Clock::time_point deadline) {
+std::string take_parts(Display *display, Window window, Atom property, std::string *text, Clock::time_point deadline) {
   for (;;) {
     if (Clock::now() >= deadline) return "the clipboard's owner is too slow";
     XEvent event;

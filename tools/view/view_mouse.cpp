@@ -214,7 +214,8 @@ void handle_mouse(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag, co
     follow(scene, window, pointer_left(scene, &drag->pointer, canvas_of(window), left), request);
   window->gesture_marks = pointer_marks(drag->pointer);
   if (notches != 0) {
-    const POINTER_OUTCOME wheel = pointer_wheel(scene, drag->pointer, canvas_of(window), x, y, notches, key_modifiers(now.shifts));
+    const POINTER_OUTCOME wheel =
+        pointer_wheel(scene, drag->pointer, canvas_of(window), x, y, notches, key_modifiers(now.shifts));
     if ((wheel.pan_x || wheel.pan_y) && pan_to(window, window->view.left + wheel.pan_x * WHEEL_PAN_PIXELS,
                                                window->view.top + wheel.pan_y * WHEEL_PAN_PIXELS))
       request->redraw = true;
