@@ -452,6 +452,21 @@ try:
         fail(f"the grown scene saved as: {got[:200]!r}")
     print("the page: pictures too big to hold said so, their scenes edited and saved")
 
+    # Delete pressed while the sun is dragged: the drag ends there, the
+    # light is removed, and the release brings nothing back.
+    shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "held.toml"))
+    browser.open(f"{base}?scene=held.toml")
+    left, top = corner("#picture")
+    browser.mouse("mousePressed", left + 352, top + 330, 1)
+    browser.mouse("mouseMoved", left + 372, top + 320, 1)
+    browser.key("Delete", "Delete")
+    browser.mouse("mouseMoved", left + 392, top + 310, 1)
+    browser.mouse("mouseReleased", left + 392, top + 310, 0)
+    got = saved_bytes("held.toml")
+    if got.count(b"[[source]]") != 3 or b"radius = 70\n" in got:
+        fail(f"delete during a drag saved: {got!r}")
+    print("the page: a key during a drag ends the drag first")
+
     # A paste of 5 MB after an edit: the text goes through the module's
     # memory, never its stack; the page goes on answering keys.
     shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "big-paste.toml"))
