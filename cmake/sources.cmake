@@ -11,6 +11,7 @@ endif()
 set(GRADIENT_CORE_SOURCES
   ${GRADIENT_ROOT}/gradient/curve.cpp
   ${GRADIENT_ROOT}/gradient/list.cpp
+  ${GRADIENT_ROOT}/gradient/power.cpp
   ${GRADIENT_ROOT}/gradient/version.cpp
   ${GRADIENT_ROOT}/gradient/render.cpp
   ${GRADIENT_ROOT}/gradient/render_rows.cpp

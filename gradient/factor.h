@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "gradient.h"
+#include "power.h"
 
 /* Whether the source's blend changes the sums at all. */
 inline bool blends(const GRADIENT_SOURCE *source) {
@@ -23,12 +24,13 @@ inline double blend_sign(const GRADIENT_SOURCE *source) { return source->blend =
 /* A distance equal to the radius is in range; a radius of 0 never is. */
 inline bool in_range(float d, int32_t radius) { return radius != 0 && static_cast<double>(d) <= radius; }
 
-/* pow(ratio, falloff). pow returns the base itself for an exponent of 1
+/* ratio^falloff by the engine's own power function (power.h), the same
+ * bits on every machine. It gives the base itself for an exponent of 1
  * and 1 for an exponent of 0, so those need no call. */
 inline double power(double ratio, float falloff) {
   if (falloff == 1.0f) return ratio;
   if (falloff == 0.0f) return 1.0;
-  return std::pow(ratio, static_cast<double>(falloff));
+  return gradient_pow(ratio, static_cast<double>(falloff));
 }
 
 /* The factor of a source in range at distance d: (1 - p) x strength,

@@ -1,8 +1,8 @@
 /*
  * A source's factor float((1 - pow(d / radius, y)) x strength) without
  * calling pow, in straight-line arithmetic that the vectoriser takes, and
- * exact: the float it gives is the one the library's pow would give, or it
- * says it cannot tell and the caller asks pow itself.
+ * exact: the float it gives is the one the engine's pow (power.h) would
+ * give, or it says it cannot tell and the caller asks pow itself.
  *
  * Why the float is exact. Let u = 2^-53. The plain path's base is
  * x = fl(d / radius); here it is x' = fl(d fl(1 / radius)), for d in
@@ -26,8 +26,8 @@
  *    0.3466^11/11! e^0.6932 <= 2^-41.07 of e^r, the fused Horner sum with
  *    its rounded coefficients within 6 u. Scaling by 2^k (k >= -1010) is
  *    exact. So e^t is found within 2^-41 of itself, relatively.
- * 3. The library's pow is within 1 ulp of x^y (glibc's documented bound
- *    on x86-64 and aarch64; 2 ulp, 2^-51, is allowed here). With steps 1
+ * 3. The engine's pow is within 0.5 + 2^-12.5 + 700 2^-11 < 1 ulp of x^y
+ *    for t down to -700 (power.cpp; 2 ulp, 2^-51, is allowed here). With steps 1
  *    and 2 (their errors are far below 2^-28, so e^a - 1 <= a (1 + 2^-27)),
  *    |p - pow(x, y)| <= B = p (|t| + 1 + y 2^-12) 2^-39.
  * 4. From p to the factor, as the plain path rounds: a = 1 - p, then
@@ -47,7 +47,7 @@
  *
  * Anything else (t < -700, or ends that round apart) is left to pow.
  * tests/engine/fast_power_test.cpp checks the bound of step 3 against the
- * library's pow on millions of random distances, radii and falloffs;
+ * engine's pow on millions of random distances, radii and falloffs;
  * reference_test.cpp checks the row path against the plain reference with
  * large radii and many falloffs.
  *

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <random>
 
+#include "power.h"
+
 namespace {
 
 /* A float's bits: -0 and +0 told apart. */
@@ -64,7 +66,7 @@ double random_exponent(std::mt19937_64 &random) {
   return y > 0.0f ? y : 1.0f;
 }
 
-TEST(FastPower, WithinItsBoundOfTheLibrarysPow) {
+TEST(FastPower, WithinItsBoundOfTheEnginesPow) {
   std::mt19937_64 random(15);
   double worst = 0.0; /* the largest error seen, as a share of the bound */
   for (int i = 0; i < 4000000; i++) {
@@ -74,7 +76,7 @@ TEST(FastPower, WithinItsBoundOfTheLibrarysPow) {
     const POWER_SOURCE k = power_source(radius, y, 1.0);
     const double t = y * fast_log(power_base(d, k));
     if (!(t >= -700.0)) continue;
-    const double p = fast_exp(t), exact = std::pow(d / radius, y);
+    const double p = fast_exp(t), exact = gradient_pow(d / radius, y);
     const double bound = p * (std::fabs(t) + k.bound_offset) * 0x1p-39;
     ASSERT_LE(std::fabs(p - exact), bound) << "pow(" << d << " / " << radius << ", " << y << ")";
     worst = std::max(worst, std::fabs(p - exact) / bound);
@@ -101,7 +103,7 @@ TEST(FastPower, EveryFactorItIsSureOfIsPows) {
       unsure += usual;
       continue;
     }
-    const float expected = static_cast<float>((1.0 - std::pow(d / radius, y)) * strength);
+    const float expected = static_cast<float>((1.0 - gradient_pow(d / radius, y)) * strength);
     ASSERT_EQ(float_bits(expected), float_bits(factor))
         << "d " << d << ", radius " << radius << ", y " << y << ", strength " << strength;
   }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # glibc picks one of two builds of pow by processor (with and without FMA),
-# and they differ in the last bit now and then. The engine rounds every
-# factor to float, so a picture changes only if such a difference crosses a
-# float rounding boundary: every shipped scene, a scene of big lights and
-# random scenes must give the same file with either build.
+# and they differ in the last bit now and then; the engine has a power
+# function of its own, so that no library's decides a pixel. Every shipped
+# scene, scenes whose picture the last bit of a power decides, a scene of
+# big lights and random scenes must give the same file with either build.
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
 without_fma=glibc.cpu.hwcaps=-FMA,-AVX2
@@ -39,6 +39,11 @@ for scene in $(grep -l '^duration' "$EXAMPLES"/*.toml); do
   done
   rm "$work/$name"-*.bmp
 done
+# Scenes the last bit of a power decides: found by a search (random
+# scenes never meet one), and one where glibc's two builds once differed.
+mkdir "$work/straddle"
+"$STRADDLE_SCENES" "$work/straddle" 200 1217 >/dev/null
+for scene in "$STRADDLE_FIXED"/*.toml "$work"/straddle/*.toml; do both_ways "$(basename "$scene" .toml)" "$scene"; done
 mkdir "$work/random"
 "$RANDOM_SCENES" "$work/random" "${RANDOM_SCENE_COUNT:-300}" 1217
 for scene in "$work"/random/*.toml; do both_ways "$(basename "$scene" .toml)" "$scene"; done

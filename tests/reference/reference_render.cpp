@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "power.h"
+
 namespace {
 
 int32_t clamp_to_int32(long double value) {
@@ -92,7 +94,7 @@ void reference_render_view(BITMAP *bitmap, const GRADIENT_LIST *list, long long 
         float d = reference_distance(s, tables[i], column, left + column, top + row);
         if (!(static_cast<double>(d) <= static_cast<double>(s->radius) && s->radius != 0)) continue;
         double ratio = static_cast<double>(d) / static_cast<double>(s->radius);
-        double p = std::pow(ratio, static_cast<double>(s->falloff));
+        double p = gradient_pow(ratio, static_cast<double>(s->falloff));
         float factor = static_cast<float>((1.0 - p) * static_cast<double>(s->strength));
         const int channels[3] = {s->r, s->g, s->b};
         for (int k = 0; k < 3; k++) {

@@ -18,8 +18,12 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/gradient-web.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# The shipped scenes, and scenes whose picture the last bit of a power
+# decides (found by a search, and one where libraries' pow once differed).
+mkdir "$work/straddle"
+"$STRADDLE_SCENES" "$work/straddle" 40 1217 >/dev/null
 scenes=()
-for scene in "$root"/examples/*.toml; do scenes+=("$scene"); done
+for scene in "$root"/examples/*.toml "$STRADDLE_FIXED"/*.toml "$work"/straddle/*.toml; do scenes+=("$scene"); done
 "$NATIVE_CASES" "${scenes[@]}" >"$work/native.txt"
 cases=$(wc -l <"$work/native.txt")
 [ "$cases" -gt 200 ] || { echo "FAIL: only $cases cases drawn natively"; exit 1; }
