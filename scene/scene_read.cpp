@@ -384,17 +384,21 @@ void read_animate(const Reader &reader, const toml::node &node, SCENE_SOURCE *so
   if (ease) read_ease(reader, *ease, source);
 }
 
-/* A flicker's reach around the key's own value, once every key is read. */
+/* A flicker's reach around the key's own value, once every key is read: an
+ * integer key's range, or a float key's finite floats. */
 void check_flickers(const Reader &reader, const toml::node &animate, const SCENE_SOURCE &source) {
   for (const SCENE_MOTION &m : source.motions) {
-    if (m.kind != MOTION_FLICKER || scene_animated_key_range(m.key).single) continue;
-    const SCENE_KEY_RANGE range = scene_animated_key_range(m.key);
-    const double base = m.key == "x"          ? source.x
+    if (m.kind != MOTION_FLICKER) continue;
+    const bool single = scene_animated_key_range(m.key).single;
+    const SCENE_KEY_RANGE range = single ? SCENE_KEY_RANGE{-FLT_MAX, FLT_MAX, true} : scene_animated_key_range(m.key);
+    const double base = m.key == "x"          ? static_cast<double>(source.x)
                         : m.key == "y"        ? source.y
                         : m.key == "radius"   ? source.radius
                         : m.key == "level"    ? source.level
                         : m.key == "x_offset" ? source.x_offset
-                                              : source.y_offset;
+                        : m.key == "y_offset" ? source.y_offset
+                        : m.key == "strength" ? static_cast<double>(source.strength)
+                                              : static_cast<double>(source.falloff);
     if (base - m.amount < range.low || base + m.amount > range.high)
       reader.fail_at(animate.source(), "\"animate." + m.key + "\": a flicker of " + scene_double_text(m.amount) +
                                            " around " + scene_double_text(base) + " leaves " +

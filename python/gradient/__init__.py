@@ -159,7 +159,8 @@ class Scene:
 
     @property
     def frame_count(self) -> int:
-        """The frames of the loop: duration x fps, rounded up; 1 for a still scene."""
+        """The frames of the loop: those N = 0, 1, ... with N / fps below the
+        duration (7 for 0.035 s at 200 fps); 1 for a still scene."""
         return self._document.frames
 
     @property

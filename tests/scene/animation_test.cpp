@@ -168,7 +168,9 @@ TEST(Animation, FramesInALoopAndAStillScene) {
                {"duration = 2.5\nfps = 24\n", 60, 24},
                {"duration = 0.1\n", 3, 30},
                {"duration = 1\nfps = 3\n", 3, 3},
-               {"duration = 1.01\nfps = 10\n", 11, 10}};
+               {"duration = 1.01\nfps = 10\n", 11, 10},
+               /* 0.035 x 200 rounds to 7.000000000000001, but 7 / 200 is 0.035 itself */
+               {"duration = 0.035\nfps = 200\n", 7, 200}};
   for (const auto &c : cases) {
     SCENE_ERROR error;
     SCENE_ANIMATION *animation = load(moving_point("{ x = [[0, 1]] }", c.top), &error);
@@ -239,6 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a flicker leaving the range", moving_point("{ radius = { flicker = 50 } }"),
                 "moving.toml:8:11: source 1: \"animate.radius\": a flicker of 50 around 40 leaves 0 to "
                 "2147483647"},
+        BadCase{"a flicker leaving the floats",
+                "duration = 4\n[[source]]\nshape = \"point\"\nx = 100\ny = 50\ncolor = [255, 255, 255]\n"
+                "radius = 40\nstrength = 3e38\nanimate = { strength = { flicker = 5e37 } }\n",
+                "moving.toml:9:11: source 1: \"animate.strength\": a flicker of 5e+37 around "
+                "3.0000000054977558e+38 leaves -3.4028234663852886e+38 to 3.4028234663852886e+38"},
         BadCase{"a colour wave", moving_point("{ color = { wave = \"sine\", period = 1, min = 0, max = 1 } }"),
                 "moving.toml:8:21: source 1: \"animate.color\" moves by keyframes alone; expected [[time, color], "
                 "...]"},

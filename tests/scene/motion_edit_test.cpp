@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         SetAtCase{"a flicker held within the range", kOwn, "{ radius = { flicker = 5, seed = 3 } }", 1.3,
                   [](SCENE_SOURCE *s) { s->radius = 0; }, "x = 100\ny = 50\nradius = 5\n",
                   "{ radius = { flicker = 5, seed = 3 } }", true},
+        SetAtCase{"a float flicker held within the floats", "x = 100\ny = 50\nradius = 40\nstrength = 3e38\n",
+                  "{ strength = { flicker = 1e37, seed = 3 } }", 1.3, [](SCENE_SOURCE *s) { s->strength = 3.4e38f; },
+                  "x = 100\ny = 50\nradius = 40\nstrength = 3.3028233e+38\n",
+                  "{ strength = { flicker = 1e37, seed = 3 } }", true},
         SetAtCase{"a key that does not move, the moving one kept", kOwn, "{ x = [[0, 100], [2, 540]] }", 1.0,
                   [](SCENE_SOURCE *s) { s->y = 60; }, "x = 100\ny = 60\nradius = 40\n",
                   "{ x = [[0, 100], [2, 540]] }"}));
