@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "editor.h"
+#include "playback.h"
 #include "timeline.h"
 
 namespace {
@@ -219,4 +220,10 @@ std::string action_redo(EDIT_SCENE *scene, const EDIT_PRESS &) {
   std::string what;
   if (!undo_or_redo(scene, true, &what)) return "nothing to redo";
   return "redone: " + what;
+}
+
+std::string action_step(EDIT_SCENE *scene, const EDIT_PRESS &press) {
+  if (!scene_moves(scene)) return STILL_SCENE_SAID;
+  playback_step(scene, press.key == "." ? 1 : -1);
+  return "";
 }

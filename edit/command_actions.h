@@ -25,5 +25,6 @@ std::string action_remove(EDIT_SCENE *scene, const EDIT_PRESS &press);
 std::string action_reorder(EDIT_SCENE *scene, const EDIT_PRESS &press);
 std::string action_undo(EDIT_SCENE *scene, const EDIT_PRESS &press);
 std::string action_redo(EDIT_SCENE *scene, const EDIT_PRESS &press);
+std::string action_step(EDIT_SCENE *scene, const EDIT_PRESS &press);
 
 #endif

@@ -4,6 +4,7 @@
  */
 #include "commands.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "command_actions.h"
@@ -50,8 +51,8 @@ const std::vector<EDIT_COMMAND> commands = {
      "edit in a box",
      {{"enter", 0, ANY}, {"keypad enter", 0, ANY}, {"double click"}},
      CHANGES,
-     "a box of every key of the selected source, its colour field with a pick button that opens a colour picker "
-     "(nothing selected: the scene's width and height)",
+     "a box of every key of the selected source, with a colour picker for its colour (nothing selected: the "
+     "scene's width, height, duration and fps)",
      nullptr},
     {COMMAND_SELECT,
      "select",
@@ -182,7 +183,7 @@ const std::vector<EDIT_COMMAND> commands = {
      "a scene that moves (it has a duration): play or pause; an edit pauses, and a key that moves is edited at the "
      "frame shown: its keyframe there set (or one added), its wave or flicker moved",
      nullptr},
-    {COMMAND_STEP, "step", {{",", 0, SHIFT}, {".", 0, SHIFT}}, 0, "the frame before / after", nullptr},
+    {COMMAND_STEP, "step", {{",", 0, SHIFT}, {".", 0, SHIFT}}, 0, "the frame before / after", action_step},
     {COMMAND_KEYFRAME,
      "keyframe",
      {{"k", 0, SHIFT}},
@@ -248,9 +249,16 @@ std::string command_keys_text(const EDIT_COMMAND &command) {
   return text;
 }
 
-std::vector<std::string> command_help(void) {
+std::vector<std::string> command_help(const HELP_KEYS &front_end) {
   std::vector<std::string> lines;
-  for (const EDIT_COMMAND &command : commands) lines.push_back(command_keys_text(command) + ": " + command.help);
+  for (const EDIT_COMMAND &command : commands) {
+    const auto &left_out = front_end.left_out;
+    if (std::find(left_out.begin(), left_out.end(), command.id) != left_out.end()) continue;
+    std::string keys = command_keys_text(command);
+    for (const auto &[id, named] : front_end.keys_as)
+      if (id == command.id) keys = named;
+    lines.push_back(keys + ": " + command.help);
+  }
   return lines;
 }
 

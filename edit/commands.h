@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edit_scene.h"
@@ -120,9 +121,17 @@ std::string key_text(const EDIT_KEY &key);
 /* Its keys, "s / shift+s". */
 std::string command_keys_text(const EDIT_COMMAND &command);
 
-/* The help: one line for each command, "s / shift+s: strength up / down by
- * 0.1". */
-std::vector<std::string> command_help(void);
+/* What a front end's help leaves out (commands it does not offer) and the
+ * keys it names otherwise (the page's ctrl+shift+1, ctrl+1 being the
+ * browser's own). */
+struct HELP_KEYS {
+  std::vector<EDIT_COMMAND_ID> left_out;
+  std::vector<std::pair<EDIT_COMMAND_ID, std::string>> keys_as;
+};
+
+/* The help: one line for each command the front end offers, "s / shift+s:
+ * strength up / down by 0.1". */
+std::vector<std::string> command_help(const HELP_KEYS &front_end = HELP_KEYS());
 
 /* Carries out a command of the core's on the scene: one change to its
  * sources, or a new selection. An edit of a scene that cannot be edited

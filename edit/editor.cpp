@@ -104,6 +104,12 @@ void discard_edits(EDIT_SCENE *scene) {
   keep_selection_valid(scene);
 }
 
+std::string back_to_file(EDIT_SCENE *scene) {
+  if (!unsaved(scene)) return "the file is as it was read: nothing to reload";
+  discard_edits(scene);
+  return "changes discarded: the scene is as its file holds it (ctrl+z brings them back)";
+}
+
 bool undo_or_redo(EDIT_SCENE *scene, bool redo, std::string *what) {
   SCENE_SETTINGS settings = scene_settings(scene);
   const bool done = redo ? history_redo(&scene->history, &scene->document.sources, &settings, what)

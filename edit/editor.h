@@ -29,6 +29,11 @@ void edit_settings(EDIT_SCENE *scene, SCENE_SETTINGS settings);
  * undo takes back. */
 void discard_edits(EDIT_SCENE *scene);
 
+/* r, the file unchanged on disk since it was read or written: the sources
+ * and settings put back as it holds them, one change (undo brings the
+ * edits back). Returns what the status line says. */
+std::string back_to_file(EDIT_SCENE *scene);
+
 /* A radius as a source may hold it: held within 0 to INT32_MAX, none
  * (not a number) as 0. */
 int32_t radius_within(double radius);

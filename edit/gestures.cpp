@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "colour_text.h"
+#include "commands.h"
 #include "editor.h"
 #include "playback.h"
 #include "source_status.h"
@@ -449,6 +450,14 @@ POINTER_MARKS pointer_marks(const EDIT_POINTER &pointer) {
 PRESS_EFFECT what_a_press_does(const EDIT_SCENE *scene, const POINTER_CANVAS &canvas, int64_t x, int64_t y) {
   const std::vector<SOURCE_HIT> hits = hits_at(playback_sources(scene), canvas.width, x, y, canvas.pixel);
   return hits.empty() ? PRESS_SELECTS_NOTHING : hits[0].part == HIT_RING ? PRESS_RESIZES : PRESS_MOVES;
+}
+
+std::string eyedropper_start(const EDIT_SCENE *scene, bool *starts) {
+  *starts = false;
+  if (!editable(scene)) return NOT_EDITABLE;
+  if (scene->selected < 0) return "select sources first, then i and a click takes a colour from the picture";
+  *starts = true;
+  return "click a pixel of the picture to take its colour (escape: no)";
 }
 
 std::string take_colour(EDIT_SCENE *scene, int r, int g, int b) {

@@ -162,6 +162,10 @@ POINTER_OUTCOME list_release(EDIT_SCENE *scene, EDIT_POINTER *pointer, int32_t t
  * dragged: where its release would move it, for the list to show. */
 void list_hover(EDIT_POINTER *pointer, int32_t to);
 
+/* i: whether the eyedropper may start (*starts), and what the status line
+ * says: how to go on, or why not (nothing selected, or no scene to edit). */
+std::string eyedropper_start(const EDIT_SCENE *scene, bool *starts);
+
 /* The eyedropper's click: the picture's pixel there, (r, g, b) as drawn,
  * becomes every selected source's colour, one change. Returns what the
  * status line says. */

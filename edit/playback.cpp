@@ -21,6 +21,9 @@ int frame_at(const SCENE_DOCUMENT &document, double time) {
 
 }  // namespace
 
+const char STILL_SCENE_SAID[] =
+    "a still scene: give it a duration in the scene's box (enter with nothing selected) to make it move";
+
 bool scene_moves(const EDIT_SCENE *scene) { return scene->has_good && scene->document.duration > 0.0; }
 
 SOURCES playback_sources(const EDIT_SCENE *scene) { return sources_at(scene, scene->time); }

@@ -15,6 +15,9 @@
 /* Whether the scene moves. */
 bool scene_moves(const EDIT_SCENE *scene);
 
+/* What play and step say of a still scene. */
+extern const char STILL_SCENE_SAID[];
+
 /* The scene's sources at the moment shown. */
 SOURCES playback_sources(const EDIT_SCENE *scene);
 

@@ -57,7 +57,9 @@ const api = {
   copy: g.cwrap('gw_copy', 'string', ['number']),
   keyframe: g.cwrap('gw_keyframe', 'string', []),
   marks: g.cwrap('gw_marks', 'string', []),
-  play: g.cwrap('gw_play', null, ['number']),
+  play: g.cwrap('gw_play', 'number', ['number']),
+  eyedropper: g.cwrap('gw_eyedropper', 'number', []),
+  backToFile: g.cwrap('gw_back_to_file', 'string', []),
   advance: g.cwrap('gw_advance', 'number', ['number']),
   playing: g.cwrap('gw_playing', 'number', []),
   boxTitle: g.cwrap('gw_box_title', 'string', []),
@@ -518,8 +520,15 @@ async function pageCommand(name, key, mods) {
     case 'save all': // the page holds one scene
       return await save();
     case 'back to the file': {
-      if (api.unsaved() && !confirm(`Discard the changes to ${fileName} and read it again?`)) return say('kept');
+      // As the window: asked first over unsaved changes; back to the file
+      // as it was read is one change that undo takes back, a file changed
+      // since is read again.
+      if (api.unsaved() && !askedReload) {
+        askedReload = true;
+        return say('unsaved changes: r again to discard them and reload the file');
+      }
       const bytes = fileHandle ? new Uint8Array(await (await fileHandle.getFile()).arrayBuffer()) : fileBytes;
+      if (sameBytes(bytes, fileBytes)) return say(api.backToFile());
       if (!loadBytes(fileName, bytes)) return;
       fileBytes = bytes;
       return say(`read ${fileName} again`);
@@ -544,22 +553,14 @@ async function pageCommand(name, key, mods) {
       list.hidden = !list.hidden;
       return;
     case 'eyedropper':
-      eyedropper = true;
-      picture.style.cursor = 'crosshair';
-      return say('click a pixel of the picture to take its colour (escape: no)');
-    case 'step': {
-      const frames = api.frameCount(), fps = api.fps();
-      const frame = Math.round(api.time() * fps);
-      api.setTime((((frame + (key === '.' ? 1 : -1)) % frames + frames) % frames) / fps);
-      return;
-    }
+      if (api.eyedropper()) (eyedropper = true), (picture.style.cursor = 'crosshair');
+      return say(api.message());
     case 'keyframe':
       return say(api.keyframe());
     case 'edit in a box':
       return openBox();
     case 'play':
-      if (api.duration() <= 0) return say('a still scene: give it a duration to make it move');
-      api.play(performance.now());
+      if (!api.play(performance.now())) return say(api.message());
       if (api.playing()) requestAnimationFrame(playing);
       return;
     case 'copy':
@@ -626,8 +627,11 @@ function pointerEvent(event, pressed, released) {
 // out as its key pressed there.
 const menu = $('menu');
 
+let askedReload = false; // r asked to be pressed again over unsaved changes
+
 async function runKey(key, mods, x, y) {
   message = '';
+  if (api.command(key, mods) !== 'back to the file') askedReload = false;
   if (api.key(key, mods, x, y)) message = api.message();
   else await pageCommand(api.command(key, mods), key, mods);
   draw();

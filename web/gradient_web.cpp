@@ -496,8 +496,31 @@ EMSCRIPTEN_KEEPALIVE const char *gw_marks(void) {
 }
 
 /* p: plays from the moment shown (ms: the page's clock), or pauses at the
- * frame reached. */
-EMSCRIPTEN_KEEPALIVE void gw_play(double ms) { playback_toggle(&scene, clock_at(ms)); }
+ * frame reached. Returns 0 for a still scene, gw_message() saying so. */
+EMSCRIPTEN_KEEPALIVE int gw_play(double ms) {
+  if (!scene_moves(&scene)) {
+    returned = STILL_SCENE_SAID;
+    return 0;
+  }
+  playback_toggle(&scene, clock_at(ms));
+  return 1;
+}
+
+/* i: 1 if the next click takes a colour, 0 if not; gw_message() says why
+ * or how to go on. */
+EMSCRIPTEN_KEEPALIVE int gw_eyedropper(void) {
+  keep_selection_valid(&scene);
+  bool starts = false;
+  returned = eyedropper_start(&scene, &starts);
+  return starts ? 1 : 0;
+}
+
+/* r, the opened file unchanged since it was read or written: back to it,
+ * one change that undo takes back. Returns what the status line says. */
+EMSCRIPTEN_KEEPALIVE const char *gw_back_to_file(void) {
+  pointer_forget(&pointer);
+  return give(back_to_file(&scene));
+}
 
 /* While playing, brings the moment shown to the page's clock; 1 when it
  * moved (draw again). */
@@ -677,10 +700,14 @@ EMSCRIPTEN_KEEPALIVE const char *gw_box_accept(const unsigned char *values, int 
 }
 EMSCRIPTEN_KEEPALIVE int gw_box_bad(void) { return box_bad_field; }
 
-/* The help: one line a command, as the native window's F1 shows it. */
+/* The help: one line a command the page offers, as the native window's F1
+ * shows it. The page holds one scene, quits by its close box, and leaves
+ * ctrl+1 to the browser. */
 EMSCRIPTEN_KEEPALIVE const char *gw_help(void) {
+  const HELP_KEYS page{{COMMAND_QUIT, COMMAND_SAVE_ALL, COMMAND_OTHER_SCENE},
+                       {{COMMAND_ZOOM_ACTUAL, "ctrl+shift+1, ctrl+shift+keypad 1"}}};
   std::string text;
-  for (const std::string &line : command_help()) text += line + "\n";
+  for (const std::string &line : command_help(page)) text += line + "\n";
   return give(text);
 }
 

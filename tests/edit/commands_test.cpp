@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "editor.h"
+#include "gestures.h"
+#include "playback.h"
 #include "press_key.h"
 
 namespace {
@@ -96,6 +99,70 @@ TEST(Commands, HelpHasALineForEachCommandStartingWithItsKeys) {
   for (size_t i = 0; i < help.size(); i++)
     EXPECT_EQ(0u, help[i].rfind(command_keys_text(edit_commands()[i]) + ": ", 0)) << help[i];
   EXPECT_NE(help.end(), std::find(help.begin(), help.end(), "s / shift+s: strength up / down by 0.1"));
+}
+
+/* A front end's help: without the commands it does not offer, its own
+ * names for keys where they differ. */
+TEST(Commands, HelpShowsWhatTheFrontEndOffers) {
+  const HELP_KEYS page{{COMMAND_QUIT, COMMAND_OTHER_SCENE}, {{COMMAND_ZOOM_ACTUAL, "ctrl+shift+1"}}};
+  const std::vector<std::string> help = command_help(page);
+  EXPECT_EQ(edit_commands().size() - 2, help.size());
+  for (const std::string &line : help) {
+    EXPECT_EQ(std::string::npos, line.find("ctrl+q")) << line;
+    EXPECT_EQ(std::string::npos, line.find("other scenes")) << line;
+  }
+  EXPECT_NE(help.end(), std::find_if(help.begin(), help.end(),
+                                     [](const std::string &line) { return line.rfind("ctrl+shift+1: 1:1", 0) == 0; }));
+}
+
+/* Keys whose words and effect both front ends take from the core. */
+EDIT_SCENE moving_scene(void) {
+  EDIT_SCENE scene;
+  const std::string text =
+      "duration = 4\nfps = 15\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\ncolor = [1, 2, 3]\nradius = 4\n"
+      "animate.x = [[0, 1], [4, 9]]\n";
+  SCENE_ERROR error;
+  EXPECT_EQ(0, scene_document_load(&scene.document, "torch.toml", text.data(), text.size(), &error));
+  scene_file_read(&scene);
+  return scene;
+}
+
+TEST(Commands, AStepGoesFromTheFrameShown) {
+  EDIT_SCENE scene = moving_scene();
+  scene.time = 0.04; /* within frame 0 of 15 a second (a page's ?time=0.04) */
+  std::string said;
+  ASSERT_TRUE(press_key(&scene, ".", 0, &said));
+  EXPECT_EQ(1.0 / 15, scene.time);
+  ASSERT_TRUE(press_key(&scene, ",", 0, &said));
+  ASSERT_TRUE(press_key(&scene, ",", 0, &said));
+  EXPECT_EQ(59.0 / 15, scene.time) << "back past the first frame to the last";
+  EDIT_SCENE still;
+  still.has_good = true;
+  ASSERT_TRUE(press_key(&still, ".", 0, &said));
+  EXPECT_EQ(STILL_SCENE_SAID, said);
+}
+
+TEST(Commands, TheEyedropperStartsOnlyWithASelection) {
+  EDIT_SCENE scene = moving_scene();
+  bool starts = true;
+  EXPECT_EQ("select sources first, then i and a click takes a colour from the picture",
+            eyedropper_start(&scene, &starts));
+  EXPECT_FALSE(starts);
+  select_one(&scene, 0);
+  eyedropper_start(&scene, &starts);
+  EXPECT_TRUE(starts);
+}
+
+TEST(Commands, BackToTheFileIsOneChangeUndoTakesBack) {
+  EDIT_SCENE scene = moving_scene();
+  EXPECT_EQ("the file is as it was read: nothing to reload", back_to_file(&scene));
+  select_one(&scene, 0);
+  std::string said;
+  ASSERT_TRUE(press_key(&scene, "s", 0, &said));
+  EXPECT_EQ(0u, back_to_file(&scene).find("changes discarded"));
+  EXPECT_FALSE(unsaved(&scene));
+  ASSERT_TRUE(undo_or_redo(&scene, false));
+  EXPECT_TRUE(unsaved(&scene)) << "the edit is back";
 }
 
 TEST(Commands, TheCoreRefusesToEditASceneUnderAnError) {

@@ -467,6 +467,50 @@ try:
         fail(f"delete during a drag saved: {got!r}")
     print("the page: a key during a drag ends the drag first")
 
+    # Keys the core decides for both front ends: . from 0.04 s on the torch
+    # shows frame 1 (as the window's); i with nothing selected starts
+    # nothing and a click takes no colour; F1 names no key the page has
+    # not; r goes back to the file as one change that ctrl+z takes back.
+    browser.open(f"{base}?scene=examples/torch.toml&time=0.04")
+    browser.key(".", "Period", ".")
+    status = browser.evaluate("document.getElementById('status').textContent")
+    if not status.startswith("frame 1 "):
+        fail(f". from 0.04 s on the torch: {status!r}")
+    problem = differing(browser.canvas().crop((0, 0, 640, 480)),
+                        rendered(os.path.join(EXAMPLES, "torch.toml"), "--frame", "1").resize((640, 480),
+                                                                                            Image.NEAREST))
+    if problem:
+        fail(f". from 0.04 s on the torch, frame 1: {problem}")
+    browser.key("i", "KeyI", "i")
+    said = browser.evaluate("document.getElementById('status').textContent")
+    left, top = corner("#picture")
+    browser.mouse("mousePressed", left + 100, top + 100, 1)
+    browser.mouse("mouseReleased", left + 100, top + 100, 0)
+    after = browser.evaluate("document.getElementById('status').textContent")
+    if not said.startswith("select sources first") or "taken" in after or browser.evaluate(
+            "document.getElementById('title').textContent").startswith("* "):
+        fail(f"i with nothing selected said {said!r}, then a click {after!r}")
+    browser.key("F1", "F1")
+    help_text = browser.evaluate("document.getElementById('help').textContent")
+    for absent in ("ctrl+q", "ctrl+w:", "save every scene", "other scenes", "pick button", "ctrl+1:"):
+        if absent in help_text:
+            fail(f"the page's help names {absent!r}, which the page has not")
+    if "ctrl+shift+1" not in help_text:
+        fail("the page's help does not name ctrl+shift+1")
+    browser.key("F1", "F1")
+    shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "back.toml"))
+    browser.open(f"{base}?scene=back.toml")
+    browser.key("Tab", "Tab")
+    browser.key("ArrowRight", "ArrowRight")
+    browser.key("r", "KeyR", "r")
+    wait_for_status("r again")
+    browser.key("r", "KeyR", "r")
+    wait_for_status("changes discarded")
+    browser.key("z", "KeyZ", "", modifiers=2)
+    if b"level = 26\n" not in saved_bytes("back.toml"):
+        fail("ctrl+z after r did not bring the edit back")
+    print("the page: . steps from the frame shown, i needs a selection, F1 names the page's keys, r is undoable")
+
     # A paste of 5 MB after an edit: the text goes through the module's
     # memory, never its stack; the page goes on answering keys.
     shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "big-paste.toml"))

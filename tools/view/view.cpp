@@ -153,12 +153,7 @@ static void go_to_scene(std::vector<EDIT_SCENE> &scenes, int *shown, int step, b
     /* The file is as the window last read or wrote it: what it holds is
      * known, and going back to it is an edit that undo takes back. */
     end_drag(scene, drag);
-    if (!unsaved(scene)) {
-      say(window, "the file is as it was read: nothing to reload");
-      return;
-    }
-    discard_edits(scene);
-    say(window, "changes discarded: the scene is as its file holds it (ctrl+z brings them back)");
+    say(window, back_to_file(scene));
     return;
   }
   if (discard || !unsaved(scene)) load_scene(scene, window, drag, discard);

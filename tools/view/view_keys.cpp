@@ -224,15 +224,11 @@ static void cancel(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag) {
 
 /* i: the next click takes a colour from the picture. */
 static void start_eyedropper(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
-  if (!editable(scene)) {
-    say(window, NOT_EDITABLE);
-  } else if (scene->selected < 0) {
-    say(window, "select sources first, then i and a click takes a colour from the picture");
-  } else {
-    window->mode.eyedropper = true;
-    set_pointer_shape(POINTER_CROSSHAIR); /* at once, not at the next move */
-    say(window, "click a pixel of the picture to take its colour (escape: no)");
-  }
+  bool starts = false;
+  say(window, eyedropper_start(scene, &starts));
+  if (!starts) return;
+  window->mode.eyedropper = true;
+  set_pointer_shape(POINTER_CROSSHAIR); /* at once, not at the next move */
 }
 
 /* k: keyframes at the frame shown of the keys the last change changed,
@@ -255,15 +251,12 @@ static void keyframe(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   say(window, add_keyframes(scene, keys));
 }
 
-/* p, comma and full stop. */
-static void play_or_step(EDIT_SCENE *scene, VIEW_WINDOW *window, const EDIT_COMMAND &command,
-                         const std::string &pressed) {
+/* p. */
+static void play(EDIT_SCENE *scene, VIEW_WINDOW *window) {
   if (!scene_moves(scene))
-    say(window, "a still scene: give it a duration and animate tables to make it move");
-  else if (command.id == COMMAND_PLAY)
-    playback_toggle(scene, Clock::now());
+    say(window, STILL_SCENE_SAID);
   else
-    playback_step(scene, pressed == "." ? 1 : -1);
+    playback_toggle(scene, Clock::now());
 }
 
 /* r: back to the file, asking first when that discards changes. */
@@ -385,8 +378,7 @@ void run_press(const EDIT_PRESS &press, std::vector<EDIT_SCENE> &scenes, EDIT_SC
       say_zoom(window);
       break;
     case COMMAND_PLAY:
-    case COMMAND_STEP:
-      play_or_step(scene, window, *command, pressed);
+      play(scene, window);
       break;
     case COMMAND_KEYFRAME:
       keyframe(scene, window);
@@ -405,7 +397,8 @@ void run_press(const EDIT_PRESS &press, std::vector<EDIT_SCENE> &scenes, EDIT_SC
     case COMMAND_REMOVE:
     case COMMAND_REORDER:
     case COMMAND_UNDO:
-    case COMMAND_REDO: {
+    case COMMAND_REDO:
+    case COMMAND_STEP: {
       const std::string message = run_command(scene, *command, press);
       if (!message.empty()) say(window, message);
       break;
