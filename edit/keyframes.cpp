@@ -87,3 +87,8 @@ std::string add_keyframes(EDIT_SCENE *scene, const std::vector<std::string> &key
   if (given == 0) return "no keyframe given: " + refused;
   return "keyframe of " + names + " at " + playback_moment(scene) + (refused.empty() ? "" : "; not all: " + refused);
 }
+
+std::vector<std::string> keyframe_menu(const EDIT_SCENE *scene) {
+  if (!keyframe_keys(scene).empty() || scene->selected < 0 || !scene_moves(scene)) return {};
+  return keyframe_choices(scene);
+}

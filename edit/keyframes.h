@@ -23,6 +23,11 @@ std::vector<std::string> keyframe_keys(const EDIT_SCENE *scene);
 /* The keys to pick from: those some selected source can move. */
 std::vector<std::string> keyframe_choices(const EDIT_SCENE *scene);
 
+/* k: the menu of keys to pick from, when the last change changed none and
+ * the selection can move some in a scene that moves; else none, and k
+ * gives keyframe_keys (or says why not). */
+std::vector<std::string> keyframe_menu(const EDIT_SCENE *scene);
+
 /* Gives every selected source that can move them a keyframe of keys at
  * the frame shown, holding the values shown: one change, paused there.
  * Returns what the status line says ("keyframe of x, y at frame 12", or

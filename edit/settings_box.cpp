@@ -28,6 +28,8 @@ bool blank(const std::string &text) { return text.find_first_not_of(" \t") == st
 
 std::vector<std::string> settings_box_keys(void) { return {"width", "height", "duration", "fps"}; }
 
+std::string settings_box_title(const std::string &name) { return name + ": the scene"; }
+
 std::vector<std::string> settings_box_values(const SCENE_SETTINGS &settings) {
   return {std::to_string(settings.width), std::to_string(settings.height),
           settings.duration > 0.0 ? scene_double_text(settings.duration) : "", std::to_string(settings.fps)};

@@ -14,6 +14,9 @@
 
 /* The box's keys, and their texts for the settings. */
 std::vector<std::string> settings_box_keys(void);
+
+/* The box's title, for the scene named name: "sunset.toml: the scene". */
+std::string settings_box_title(const std::string &name);
 std::vector<std::string> settings_box_values(const SCENE_SETTINGS &settings);
 
 /* The settings the fields' texts give: "" and *settings, or why not in

@@ -71,3 +71,16 @@ std::string list_row_text(const SCENE_SOURCE &s, int32_t index) {
   if (s.blend != BLEND_ADD) text += " -";
   return text;
 }
+
+std::string status_of_scene(const EDIT_SCENE *scene, const std::string &name) {
+  const std::string moment = scene_moves(scene) ? playback_status(scene) + "; " : "";
+  const size_t count = scene->document.sources.size();
+  if (scene->is_new && count == 0)
+    return moment + name + ": new scene, 0 sources; a adds a point, 1-5 other shapes, F1 help";
+  return moment + name + ": " + std::to_string(count) + (count == 1 ? " source" : " sources") +
+         "; click one, or tab; F1 help";
+}
+
+std::string scene_title(const EDIT_SCENE *scene, const std::string &name) {
+  return (unsaved(scene) ? "* " : "") + name + (scene_moves(scene) ? " (animated)" : "");
+}

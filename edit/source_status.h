@@ -28,4 +28,11 @@ std::string list_row_text(const SCENE_SOURCE &source, int32_t index);
  * selected source's words as shown at that moment; "" with none selected. */
 std::string selection_status(const EDIT_SCENE *scene);
 
+/* The status line with nothing selected: the moment shown of a scene that
+ * moves, then the scene named name and how to go on. */
+std::string status_of_scene(const EDIT_SCENE *scene, const std::string &name);
+
+/* The title: "* torch.toml (animated)", the star for unsaved changes. */
+std::string scene_title(const EDIT_SCENE *scene, const std::string &name);
+
 #endif

@@ -121,3 +121,23 @@ bool view_pan_by_key(PICTURE_VIEW *view, int32_t width, int32_t height, const ch
   const int64_t dy = std::strcmp(key, "up") == 0 ? -down : std::strcmp(key, "down") == 0 ? down : 0;
   return view_pan_to(view, width, height, view->left + dx, view->top + dy);
 }
+
+std::string zoom_said(int32_t level, const std::string &actual_size_key) {
+  return std::string("zoom ") + zoom_name(level) + "; 0 shows the whole picture, " + actual_size_key + " 1:1";
+}
+
+std::string view_title(const PICTURE_VIEW &v, int32_t width, int32_t height) {
+  const std::string at = v.level != 0 ? std::string(" at ") + zoom_name(v.level) : std::string();
+  const std::string size = std::to_string(v.picture_width) + "x" + std::to_string(v.picture_height);
+  /* A small picture as it opens: whole, not zoomed out, from the corner. */
+  if (v.level >= 0 && v.left == 0 && v.top == 0 && zoomed_edge(v.level, v.picture_width) <= width &&
+      zoomed_edge(v.level, v.picture_height) <= height &&
+      (v.level > 0 || v.picture_width < width || v.picture_height < height))
+    return " (" + size + at + ")";
+  if (v.level == 0 && v.left == 0 && v.top == 0 && width >= v.picture_width && height >= v.picture_height) return "";
+  int64_t x0, y0, x1, y1;
+  view_to_picture(v, 0, 0, &x0, &y0);
+  view_to_picture(v, width - 1, height - 1, &x1, &y1);
+  return " (" + std::to_string(x0) + "," + std::to_string(y0) + " to " + std::to_string(x1) + "," + std::to_string(y1) +
+         " of " + size + at + ")";
+}

@@ -10,6 +10,7 @@
 #define EDIT_ZOOM_H
 
 #include <cstdint>
+#include <string>
 
 /* From 1/16 to 16 times. */
 #define ZOOM_LEAST (-4)
@@ -90,5 +91,15 @@ bool view_pan_by_key(PICTURE_VIEW *view, int32_t width, int32_t height, const ch
 
 /* "25%", "100%", "1600%". */
 const char *zoom_name(int32_t level);
+
+/* What the status line says of a new zoom, with the front end's name of
+ * the 1:1 key: "zoom 200%; 0 shows the whole picture, ctrl+1 1:1". */
+std::string zoom_said(int32_t level, const std::string &actual_size_key);
+
+/* What a window of width x height showing the picture as view does is
+ * titled with, after the file's name: " (320x240 at 200%)" for a small
+ * picture whole from its corner, " (0,0 to 639,479 of 1280x960 at 50%)"
+ * for a part, "" for the whole at 1:1. */
+std::string view_title(const PICTURE_VIEW &view, int32_t width, int32_t height);
 
 #endif

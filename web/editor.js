@@ -46,6 +46,7 @@ const api = {
   cancel: g.cwrap('gw_cancel', null, []),
   message: g.cwrap('gw_message', 'string', []),
   status: g.cwrap('gw_status', 'string', []),
+  title: g.cwrap('gw_title', 'string', []),
   handles: g.cwrap('gw_handles', 'string', ['number']),
   menu: g.cwrap('gw_menu', 'string', ['number', 'number']),
   unsaved: g.cwrap('gw_unsaved', 'number', []),
@@ -56,6 +57,8 @@ const api = {
   help: g.cwrap('gw_help', 'string', []),
   copy: g.cwrap('gw_copy', 'string', ['number']),
   keyframe: g.cwrap('gw_keyframe', 'string', []),
+  keyframeMenu: g.cwrap('gw_keyframe_menu', 'string', []),
+  keyframeKey: g.cwrap('gw_keyframe_key', 'string', ['string']),
   marks: g.cwrap('gw_marks', 'string', []),
   play: g.cwrap('gw_play', 'number', ['number']),
   eyedropper: g.cwrap('gw_eyedropper', 'number', []),
@@ -120,8 +123,7 @@ function say(text) {
 function showStatus() {
   if (embedded) return;
   $('status').textContent = message || (loaded ? api.status() : 'open a scene, drop one here, or pick an example');
-  $('title').textContent = (api.unsaved() ? '* ' : '') + fileName + (api.duration() > 0 ? ' (animated)' : '') +
-                          (loaded ? ` (${api.width()}x${api.height()} at ${api.zoomName()})` : '');
+  $('title').textContent = loaded ? api.title() : fileName;
   document.title = $('title').textContent + ' - gradient';
 }
 
@@ -555,8 +557,15 @@ async function pageCommand(name, key, mods) {
     case 'eyedropper':
       if (api.eyedropper()) (eyedropper = true), (picture.style.cursor = 'crosshair');
       return say(api.message());
-    case 'keyframe':
-      return say(api.keyframe());
+    case 'keyframe': {
+      // With no key changed, the keys to pick from, at the mouse, as the
+      // window offers them.
+      const choices = api.keyframeMenu().split('\n').filter((name) => name);
+      if (choices.length === 0) return say(api.keyframe());
+      const box = picture.getBoundingClientRect();
+      return showMenu(choices.map((name) => [name, () => say(api.keyframeKey(name))]), box.left + mouse.x,
+                      box.top + mouse.y);
+    }
     case 'edit in a box':
       return openBox();
     case 'play':
@@ -637,26 +646,34 @@ async function runKey(key, mods, x, y) {
   draw();
 }
 
+// A menu of [label, what a click on it does] at (left, top) of the page.
+function showMenu(items, left, top) {
+  menu.replaceChildren(...items.map(([label, chosen]) => {
+    const item = document.createElement('li');
+    item.textContent = label;
+    item.addEventListener('mousedown', (e) => e.stopPropagation());
+    item.addEventListener('click', () => {
+      menu.hidden = true;
+      chosen();
+      draw();
+    });
+    return item;
+  }));
+  menu.style.left = `${left}px`;
+  menu.style.top = `${top}px`;
+  menu.hidden = items.length === 0;
+}
+
 picture.addEventListener('contextmenu', (event) => {
   event.preventDefault();
   if (embedded || !loaded) return;
   const at = place(event);
   const items = api.menu(at.x, at.y).split('\n').filter((line) => line);
   draw();
-  menu.replaceChildren(...items.map((line) => {
+  showMenu(items.map((line) => {
     const [label, key, mods] = line.split('|');
-    const item = document.createElement('li');
-    item.textContent = label;
-    item.addEventListener('mousedown', (e) => e.stopPropagation());
-    item.addEventListener('click', () => {
-      menu.hidden = true;
-      runKey(key, Number(mods), at.x, at.y);
-    });
-    return item;
-  }));
-  menu.style.left = `${event.clientX}px`;
-  menu.style.top = `${event.clientY}px`;
-  menu.hidden = items.length === 0;
+    return [label, () => runKey(key, Number(mods), at.x, at.y)];
+  }), event.clientX, event.clientY);
 });
 document.addEventListener('mousedown', (event) => {
   if (!menu.hidden && !menu.contains(event.target)) menu.hidden = true;

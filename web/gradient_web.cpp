@@ -131,10 +131,8 @@ uint32_t rgba(const MARGIN_GREY &grey) {
          UINT32_C(0xff) << 24;
 }
 
-/* As the window says it; ctrl+1 is the browser's own, ctrl+shift+1 the page's. */
-std::string zoom_said() {
-  return std::string("zoom ") + zoom_name(view.level) + "; 0 shows the whole picture, ctrl+shift+1 1:1";
-}
+/* ctrl+1 is the browser's own, ctrl+shift+1 the page's. */
+std::string page_zoom_said() { return zoom_said(view.level, "ctrl+shift+1"); }
 
 /* What a pointer event asks of the page, as bits: 1 draw again, 2 open
  * the source's box. */
@@ -287,11 +285,11 @@ EMSCRIPTEN_KEEPALIVE int gw_key(const char *key, int mods, double x, double y) {
       return 1;
     case COMMAND_ZOOM_FIT:
       view_fit(&view, shown_width(), shown_height());
-      returned = zoom_said();
+      returned = page_zoom_said();
       return 1;
     case COMMAND_ZOOM_ACTUAL:
       view_actual_size(&view);
-      returned = zoom_said();
+      returned = page_zoom_said();
       return 1;
     default:
       break;
@@ -352,7 +350,7 @@ EMSCRIPTEN_KEEPALIVE int gw_zoom(int notches, double x, double y) {
   if (!view_zoom_about(&view, shown_width(), shown_height(), view.level + notches, static_cast<int64_t>(x),
                        static_cast<int64_t>(y)))
     return 0;
-  returned = zoom_said();
+  returned = page_zoom_said();
   return 1;
 }
 
@@ -447,8 +445,12 @@ EMSCRIPTEN_KEEPALIVE const char *gw_message(void) { return returned.c_str(); }
  * scene and how to go on. */
 EMSCRIPTEN_KEEPALIVE const char *gw_status(void) {
   if (scene.selected >= 0) return give(selection_status(&scene));
-  const std::string moment = scene_moves(&scene) ? playback_moment(&scene) + "; " : "";
-  return give(moment + source_status(playback_sources(&scene), -1));
+  return give(status_of_scene(&scene, scene.path));
+}
+
+/* The title, as the window's: "* torch.toml (animated) (320x240 at 200%)". */
+EMSCRIPTEN_KEEPALIVE const char *gw_title(void) {
+  return give(scene_title(&scene, scene.path) + view_title(view, shown_width(), shown_height()));
 }
 
 /* The selected sources' (every: all sources') handles as numbers, five a
@@ -669,6 +671,14 @@ EMSCRIPTEN_KEEPALIVE int gw_paste(const unsigned char *text, double size, int at
  * (none: the status line says how to go on). */
 EMSCRIPTEN_KEEPALIVE const char *gw_keyframe(void) { return give(add_keyframes(&scene, keyframe_keys(&scene))); }
 
+/* k with no key changed: the keys to pick from, one a line ("" for none:
+ * gw_keyframe then), and the one picked given its keyframes. */
+EMSCRIPTEN_KEEPALIVE const char *gw_keyframe_menu(void) {
+  keep_selection_valid(&scene);
+  return give(joined(keyframe_menu(&scene)));
+}
+EMSCRIPTEN_KEEPALIVE const char *gw_keyframe_key(const char *key) { return give(add_keyframes(&scene, {key})); }
+
 /* ---- The box: of the selected source's values, or with none selected
  * of the scene's own settings (width, height, duration, fps). Keys and
  * values are given one a line. */
@@ -677,7 +687,7 @@ EMSCRIPTEN_KEEPALIVE const char *gw_keyframe(void) { return give(add_keyframes(&
  * moves pauses at the frame shown, whose values a source's box holds). */
 EMSCRIPTEN_KEEPALIVE const char *gw_box_title(void) {
   keep_selection_valid(&scene);
-  return give(scene.selected < 0 ? scene.path + ": the scene" : source_box_title(&scene));
+  return give(scene.selected < 0 ? settings_box_title(scene.path) : source_box_title(&scene));
 }
 EMSCRIPTEN_KEEPALIVE const char *gw_box_keys(void) {
   if (scene.selected < 0) return give(joined(settings_box_keys()));

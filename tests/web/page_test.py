@@ -175,7 +175,7 @@ try:
     browser.call("Input.dispatchMouseEvent", type="mouseWheel", x=left, y=top, deltaX=0, deltaY=100,
                  modifiers=2)
     title = browser.evaluate("document.getElementById('title').textContent")
-    if not title.endswith("(640x480 at 50%)"):
+    if not title.endswith(" of 640x480 at 50%)"):
         fail(f"ctrl+wheel down gave the title {title!r}")
     sunset = rendered(os.path.join(EXAMPLES, "sunset.toml"))
     half = Image.new("RGB", (320, 240))
@@ -498,6 +498,24 @@ try:
     if "ctrl+shift+1" not in help_text:
         fail("the page's help does not name ctrl+shift+1")
     browser.key("F1", "F1")
+    # k with no key changed: the keys to pick from, as the window's menu
+    # (the torch's first source is a flat level).
+    browser.key("Escape", "Escape")
+    browser.key("Escape", "Escape")
+    browser.key("Tab", "Tab")
+    browser.key("k", "KeyK", "k")
+    items = browser.evaluate("Array.from(document.querySelectorAll('#menu li')).map((i) => i.textContent)")
+    if "level" not in items or browser.evaluate("document.getElementById('menu').hidden"):
+        fail(f"k with no key changed offered {items}")
+    at = browser.evaluate("(() => { const i = Array.from(document.querySelectorAll('#menu li'))"
+                          ".find((i) => i.textContent === 'level').getBoundingClientRect();"
+                          " return [i.left + 5, i.top + i.height / 2]; })()")
+    browser.mouse("mousePressed", *at, 1)
+    browser.mouse("mouseReleased", *at, 0)
+    said = browser.evaluate("document.getElementById('status').textContent")
+    if not said.startswith("keyframe of level at frame 1"):
+        fail(f"the key picked for k: {said!r}")
+    browser.key("z", "KeyZ", "", modifiers=2)
     shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "back.toml"))
     browser.open(f"{base}?scene=back.toml")
     browser.key("Tab", "Tab")

@@ -159,8 +159,8 @@ static void open_settings_box(EDIT_SCENE *scene, VIEW_WINDOW *window) {
       window,
       [&](std::vector<std::string> *values, const std::string &problem, int bad_field) {
         if (values->empty()) *values = settings_box_values(scene_settings(scene));
-        return run_fields_box(printable_name(file_name_of(scene->path)) + ": the scene", settings_box_keys(), values,
-                              problem, bad_field);
+        return run_fields_box(settings_box_title(printable_name(file_name_of(scene->path))), settings_box_keys(),
+                              values, problem, bad_field);
       },
       [&](const std::vector<std::string> &values, int *bad_field) {
         return settings_box_accept(scene, values, bad_field);
@@ -239,8 +239,8 @@ static void keyframe(EDIT_SCENE *scene, VIEW_WINDOW *window) {
     return;
   }
   std::vector<std::string> keys = keyframe_keys(scene);
-  if (keys.empty() && scene->selected >= 0 && scene_moves(scene)) {
-    const std::vector<std::string> choices = keyframe_choices(scene);
+  const std::vector<std::string> choices = keyframe_menu(scene);
+  if (!choices.empty()) {
     show_scene(scene, window);
     const int chosen = popup_menu(choices, window->mouse.x, window->mouse.y);
     window->cache.dirty_all = true;

@@ -46,22 +46,6 @@ void say(VIEW_WINDOW *window, const std::string &message) {
   window->message_until = Clock::now() + std::chrono::seconds(MESSAGE_SECONDS);
 }
 
-/* Whether the window shows other than the whole picture at 1:1. */
-static bool shows_part(const VIEW_WINDOW *window) {
-  const PICTURE_VIEW &v = window->view;
-  return v.level != 0 || v.left != 0 || v.top != 0 || window->cache.picture->w < v.picture_width ||
-         window->cache.picture->h < v.picture_height;
-}
-
-/* Whether the window shows the whole picture, not zoomed out, from its
- * top-left corner, and more than the picture: a small picture as it opens. */
-static bool shows_whole_from_corner(const VIEW_WINDOW *window) {
-  const PICTURE_VIEW &v = window->view;
-  const int w = window->cache.picture->w, h = window->cache.picture->h;
-  return v.level >= 0 && v.left == 0 && v.top == 0 && zoomed_edge(v.level, v.picture_width) <= w &&
-         zoomed_edge(v.level, v.picture_height) <= h && (v.level > 0 || v.picture_width < w || v.picture_height < h);
-}
-
 /* The window's rows at the bottom of the picture's part that show no
  * picture, only the margin below it. */
 static int rows_below_picture(const VIEW_WINDOW *window) {
@@ -87,9 +71,7 @@ void pointer_on_picture(const VIEW_WINDOW *window, int64_t *x, int64_t *y) {
 
 double window_pixel(const VIEW_WINDOW *window) { return picture_per_window(window->view.level); }
 
-void say_zoom(VIEW_WINDOW *window) {
-  say(window, std::string("zoom ") + zoom_name(window->view.level) + "; 0 shows the whole picture, ctrl+1 1:1");
-}
+void say_zoom(VIEW_WINDOW *window) { say(window, zoom_said(window->view.level, "ctrl+1")); }
 
 /* Draws the window's pixels from (x, y), width x height. Returns false
  * without the memory for it. */
@@ -262,15 +244,9 @@ static void draw_guide(BITMAP *over, const VIEW_WINDOW *window) {
  * the scene and how to go on. */
 static std::string scene_status(const EDIT_SCENE *scene, const VIEW_WINDOW *window) {
   if (!scene->has_good) return "";
-  const SCENE_DOCUMENT &document = scene->document;
-  const std::string moment = scene_moves(scene) ? playback_status(scene) + "; " : "";
   if (scene->selected >= 0) return selection_status(scene);
-  const size_t count = document.sources.size();
-  std::string text = moment + printable_name(file_name_of(scene->path)) + ": ";
-  if (scene->is_new && count == 0)
-    text += "new scene, 0 sources; a adds a point, 1-5 other shapes, F1 help";
-  else
-    text += std::to_string(count) + (count == 1 ? " source" : " sources") + "; click one, or tab; F1 help";
+  std::string text = status_of_scene(scene, printable_name(file_name_of(scene->path)));
+  const SCENE_DOCUMENT &document = scene->document;
   const int32_t width = window->view.picture_width, height = window->view.picture_height;
   if (document.width != width || document.height != height)
     text += "; shown at " + std::to_string(width) + "x" + std::to_string(height) +
@@ -366,21 +342,8 @@ void show_scene(EDIT_SCENE *scene, VIEW_WINDOW *window) {
 }
 
 void set_title(const EDIT_SCENE *scene, VIEW_WINDOW *window) {
-  std::string title = (unsaved(scene) ? "* " : "") + file_name_of(scene->path);
-  if (scene_moves(scene)) title += " (animated)";
-  const PICTURE_VIEW &v = window->view;
-  if (shows_whole_from_corner(window)) {
-    title += " (" + std::to_string(v.picture_width) + "x" + std::to_string(v.picture_height) +
-             (v.level != 0 ? std::string(" at ") + zoom_name(v.level) : std::string()) + ")";
-  } else if (shows_part(window)) {
-    int64_t x0, y0, x1, y1;
-    view_to_picture(v, 0, 0, &x0, &y0);
-    view_to_picture(v, window->cache.picture->w - 1, window->cache.picture->h - 1, &x1, &y1);
-    title += " (" + std::to_string(x0) + "," + std::to_string(y0) + " to " + std::to_string(x1) + "," +
-             std::to_string(y1) + " of " + std::to_string(v.picture_width) + "x" + std::to_string(v.picture_height) +
-             (v.level != 0 ? std::string(" at ") + zoom_name(v.level) : std::string()) + ")";
-  }
-  title += " - gradient-view";
+  std::string title = scene_title(scene, file_name_of(scene->path)) +
+                      view_title(window->view, window->cache.picture->w, window->cache.picture->h) + " - gradient-view";
   if (title == window->title) return;
   window->title = title;
   set_title_utf8(title);
