@@ -427,6 +427,24 @@ bool pointer_cancel(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
   return true;
 }
 
+CANCELLED cancel_innermost(EDIT_SCENE *scene, EDIT_POINTER *pointer, bool help_open, bool eyedropper) {
+  if (help_open) return CANCELLED_HELP;
+  if (pointer_cancel(scene, pointer)) return CANCELLED_GESTURE;
+  if (eyedropper) return CANCELLED_EYEDROPPER;
+  if (scene->timeline_mark >= 0.0) {
+    scene->timeline_mark = -1.0;
+    return CANCELLED_MARK;
+  }
+  keep_selection_valid(scene);
+  if (scene->selected >= 0) {
+    select_one(scene, -1);
+    return CANCELLED_SELECTION;
+  }
+  return CANCELLED_NOTHING;
+}
+
+std::string nothing_to_cancel(const std::string &quit_how) { return "nothing to cancel; " + quit_how; }
+
 void pointer_forget(EDIT_POINTER *pointer) {
   pointer->gesture = NO_GESTURE();
   pointer->guide = SNAP_GUIDE();

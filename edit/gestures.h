@@ -191,6 +191,27 @@ void pointer_end_for_key(EDIT_SCENE *scene, EDIT_POINTER *pointer);
  * Returns whether there was a gesture to cancel. */
 bool pointer_cancel(EDIT_SCENE *scene, EDIT_POINTER *pointer);
 
+/* What escape lets go of, the innermost first: the help, a gesture (as
+ * pointer_cancel), the eyedropper, the timeline's chosen mark, the
+ * selection. */
+enum CANCELLED {
+  CANCELLED_HELP,
+  CANCELLED_GESTURE,
+  CANCELLED_EYEDROPPER,
+  CANCELLED_MARK,
+  CANCELLED_SELECTION,
+  CANCELLED_NOTHING
+};
+
+/* Escape: lets go of the innermost of what is under way, the help and the
+ * eyedropper being the front end's to close when they are open, and says
+ * which. */
+CANCELLED cancel_innermost(EDIT_SCENE *scene, EDIT_POINTER *pointer, bool help_open, bool eyedropper);
+
+/* What escape with nothing to let go of says; quit_how is the front end's
+ * way to quit ("ctrl+q quits"). */
+std::string nothing_to_cancel(const std::string &quit_how);
+
 /* Drops the gesture in progress unrecorded (the scene was read again, or
  * a box took the mouse). */
 void pointer_forget(EDIT_POINTER *pointer);

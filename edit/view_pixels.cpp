@@ -1,7 +1,8 @@
 /*
- * The window's pixels from a picture drawn whole: a row of the window
- * shows one row of the picture (or the margin), so each row's columns are
- * found once and the rows showing the same picture row are copies.
+ * The window's pixels from a picture drawn whole, or drawn a row at a time
+ * from its sources: a row of the window shows one row of the picture (or
+ * the margin), so each row's columns are found once and the rows showing
+ * the same picture row are copies.
  */
 #include "view_pixels.h"
 
@@ -35,6 +36,38 @@ void view_pixels(const uint32_t *picture, const PICTURE_VIEW &view, uint32_t *wi
       to[i] = from && column_of[i] >= 0 ? from[column_of[i]] : margin_light(view, x, y) ? light : dark;
     }
   }
+}
+
+int32_t view_draw(const GRADIENT_LIST *list, const PICTURE_VIEW &view, uint32_t *window, int32_t width,
+                  const PICTURE_RECT &part, uint32_t dark, uint32_t light, int32_t threads) {
+  if (rect_empty(part)) return 0;
+  /* The picture's columns the part shows: one span of a row, drawn once
+   * for each picture row shown, from which each window column takes its
+   * own. */
+  const int64_t first = std::max<int64_t>(0, picture_at(view.level, view.left + part.left));
+  const int64_t last = std::min<int64_t>(view.picture_width - 1, picture_at(view.level, view.left + part.right - 1));
+  const int64_t span = last - first + 1;
+  std::vector<uint32_t> row(static_cast<size_t>(std::max<int64_t>(span, 1)));
+  for (int64_t y = part.top; y < part.bottom; y++) {
+    uint32_t *to = window + y * width;
+    const int64_t r = picture_at(view.level, view.top + y);
+    const bool shown = span > 0 && r >= 0 && r < view.picture_height;
+    if (shown && y > part.top && picture_at(view.level, view.top + y - 1) == r) {
+      std::memcpy(to + part.left, to - width + part.left, static_cast<size_t>(part.right - part.left) * sizeof *to);
+      continue;
+    }
+    if (shown && gradient_render_buffer(row.data(), static_cast<int32_t>(span * 4), static_cast<int32_t>(span), 1,
+                                        GRADIENT_PIXEL_RGBA, list, static_cast<int32_t>(first), static_cast<int32_t>(r),
+                                        threads) != 0)
+      return -1;
+    for (int64_t x = part.left; x < part.right; x++) {
+      const int64_t c = picture_at(view.level, view.left + x);
+      to[x] = shown && c >= 0 && c < view.picture_width ? row[static_cast<size_t>(c - first)]
+              : margin_light(view, x, y)                ? light
+                                                        : dark;
+    }
+  }
+  return 0;
 }
 
 PICTURE_RECT window_part(const PICTURE_VIEW &view, const PICTURE_RECT &picture_part, int32_t width, int32_t height) {

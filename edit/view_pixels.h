@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "gradient.h"
 #include "source_geometry.h"
 #include "zoom.h"
 
@@ -18,6 +19,14 @@
  * whole; dark and light are the margin's greys in the same layout. */
 void view_pixels(const uint32_t *picture, const PICTURE_VIEW &view, uint32_t *window, int32_t width,
                  const PICTURE_RECT &part, uint32_t dark, uint32_t light);
+
+/* The same pixels drawn from list itself, for a picture too big to keep
+ * whole: each picture row shown is drawn across the columns the part
+ * shows, on threads as gradient_render_buffer's (memory for one such row
+ * of the picture at most). Pixels are RGBA bytes. Returns 0, or -1 when
+ * the engine drew nothing (the part then as it was). */
+int32_t view_draw(const GRADIENT_LIST *list, const PICTURE_VIEW &view, uint32_t *window, int32_t width,
+                  const PICTURE_RECT &part, uint32_t dark, uint32_t light, int32_t threads);
 
 /* The window's part that shows the picture's part (clipped to a window
  * of width x height): where a change of those picture pixels shows. */

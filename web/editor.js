@@ -43,7 +43,8 @@ const api = {
   shownWidth: g.cwrap('gw_shown_width', 'number', []),
   shownHeight: g.cwrap('gw_shown_height', 'number', []),
   viewChanged: g.cwrap('gw_view_changed', 'string', []),
-  cancel: g.cwrap('gw_cancel', null, []),
+  viewNote: g.cwrap('gw_view_note', 'string', []),
+  cancel: g.cwrap('gw_cancel', 'number', ['number', 'number']),
   message: g.cwrap('gw_message', 'string', []),
   status: g.cwrap('gw_status', 'string', []),
   title: g.cwrap('gw_title', 'string', []),
@@ -144,6 +145,7 @@ function draw() {
   if (!loaded) return;
   const at = api.viewRender();
   if (!at) return say(api.message() || 'out of memory for the picture');
+  if (api.viewNote()) message = api.viewNote(); // a picture drawn as the view shows it alone says why
   const w = api.shownWidth(), h = api.shownHeight();
   let whole = false;
   for (const canvas of [picture, marks]) {
@@ -543,11 +545,13 @@ async function pageCommand(name, key, mods) {
       $('help').hidden = !$('help').hidden;
       $('help').textContent = api.help();
       return;
-    case 'cancel':
-      if (!$('help').hidden) $('help').hidden = true;
-      else if (eyedropper) (eyedropper = false), (picture.style.cursor = '');
-      else api.cancel();
-      return;
+    case 'cancel': { // the core's order: the help, a drag, the eyedropper, a chosen mark, the selection
+      const HELP = 0, EYEDROPPER = 2;
+      const cancelled = api.cancel($('help').hidden ? 0 : 1, eyedropper ? 1 : 0);
+      if (cancelled === HELP) $('help').hidden = true;
+      if (cancelled === EYEDROPPER) (eyedropper = false), (picture.style.cursor = '');
+      return say(api.message());
+    }
     case 'handles':
       marksShown = marksShown === 'every' ? 'none' : 'every';
       return;

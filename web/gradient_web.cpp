@@ -94,6 +94,7 @@ std::vector<uint32_t> window_pixels; /* the canvas's pixels, RGBA */
 PICTURE_VIEW view_drawn;             /* the view window_pixels shows */
 bool window_valid = false;           /* window_pixels shows view_drawn (not the picture as it is) */
 PICTURE_RECT window_changed;         /* the canvas's part the last drawing drew */
+std::string view_note;               /* why the canvas shows the view alone (a picture too big), or "" */
 
 int32_t shown_width() { return window_width > 0 ? window_width : scene.document.width; }
 int32_t shown_height() { return window_height > 0 ? window_height : scene.document.height; }
@@ -376,15 +377,42 @@ EMSCRIPTEN_KEEPALIVE const char *gw_picture_at(double x, double y) {
   return give(std::to_string(at.x) + " " + std::to_string(at.y) + (inside ? " 1" : " 0"));
 }
 
+/* A picture too big to keep whole: the canvas drawn from the sources as
+ * the view shows it, a row of the picture at a time (view_draw), every
+ * pixel each time. returned says why. */
+static unsigned char *draw_view_alone(const std::string &why) {
+  const int32_t w = shown_width(), h = shown_height();
+  pixels = std::vector<unsigned char>();
+  drawn_valid = window_valid = false;
+  returned = view_note = why;
+  try {
+    window_pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    GRADIENT_LIST list;
+    if (scene_sources_list(playback_sources(&scene), &list) != 0) return nullptr;
+    const int32_t status = view_draw(&list, view, window_pixels.data(), w, PICTURE_RECT{0, 0, w, h}, rgba(MARGIN_DARK),
+                                     rgba(MARGIN_LIGHT), 1);
+    gradient_list_clear(&list);
+    if (status != 0) return nullptr;
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
+  window_changed = PICTURE_RECT{0, 0, w, h};
+  return reinterpret_cast<unsigned char *>(window_pixels.data());
+}
+
 /* Draws the canvas: the picture (draw_picture) as the view shows it, the
  * margin around it. Only what changed is drawn again, the part given by
  * gw_view_changed(). Returns shown_width x shown_height RGBA pixels (the
  * canvas's size: gw_shown_width, gw_shown_height), or null with
- * gw_message() saying why (a picture too big for the page, or no memory). */
+ * gw_message() saying why (no memory). A picture too big for the page to
+ * keep whole is drawn as the view shows it alone, gw_message() saying so. */
 EMSCRIPTEN_KEEPALIVE unsigned char *gw_view_render(void) {
   if (view.picture_width != scene.document.width || view.picture_height != scene.document.height)
     keep_view_on_picture();
   const int32_t w = shown_width(), h = shown_height();
+  const std::string why = too_big(scene.document.width, scene.document.height, 4);
+  if (!why.empty()) return draw_view_alone(why);
+  view_note.clear();
   unsigned char *picture = nullptr;
   try {
     picture = draw_picture();
@@ -418,6 +446,10 @@ EMSCRIPTEN_KEEPALIVE unsigned char *gw_view_render(void) {
   return reinterpret_cast<unsigned char *>(window_pixels.data());
 }
 EMSCRIPTEN_KEEPALIVE int gw_shown_width(void) { return shown_width(); }
+
+/* Why the last gw_view_render drew the view alone (a picture too big to
+ * keep whole), or "". */
+EMSCRIPTEN_KEEPALIVE const char *gw_view_note(void) { return view_note.c_str(); }
 EMSCRIPTEN_KEEPALIVE int gw_shown_height(void) { return shown_height(); }
 
 /* The canvas's part the last gw_view_render drew: "LEFT TOP WIDTH
@@ -428,14 +460,14 @@ EMSCRIPTEN_KEEPALIVE const char *gw_view_changed(void) {
               std::to_string(c.bottom - c.top));
 }
 
-/* Escape: the gesture in progress, else the timeline's chosen mark, else
- * the selection. */
-EMSCRIPTEN_KEEPALIVE void gw_cancel(void) {
-  if (pointer_cancel(&scene, &pointer)) return;
-  if (scene.timeline_mark >= 0.0)
-    scene.timeline_mark = -1.0;
-  else
-    select_one(&scene, -1);
+/* Escape, the innermost first (cancel_innermost), with the page's help and
+ * eyedropper open or not: returns what it let go of (a CANCELLED: 0 the
+ * help, 2 the eyedropper, which the page closes), gw_message() saying
+ * what there was none. */
+EMSCRIPTEN_KEEPALIVE int gw_cancel(int help_open, int eyedropper) {
+  const CANCELLED cancelled = cancel_innermost(&scene, &pointer, help_open != 0, eyedropper != 0);
+  returned = cancelled == CANCELLED_NOTHING ? nothing_to_cancel("close the page to quit") : "";
+  return cancelled;
 }
 
 /* What the last call said for the status line, or "". */

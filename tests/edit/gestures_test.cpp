@@ -372,4 +372,26 @@ TEST(Gestures, APressAfterAMissedReleaseKeepsTheDrag) {
   EXPECT_EQ(100, scene.document.sources[0].x);
 }
 
+/* Escape lets go of the innermost first, one thing a press, in both front
+ * ends: the help, a drag (its source back), the eyedropper, a chosen mark,
+ * the selection; then there is nothing. */
+TEST(Gestures, EscapeLetsGoOfTheInnermostFirst) {
+  EDIT_SCENE scene = three_points();
+  Hand hand(&scene);
+  hand.down(100, 100);
+  hand.move(150, 100);
+  scene.timeline_mark = 1.0;
+  bool help = true, eyedropper = true;
+  const CANCELLED expected[] = {CANCELLED_HELP, CANCELLED_GESTURE,   CANCELLED_EYEDROPPER,
+                                CANCELLED_MARK, CANCELLED_SELECTION, CANCELLED_NOTHING};
+  for (CANCELLED next : expected) {
+    const CANCELLED got = cancel_innermost(&scene, &hand.pointer, help, eyedropper);
+    EXPECT_EQ(next, got);
+    if (got == CANCELLED_HELP) help = false;
+    if (got == CANCELLED_EYEDROPPER) eyedropper = false;
+  }
+  EXPECT_EQ(100, scene.document.sources[0].x) << "the drag let go of, its source back";
+  EXPECT_EQ("nothing to cancel; ctrl+q quits", nothing_to_cancel("ctrl+q quits"));
+}
+
 }  // namespace

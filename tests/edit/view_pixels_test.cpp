@@ -82,6 +82,26 @@ TEST_P(ViewPixels, AChangeShowsOnlyWithinItsWindowPart) {
   EXPECT_EQ(patched, after);
 }
 
+/* Drawn a row at a time from the sources, as for a picture too big to keep
+ * whole: the same window as from the picture drawn whole. */
+TEST_P(ViewPixels, DrawnFromTheSourcesAsFromThePictureWhole) {
+  const PICTURE_VIEW v = view();
+  GRADIENT_LIST list;
+  gradient_list_init(&list);
+  ASSERT_EQ(0, gradient_list_add(&list, SHAPE_POINT, BLEND_ADD, 1.0f, 2.0f, 4, 3, 250, 120, 30, 9, nullptr));
+  ASSERT_EQ(0, gradient_list_add(&list, SHAPE_HLINE, BLEND_ADD, 0.7f, 1.0f, 0, 7, 20, 90, 200, 5, nullptr));
+  std::vector<uint32_t> whole(PICTURE_W * PICTURE_H);
+  ASSERT_EQ(0, gradient_render_buffer(whole.data(), PICTURE_W * 4, PICTURE_W, PICTURE_H, GRADIENT_PIXEL_RGBA, &list, 0,
+                                      0, 1));
+  for (const PICTURE_RECT part : {PICTURE_RECT{0, 0, WINDOW_W, WINDOW_H}, PICTURE_RECT{3, 4, 29, 17}}) {
+    std::vector<uint32_t> drawn(WINDOW_W * WINDOW_H, 0), expected(WINDOW_W * WINDOW_H, 0);
+    view_pixels(whole.data(), v, expected.data(), WINDOW_W, part, DARK, LIGHT);
+    ASSERT_EQ(0, view_draw(&list, v, drawn.data(), WINDOW_W, part, DARK, LIGHT, 2));
+    EXPECT_EQ(expected, drawn) << "part from " << part.left << ", " << part.top;
+  }
+  gradient_list_clear(&list);
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, ViewPixels,
                          ::testing::Values(ViewCase{0, 0, 0}, ViewCase{0, -5, -3}, ViewCase{1, 0, 0},
                                            ViewCase{1, -7, 3}, ViewCase{2, 5, -2}, ViewCase{-1, 0, 0},

@@ -425,13 +425,17 @@ try:
         fail(f"a scene past 64 MiB: {said!r}")
     print("the page: 100%.toml opened by its address; a scene past 64 MiB refused")
 
-    # A picture the page cannot hold whole: said, and the scene and its
-    # edits kept and saved; from the address, and from the scene's box.
+    # A picture the page cannot hold whole: said, drawn as the view shows
+    # it alone, and the scene and its edits kept and saved; from the
+    # address, and from the scene's box.
     with open(os.path.join(site, "vast.toml"), "w") as f:
         f.write("width = 23170\nheight = 23170\n\n[[source]]\nshape = \"point\"\nx = 5\ny = 5\n"
-                "color = [1, 2, 3]\nradius = 4\n")
+                "color = [255, 90, 30]\nradius = 3000\n")
     browser.open(f"{base}?scene=vast.toml")
     wait_for_status("picture of 23170x23170 needs 2.0 GB")
+    corner_pixel = rendered(os.path.join(site, "vast.toml"), "--size", "1x1").getpixel((0, 0))
+    if browser.canvas().getpixel((0, 0)) != corner_pixel:
+        fail(f"the vast picture's corner shows {browser.canvas().getpixel((0, 0))}, not {corner_pixel}")
     browser.key("Tab", "Tab")
     browser.key("ArrowRight", "ArrowRight")
     if b"x = 6\n" not in saved_bytes("vast.toml"):
@@ -527,7 +531,11 @@ try:
     browser.key("z", "KeyZ", "", modifiers=2)
     if b"level = 26\n" not in saved_bytes("back.toml"):
         fail("ctrl+z after r did not bring the edit back")
-    print("the page: . steps from the frame shown, i needs a selection, F1 names the page's keys, r is undoable")
+    for _ in range(3):  # the selection, then nothing
+        browser.key("Escape", "Escape")
+    wait_for_status("nothing to cancel; close the page to quit")
+    print("the page: . steps from the frame shown, i needs a selection, F1 names the page's keys, k offers keys, "
+          "r is undoable, escape says when there is nothing to cancel")
 
     # A paste of 5 MB after an edit: the text goes through the module's
     # memory, never its stack; the page goes on answering keys.

@@ -206,19 +206,23 @@ static void paste(EDIT_SCENE *scene, VIEW_WINDOW *window, bool at_pointer, int64
 /* Escape: the innermost of the help, a gesture (its sources back where
  * they were), the eyedropper and the selection; never quits. */
 static void cancel(EDIT_SCENE *scene, VIEW_WINDOW *window, VIEW_POINTER *drag) {
-  if (window->mode.help_page > 0) {
-    window->mode.help_page = 0;
-  } else if (pointer_cancel(scene, &drag->pointer)) {
-    window->gesture_marks = pointer_marks(drag->pointer);
-  } else if (window->mode.eyedropper) {
-    window->mode.eyedropper = false;
-    set_pointer_shape(POINTER_ARROW); /* until the pointer moves and says what a press there does */
-  } else if (scene->timeline_mark >= 0.0) {
-    scene->timeline_mark = -1.0;
-  } else if (scene->selected >= 0) {
-    select_one(scene, -1);
-  } else {
-    say(window, "nothing to cancel; ctrl+q quits");
+  switch (cancel_innermost(scene, &drag->pointer, window->mode.help_page > 0, window->mode.eyedropper)) {
+    case CANCELLED_HELP:
+      window->mode.help_page = 0;
+      break;
+    case CANCELLED_GESTURE:
+      window->gesture_marks = pointer_marks(drag->pointer);
+      break;
+    case CANCELLED_EYEDROPPER:
+      window->mode.eyedropper = false;
+      set_pointer_shape(POINTER_ARROW); /* until the pointer moves and says what a press there does */
+      break;
+    case CANCELLED_MARK:
+    case CANCELLED_SELECTION:
+      break;
+    case CANCELLED_NOTHING:
+      say(window, nothing_to_cancel("ctrl+q quits"));
+      break;
   }
 }
 
