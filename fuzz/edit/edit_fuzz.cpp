@@ -127,7 +127,7 @@ void press(Session *s, Bytes *in) {
   EDIT_PRESS key{binding.name, mods, in->place(s->scene.document.width), in->place(s->scene.document.height)};
   if (getenv("EDIT_FUZZ_TRACE")) fprintf(stderr, "key %s (mods %d): %s\n", binding.name, mods, command->name);
   if (command->id == COMMAND_CANCEL) {
-    if (!pointer_cancel(&s->scene, &s->pointer)) s->scene.timeline_mark = -1.0;
+    cancel_innermost(&s->scene, &s->pointer, false, false);
     return;
   }
   pointer_end_for_key(&s->scene, &s->pointer);
@@ -170,14 +170,13 @@ void press(Session *s, Bytes *in) {
     }
     case COMMAND_KEYFRAME: {
       std::vector<std::string> keys = keyframe_keys(&s->scene);
-      const std::vector<std::string> choices = keyframe_choices(&s->scene);
-      if (keys.empty() && !choices.empty())
-        keys = {choices[static_cast<size_t>(in->below(static_cast<uint32_t>(choices.size())))]};
+      const std::vector<std::string> choices = keyframe_menu(&s->scene);
+      if (!choices.empty()) keys = {choices[static_cast<size_t>(in->below(static_cast<uint32_t>(choices.size())))]};
       add_keyframes(&s->scene, keys);
       break;
     }
     case COMMAND_REVERT:
-      discard_edits(&s->scene);
+      back_to_file(&s->scene);
       break;
     case COMMAND_PLAY:
       playback_toggle(&s->scene, s->now);
@@ -185,9 +184,12 @@ void press(Session *s, Bytes *in) {
     case COMMAND_STEP:
       if (scene_moves(&s->scene)) playback_step(&s->scene, binding.name[0] == '.' ? 1 : -1);
       break;
-    case COMMAND_EYEDROPPER:
-      take_colour(&s->scene, in->next(), in->next(), in->next());
+    case COMMAND_EYEDROPPER: {
+      bool starts = false;
+      eyedropper_start(&s->scene, &starts);
+      if (starts) take_colour(&s->scene, in->next(), in->next(), in->next());
       break;
+    }
     default: /* the view, the files and the window's modes: no edit */
       break;
   }
