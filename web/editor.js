@@ -447,7 +447,9 @@ async function exportPicture() {
 // The frames of the export begun, then the file downloaded whole; what
 // the status line says of it.
 async function exportFrames(run, start) {
+  // Taken as the export begins, as its frames are: later edits reach none.
   const frames = g._gw_png_frames(), moving = frames > 1 || api.duration() > 0;
+  const name = fileName.replace(/\.toml$/, '') + (moving ? '.apng' : '.png');
   const parts = [start];
   for (let frame = 0; frame < frames; frame++) {
     if (run.cancelled) return g._gw_png_cancel(), 'export cancelled: nothing written';
@@ -461,7 +463,6 @@ async function exportFrames(run, start) {
   }
   if (run.cancelled) return g._gw_png_cancel(), 'export cancelled: nothing written';
   parts.push(heapBytes(g._gw_png_end()));
-  const name = fileName.replace(/\.toml$/, '') + (moving ? '.apng' : '.png');
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob(parts, {type: moving ? 'image/apng' : 'image/png'}));
   link.download = name;

@@ -385,15 +385,17 @@ static unsigned char *draw_view_alone(const std::string &why) {
   pixels = std::vector<unsigned char>();
   drawn_valid = window_valid = false;
   returned = view_note = why;
+  GRADIENT_LIST list;
+  gradient_list_init(&list);
   try {
     window_pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    GRADIENT_LIST list;
     if (scene_sources_list(playback_sources(&scene), &list) != 0) return nullptr;
     const int32_t status = view_draw(&list, view, window_pixels.data(), w, PICTURE_RECT{0, 0, w, h}, rgba(MARGIN_DARK),
                                      rgba(MARGIN_LIGHT), 1);
     gradient_list_clear(&list);
     if (status != 0) return nullptr;
   } catch (const std::bad_alloc &) {
+    gradient_list_clear(&list);
     return nullptr;
   }
   window_changed = PICTURE_RECT{0, 0, w, h};
