@@ -53,6 +53,7 @@ set(GRADIENT_EDIT_SOURCES
   ${GRADIENT_ROOT}/edit/editor.cpp
   ${GRADIENT_ROOT}/edit/file_stamp.cpp
   ${GRADIENT_ROOT}/edit/gestures.cpp
+  ${GRADIENT_ROOT}/edit/handle_marks.cpp
   ${GRADIENT_ROOT}/edit/hit_test.cpp
   ${GRADIENT_ROOT}/edit/keyframes.cpp
   ${GRADIENT_ROOT}/edit/paste.cpp

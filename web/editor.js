@@ -266,23 +266,30 @@ function drawHandles(w, h) {
   ctx.clearRect(0, 0, w, h);
   drawGestureMarks(ctx, w, h);
   if (marksShown === 'none') return;
+  // The core's marks, as the window draws them: a dark edge around a light
+  // (or, selected, magenta) core.
   for (const line of api.handles(marksShown === 'every' ? 1 : 0).split('\n')) {
     if (!line) continue;
-    const [x, y, radius, kind, shown] = line.split(' ').map(Number);
-    for (const [width, colour] of [[5, 'black'], [3, shown ? 'magenta' : 'white']]) {
+    const [kind, ...rest] = line.split(' ');
+    const n = rest.map(Number);
+    const core = (kind === 'polyline' ? n[0] : n[n.length - 1]) ? 'magenta' : 'white';
+    if (kind === 'dot') {
+      const [x, y, half] = n;
+      ctx.fillStyle = 'black';
+      ctx.fillRect(x - half - 1, y - half - 1, 2 * half + 3, 2 * half + 3);
+      ctx.fillStyle = core;
+      ctx.fillRect(x - half, y - half, 2 * half + 1, 2 * half + 1);
+      continue;
+    }
+    for (const [width, colour] of [[5, 'black'], [3, core]]) {
       ctx.lineWidth = width;
       ctx.strokeStyle = colour;
       ctx.beginPath();
-      if (kind === 1) {
-        ctx.moveTo(0, y + 0.5);
-        ctx.lineTo(w, y + 0.5);
-      } else if (kind === 2) {
-        ctx.moveTo(x + 0.5, 0);
-        ctx.lineTo(x + 0.5, h);
-      } else {
-        ctx.arc(x + 0.5, y + 0.5, Math.max(radius, 1), 0, 2 * Math.PI);
-        ctx.rect(x - 2, y - 2, 5, 5);
-      }
+      if (kind === 'circle') ctx.arc(n[0] + 0.5, n[1] + 0.5, Math.max(n[2], 1), 0, 2 * Math.PI);
+      if (kind === 'row') ctx.moveTo(0, n[0] + 0.5), ctx.lineTo(w, n[0] + 0.5);
+      if (kind === 'column') ctx.moveTo(n[0] + 0.5, 0), ctx.lineTo(n[0] + 0.5, h);
+      if (kind === 'polyline')
+        for (let i = 1; i + 1 < n.length; i += 2) (i === 1 ? ctx.moveTo : ctx.lineTo).call(ctx, n[i] + 0.5, n[i + 1] + 0.5);
       ctx.stroke();
     }
   }

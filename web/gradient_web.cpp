@@ -24,6 +24,7 @@
 #include "editor.h"
 #include "gestures.h"
 #include "gradient.h"
+#include "handle_marks.h"
 #include "keyframes.h"
 #include "playback.h"
 #include "png_chunks.h"
@@ -487,28 +488,35 @@ EMSCRIPTEN_KEEPALIVE const char *gw_title(void) {
   return give(scene_title(&scene, scene.path) + view_title(view, shown_width(), shown_height()));
 }
 
-/* The selected sources' (every: all sources') handles as numbers, five a
- * source: x, y (its place on the canvas), radius (in canvas pixels), and
- * 1 for a line across (hline) or 2 down (vline), 0 for a point or a
- * curve's origin, then 1 for the one the status line shows, which comes
- * first. */
+/* The selected sources' (every: all sources') handles, the core's marks
+ * (handle_marks.h) in canvas pixels, one a line, each ending in 1 for a
+ * selected source's: "circle X Y R S", "row Y S", "column X S", "dot X Y
+ * HALF S", "polyline S X1 Y1 X2 Y2 ...". */
 EMSCRIPTEN_KEEPALIVE const char *gw_handles(int every) {
+  keep_selection_valid(&scene);
   std::string text;
-  const SOURCES shown = playback_sources(&scene);
-  std::vector<int32_t> chosen = selection_of(&scene);
-  if (every) {
-    chosen.clear();
-    for (size_t i = 0; i < shown.size(); i++) chosen.push_back(static_cast<int32_t>(i));
-  }
-  for (int32_t i : chosen) {
-    const SCENE_SOURCE &s = shown[static_cast<size_t>(i)];
-    if (s.shape == SHAPE_FLAT) continue;
-    const int64_t x = s.shape == SHAPE_CURVE ? s.x_offset : s.x, y = s.shape == SHAPE_CURVE ? s.y_offset : s.y;
-    const int kind = s.shape == SHAPE_HLINE ? 1 : s.shape == SHAPE_VLINE ? 2 : 0;
-    const std::string one = std::to_string(window_x(view, x)) + " " + std::to_string(window_y(view, y)) + " " +
-                            std::to_string(window_length(view.level, s.radius)) + " " + std::to_string(kind) + " " +
-                            std::to_string(i == scene.selected ? 1 : 0) + "\n";
-    text = i == scene.selected ? one + text : text + one;
+  for (const HANDLE_MARK &m :
+       handle_marks(playback_sources(&scene), selection_of(&scene), every != 0, view, shown_width(), shown_height())) {
+    const std::string s = m.selected ? "1" : "0";
+    switch (m.kind) {
+      case MARK_CIRCLE:
+        text += "circle " + std::to_string(m.x) + " " + std::to_string(m.y) + " " + std::to_string(m.r) + " " + s;
+        break;
+      case MARK_ROW:
+        text += "row " + std::to_string(m.y) + " " + s;
+        break;
+      case MARK_COLUMN:
+        text += "column " + std::to_string(m.x) + " " + s;
+        break;
+      case MARK_DOT:
+        text += "dot " + std::to_string(m.x) + " " + std::to_string(m.y) + " " + std::to_string(m.r) + " " + s;
+        break;
+      case MARK_POLYLINE:
+        text += "polyline " + s;
+        for (const auto &[x, y] : m.points) text += " " + std::to_string(x) + " " + std::to_string(y);
+        break;
+    }
+    text += "\n";
   }
   return give(text);
 }

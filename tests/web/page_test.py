@@ -520,6 +520,15 @@ try:
     if not said.startswith("keyframe of level at frame 1"):
         fail(f"the key picked for k: {said!r}")
     browser.key("z", "KeyZ", "", modifiers=2)
+    # The core's marks, as the window draws them: the glow's hline (y 479,
+    # radius 330) dotted along its reach, at row 149, every 8 columns.
+    browser.open(f"{base}?scene=examples/sunset.toml")
+    browser.key("Tab", "Tab")
+    browser.key("Tab", "Tab")
+    dot = browser.evaluate("Array.from(document.getElementById('marks').getContext('2d')"
+                           ".getImageData(16, 149, 1, 1).data)")
+    if dot != [255, 0, 255, 255]:
+        fail(f"the selected hline's reach shows no dot at (16, 149): {dot}")
     shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "back.toml"))
     browser.open(f"{base}?scene=back.toml")
     browser.key("Tab", "Tab")

@@ -1,8 +1,6 @@
 /*
- * Handles: geometry from the sources' values as the picture shows them, in
- * the picture's own coordinates, mapped onto the window by its view
- * (zoom.h). A curve's rows come from the engine's own sampling of the
- * whole picture's columns, so its handle lies exactly where it is drawn.
+ * Handles: the editor core's marks (handle_marks.h) drawn in the window's
+ * strokes.
  */
 #include "handles.h"
 
@@ -13,8 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "scene_document.h"
-#include "source_geometry.h"
+#include "handle_marks.h"
 
 namespace {
 
@@ -48,55 +45,32 @@ void dot(BITMAP *target, int x, int y, int half, bool selected) {
 /* Coordinates clamped to what the library draws without overflow. */
 int on_screen(int64_t v) { return static_cast<int>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
-void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected, const PICTURE_VIEW &view) {
-  const int w = target->w, h = target->h;
-  const int x = on_screen(window_x(view, s.x)), y = on_screen(window_y(view, s.y));
-  const int r = on_screen(window_length(view.level, s.radius));
-  const std::vector<STROKE> strokes = strokes_of(selected);
-  const int centre = selected ? 3 : 2, reach_dot = selected ? 1 : 0;
-  switch (s.shape) {
-    case SHAPE_POINT:
+void draw_mark(BITMAP *target, const HANDLE_MARK &mark) {
+  const int x = on_screen(mark.x), y = on_screen(mark.y), r = on_screen(mark.r);
+  const std::vector<STROKE> strokes = strokes_of(mark.selected);
+  switch (mark.kind) {
+    case MARK_CIRCLE:
       for (const STROKE &stroke : strokes) {
         if (r + stroke.offset < 0) continue;
         circle(target, x, y, r + stroke.offset, stroke.colour);
         if (stroke.core) circle(target, x + 1, y, r + stroke.offset, stroke.colour);
       }
-      dot(target, x, y, centre, selected);
       break;
-    case SHAPE_HLINE:
-      for (const STROKE &stroke : strokes) hline(target, 0, y + stroke.offset, w - 1, stroke.colour);
-      for (int c = 0; c < w; c += 8) {
-        dot(target, c, on_screen(window_y(view, int64_t{s.y} - s.radius)), reach_dot, selected);
-        dot(target, c, on_screen(window_y(view, int64_t{s.y} + s.radius)), reach_dot, selected);
-      }
+    case MARK_ROW:
+      for (const STROKE &stroke : strokes) hline(target, 0, y + stroke.offset, target->w - 1, stroke.colour);
       break;
-    case SHAPE_VLINE:
-      for (const STROKE &stroke : strokes) vline(target, x + stroke.offset, 0, h - 1, stroke.colour);
-      for (int row = 0; row < h; row += 8) {
-        dot(target, on_screen(window_x(view, int64_t{s.x} - s.radius)), row, reach_dot, selected);
-        dot(target, on_screen(window_x(view, int64_t{s.x} + s.radius)), row, reach_dot, selected);
-      }
+    case MARK_COLUMN:
+      for (const STROKE &stroke : strokes) vline(target, x + stroke.offset, 0, target->h - 1, stroke.colour);
       break;
-    case SHAPE_CURVE: {
-      const std::vector<int32_t> rows = curve_rows(s, view.picture_width);
-      /* The curve's row under each window column that shows the picture. */
-      auto row_at = [&](int c, int64_t *row) {
-        const int64_t column = picture_at(view.level, view.left + c);
-        if (column < 0 || column >= static_cast<int64_t>(rows.size())) return false;
-        *row = window_y(view, rows[static_cast<size_t>(column)]);
-        return true;
-      };
+    case MARK_POLYLINE:
       for (const STROKE &stroke : strokes)
-        for (int c = 1; c < w; c++) {
-          int64_t from, to;
-          if (row_at(c - 1, &from) && row_at(c, &to))
-            line(target, c - 1, on_screen(from) + stroke.offset, c, on_screen(to) + stroke.offset, stroke.colour);
-        }
-      dot(target, on_screen(window_x(view, s.x_offset)), on_screen(window_y(view, s.y_offset)), centre, selected);
+        for (size_t i = 1; i < mark.points.size(); i++)
+          line(target, on_screen(mark.points[i - 1].first), on_screen(mark.points[i - 1].second) + stroke.offset,
+               on_screen(mark.points[i].first), on_screen(mark.points[i].second) + stroke.offset, stroke.colour);
       break;
-    }
-    default:
-      break; /* a flat source has no place: it shows in the status line only */
+    case MARK_DOT:
+      dot(target, x, y, r, mark.selected);
+      break;
   }
 }
 
@@ -104,10 +78,6 @@ void draw_one(BITMAP *target, const SCENE_SOURCE &s, bool selected, const PICTUR
 
 void draw_handles(BITMAP *target, const std::vector<SCENE_SOURCE> &sources, const std::vector<int32_t> &selected,
                   bool every, const PICTURE_VIEW &view) {
-  for (size_t i = 0; every && i < sources.size(); i++)
-    if (!std::binary_search(selected.begin(), selected.end(), static_cast<int32_t>(i)))
-      draw_one(target, sources[i], false, view);
-  for (int32_t i : selected)
-    if (i >= 0 && static_cast<size_t>(i) < sources.size())
-      draw_one(target, sources[static_cast<size_t>(i)], true, view);
+  for (const HANDLE_MARK &mark : handle_marks(sources, selected, every, view, target->w, target->h))
+    draw_mark(target, mark);
 }
