@@ -342,6 +342,7 @@ PYBIND11_MODULE(_gradient, m) {
       .def("remove", &Document::remove, py::arg("index"))
       .def("move", &Document::move, py::arg("index"), py::arg("to"))
       .def("text", &Document::text)
+      .def("text_bytes", [](const Document &document) { return py::bytes(document.text()); })
       .def("render", &Document::render, py::arg("width"), py::arg("height"), py::arg("time"), py::arg("mode"),
            py::arg("threads"), py::arg("out"));
 

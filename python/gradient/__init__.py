@@ -11,12 +11,12 @@ value with every other byte kept.
 """
 from __future__ import annotations
 
-import json
-import math
-import numbers
-import os
-import tomllib
-from typing import Any, Iterator, Optional, Sequence, Tuple
+import json as _json
+import math as _math
+import numbers as _numbers
+import os as _os
+import tomllib as _tomllib
+from typing import Any as _Any, Iterator as _Iterator, Optional as _Optional, Sequence as _Sequence, Tuple as _Tuple
 
 from . import _gradient
 from ._gradient import SceneError
@@ -30,21 +30,21 @@ _KEYS = ("shape", "blend", "strength", "falloff", "x", "y", "level", "color", "r
          "curve.scale", "curve.x_offset", "curve.y_offset")
 
 
-def _toml(value: Any, key: str) -> str:
+def _toml(value: _Any, key: str) -> str:
     """A Python value as TOML text, as the scene format reads it."""
     if isinstance(value, bool):
         return "true" if value else "false"
-    if isinstance(value, numbers.Integral):
+    if isinstance(value, _numbers.Integral):
         return str(int(value))
-    if isinstance(value, numbers.Real):
+    if isinstance(value, _numbers.Real):
         number = float(value)
-        if math.isnan(number):
+        if _math.isnan(number):
             return "nan"
-        if math.isinf(number):
+        if _math.isinf(number):
             return "inf" if number > 0 else "-inf"
         return repr(number)
     if isinstance(value, str):
-        return json.dumps(value, ensure_ascii=False)
+        return _json.dumps(value, ensure_ascii=False)
     if isinstance(value, (list, tuple)):
         return "[" + ", ".join(_toml(item, key) for item in value) + "]"
     raise TypeError(f"{key}: expected a number, a string or a list of numbers, not {type(value).__name__}")
@@ -52,7 +52,7 @@ def _toml(value: Any, key: str) -> str:
 
 def _value(text: str) -> Any:
     """TOML text of a value as Python: numbers, strings, lists (colours as tuples)."""
-    value = tomllib.loads("v = " + text)["v"]
+    value = _tomllib.loads("v = " + text)["v"]
     return tuple(value) if isinstance(value, list) else value
 
 
@@ -75,13 +75,13 @@ class Source:
             shape = self._values.get("shape")
             raise AttributeError(f"a {shape} source has no {name!r}") from None
 
-    def __setattr__(self, name: str, value: Any) -> None:
+    def __setattr__(self, name: str, value: _Any) -> None:
         raise AttributeError("a Source is read-only: use Scene.set(index, key, value)")
 
     def __eq__(self, other: object) -> bool:
         return isinstance(other, Source) and self._values == other._values
 
-    def keys(self) -> Tuple[str, ...]:
+    def keys(self) -> _Tuple[str, ...]:
         return tuple(self._values)
 
     def __reduce__(self):  # copy and pickle make it anew from its values
@@ -95,37 +95,37 @@ _INT32 = (-2**31, 2**31 - 1)
 _FLOAT32_LIMIT = 3.4028235677973366e38  # half a step above the largest float: rounds to infinity
 
 
-def _whole(name: str, value: Any, low: int = _INT32[0], high: int = _INT32[1]) -> int:
+def _whole(name: str, value: _Any, low: int = _INT32[0], high: int = _INT32[1]) -> int:
     """value checked as the scene format checks a whole number."""
-    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+    if isinstance(value, bool) or not isinstance(value, _numbers.Integral):
         raise TypeError(f"{name} must be a whole number, not {value!r}")
     if not low <= value <= high:
         raise ValueError(f"{name} must be a whole number from {low} to {high}, not {value}")
     return int(value)
 
 
-def _finite(name: str, value: Any, limit: float = math.inf, what: str = "a finite number") -> float:
+def _finite(name: str, value: _Any, limit: float = _math.inf, what: str = "a finite number") -> float:
     """value checked as the scene format checks a number: a curve's
     coefficient, or (below the float limit) a float."""
-    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+    if isinstance(value, bool) or not isinstance(value, _numbers.Real):
         raise TypeError(f"{name} must be a number, not {value!r}")
     number = float(value)
-    if not math.isfinite(number) or abs(number) >= limit:
+    if not _math.isfinite(number) or abs(number) >= limit:
         raise ValueError(f"{name} must be {what}, not {value!r}")
     return number
 
 
-def _single(name: str, value: Any) -> float:
+def _single(name: str, value: _Any) -> float:
     return _finite(name, value, _FLOAT32_LIMIT, "a finite number that rounds to a single-precision float")
 
 
-def _size(size: Optional[Sequence[int]], width: int, height: int) -> Tuple[int, int]:
+def _size(size: _Optional[_Sequence[int]], width: int, height: int) -> _Tuple[int, int]:
     if size is None:
         return width, height
     if isinstance(size, (str, bytes)) or len(size) != 2:
         raise TypeError(f"size must be (width, height), not {size!r}")
     w, h = size
-    if not isinstance(w, numbers.Integral) or not isinstance(h, numbers.Integral):
+    if not isinstance(w, _numbers.Integral) or not isinstance(h, _numbers.Integral):
         raise TypeError(f"size must be two whole numbers, not {size!r}")
     if not (1 <= w <= _gradient.MAX_SIZE and 1 <= h <= _gradient.MAX_SIZE):
         raise ValueError(f"a picture's width and height are each 1 to {_gradient.MAX_SIZE}, not {w}x{h}")
@@ -133,11 +133,15 @@ def _size(size: Optional[Sequence[int]], width: int, height: int) -> Tuple[int, 
 
 
 class Scene:
-    """A scene file's text, drawn and edited. Made by load() or loads()."""
+    """A scene file's text, drawn and edited: Scene(path) reads a file, as
+    load(path) does; loads(text) makes one from text."""
 
-    def __init__(self, document: "_gradient.Document", name: str):
-        self._document = document
-        self.name = name
+    def __init__(self, path, name: _Optional[str] = None):
+        if isinstance(path, _gradient.Document):  # made by load() or loads()
+            self._document, self.name = path, name
+            return
+        read = load(path)
+        self._document, self.name = read._document, read.name
 
     # ---- what the scene is
     @property
@@ -164,7 +168,7 @@ class Scene:
         return self._document.frames
 
     @property
-    def sources(self) -> Tuple[Source, ...]:
+    def sources(self) -> _Tuple[Source, ...]:
         """Each source's values, oldest first, as the file gives them (before motion)."""
         return tuple(self._source(i) for i in range(self._document.count))
 
@@ -189,22 +193,24 @@ class Scene:
         return self._document.text()
 
     # ---- drawing
-    def _time(self, time: Optional[float], frame: Optional[int]) -> float:
+    def _time(self, time: _Optional[float], frame: _Optional[int]) -> float:
         if time is not None and frame is not None:
             raise TypeError("give time or frame, not both")
+        # As gradient-render's --frame and --time: a frame or a time past
+        # the loop comes round again; neither may be below 0.
         if frame is not None:
-            if not isinstance(frame, numbers.Integral):
+            if isinstance(frame, bool) or not isinstance(frame, _numbers.Integral):
                 raise TypeError(f"frame must be a whole number, not {frame!r}")
-            if not 0 <= frame < self.frame_count:
-                raise ValueError(f"frame must be 0 to {self.frame_count - 1}, not {frame}")
+            if not 0 <= frame <= 2**31 - 1:
+                raise ValueError(f"frame must be 0 to {2**31 - 1} (past the loop's last it comes round), not {frame}")
             return int(frame) / self.fps
         if time is None:
             return 0.0
-        if not isinstance(time, numbers.Real) or not math.isfinite(time):
-            raise ValueError(f"time must be a finite number of seconds, not {time!r}")
+        if isinstance(time, bool) or not isinstance(time, _numbers.Real) or not _math.isfinite(time) or time < 0:
+            raise ValueError(f"time must be a finite number of seconds, 0 or more, not {time!r}")
         return float(time)
 
-    def render(self, size: Optional[Sequence[int]] = None, time: Optional[float] = None, frame: Optional[int] = None,
+    def render(self, size: _Optional[_Sequence[int]] = None, time: _Optional[float] = None, frame: _Optional[int] = None,
                mode: str = "RGB", threads: int = 0, out=None):
         """The picture as a numpy array of uint8, (height, width, 3) for "RGB"
         or 4 for "RGBA" (alpha 255), drawn into out when given (checked: its
@@ -215,34 +221,38 @@ class Scene:
         width, height = _size(size, self.width, self.height)
         return self._document.render(width, height, self._time(time, frame), mode, threads, out)
 
-    def frames(self, size: Optional[Sequence[int]] = None, mode: str = "RGB", threads: int = 0,
+    def frames(self, size: _Optional[_Sequence[int]] = None, mode: str = "RGB", threads: int = 0,
                out=None) -> Iterator:
         """Each frame of the loop in turn (a still scene's one picture). With
         out, every frame is drawn into that same array."""
         for frame in range(self.frame_count):
             yield self.render(size, frame=frame, mode=mode, threads=threads, out=out)
 
-    def image(self, size: Optional[Sequence[int]] = None, time: Optional[float] = None, frame: Optional[int] = None,
+    def image(self, size: _Optional[_Sequence[int]] = None, time: _Optional[float] = None, frame: _Optional[int] = None,
               mode: str = "RGB", threads: int = 0):
         """The picture as a Pillow image."""
         from PIL import Image
         return Image.fromarray(self.render(size, time, frame, mode, threads), mode)
 
-    def save(self, path, size: Optional[Sequence[int]] = None, threads: int = 0) -> None:
+    def save(self, path, size: _Optional[_Sequence[int]] = None, threads: int = 0) -> None:
         """Writes the picture to path: PNG or BMP by the name's ending, or for
         a name ending in .apng every frame of the loop as an animated PNG,
-        looping forever, each frame shown for 1/fps seconds."""
+        looping forever, each frame shown for 1/fps seconds; for a name
+        ending in .toml, the scene's text (see text)."""
         from PIL import Image
-        name = os.fspath(path)
-        ending = os.path.splitext(name)[1].lower()
-        if ending == ".apng":
+        name = _os.fspath(path)
+        ending = _os.path.splitext(name)[1].lower()
+        if ending == ".toml":
+            with open(name, "wb") as file:
+                file.write(self._document.text_bytes())
+        elif ending == ".apng":
             frames = [Image.fromarray(pixels.copy(), "RGB") for pixels in self.frames(size, threads=threads)]
             frames[0].save(name, format="PNG", save_all=True, append_images=frames[1:], loop=0,
                            duration=1000 / self.fps, disposal=0, blend=0)
         elif ending in (".png", ".bmp"):
             self.image(size, threads=threads).save(name, format="PNG" if ending == ".png" else "BMP")
         else:
-            raise ValueError(f"{name}: unknown picture format; expected a name ending in .png, .bmp or .apng")
+            raise ValueError(f"{name}: unknown format; expected a name ending in .png, .bmp, .apng or .toml")
 
     def _repr_png_(self) -> bytes:
         import io
@@ -251,14 +261,14 @@ class Scene:
         return buffer.getvalue()
 
     # ---- editing, through the scene-edit library: each value checked by the loader
-    def set(self, index: int, key: str, value: Any) -> None:
+    def set(self, index: int, key: str, value: _Any) -> None:
         """Sets the key of source index (from 0) to value (a number, a colour
         as (r, g, b) or "#rrggbb", a name such as "subtract"). Raises
         SceneError, the source unchanged, when the loader refuses it."""
         self._check_key(index, key)
         self._document.set(index, key, _toml(value, key))
 
-    def add(self, shape: str = "point", **values: Any) -> int:
+    def add(self, shape: str = "point", **values: _Any) -> int:
         """Appends a source of the shape with the format's defaults, then
         sets each value given (curve keys as curve_scale=...); returns its
         index. Nothing is added when a value is refused."""
@@ -290,7 +300,7 @@ class Scene:
     def _check_key(self, index: int, key: str) -> None:
         if not isinstance(key, str):
             raise TypeError(f"key must be a string, not {type(key).__name__}")
-        if not isinstance(index, numbers.Integral):
+        if not isinstance(index, _numbers.Integral):
             raise TypeError(f"index must be a whole number, not {index!r}")
         if key == "shape":
             return
@@ -314,7 +324,7 @@ def loads(text: str, name: str = "<string>") -> Scene:
 def load(path) -> Scene:
     """The scene in the file at path. Raises SceneError, OSError when the
     file cannot be read."""
-    name = os.fspath(path)
+    name = _os.fspath(path)
     # Bytes as they are, for the loader to judge as gradient-render does,
     # and never more than one past its bound (an endless file is refused).
     with open(name, "rb") as file:
@@ -336,8 +346,8 @@ class List:
         self._list = _gradient.List()
 
     def add(self, shape: str = "point", *, x: int = 0, y: int = 0, radius: int = 0,
-            color: Sequence[int] = (255, 255, 255), strength: float = 1.0, falloff: float = 1.0, blend: str = "add",
-            level: int = 0, curve: Optional[Sequence[float]] = None, scale: int = 1, x_offset: int = 0,
+            color: _Sequence[int] = (255, 255, 255), strength: float = 1.0, falloff: float = 1.0, blend: str = "add",
+            level: int = 0, curve: _Optional[_Sequence[float]] = None, scale: int = 1, x_offset: int = 0,
             y_offset: int = 0) -> int:
         """Adds a source; returns its index. A flat source's level is its
         value; a curve's coefficients are highest power first."""
@@ -347,7 +357,7 @@ class List:
             raise ValueError(f"blend must be \"add\" or \"subtract\", not {blend!r}")
         if (curve is None) != (shape != "curve"):
             raise ValueError("a curve source needs curve=[coefficients], and only a curve takes them")
-        if isinstance(color, (str, bytes)) or not isinstance(color, Sequence) or len(color) != 3:
+        if isinstance(color, (str, bytes)) or not hasattr(color, "__len__") or len(color) != 3:
             raise TypeError(f"color must be (r, g, b), not {color!r}")
         color = tuple(_whole("color", channel, 0, 255) for channel in color)
         x, y, radius = _whole("x", x), _whole("y", y), _whole("radius", radius, 0)

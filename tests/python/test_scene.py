@@ -104,7 +104,8 @@ BAD_CALLS = [
     ("a size of one number", lambda s: s.render(size=(5,)), TypeError),
     ("an unknown mode", lambda s: s.render(mode="CMYK"), ValueError),
     ("negative threads", lambda s: s.render(threads=-1), ValueError),
-    ("a frame past the loop", lambda s: s.render(frame=3), ValueError),
+    ("a frame below 0", lambda s: s.render(frame=-1), ValueError),
+    ("a time below 0", lambda s: s.render(time=-1.0), ValueError),
     ("time and frame", lambda s: s.render(time=0.0, frame=0), TypeError),
     ("an unknown key", lambda s: s.set(0, "colour", (1, 2, 3)), ValueError),
     ("a key the shape does not read", lambda s: s.set(1, "x", 5), ValueError),
@@ -207,3 +208,27 @@ def test_a_list_refuses_what_a_scene_file_would(values, error):
     with pytest.raises(error):
         lights.add(**values)
     assert len(lights) == 0
+
+
+def test_frames_and_times_as_gradient_render_takes_them(tmp_path, rendered):
+    """A frame or a time past the loop comes round again, as gradient-render's do."""
+    torch = gradient.load(example("torch.toml"))
+    numpy.testing.assert_array_equal(torch.render(frame=61), torch.render(frame=1))
+    numpy.testing.assert_array_equal(torch.render(frame=61), rendered(example("torch.toml"), "--frame", "61"))
+    numpy.testing.assert_array_equal(torch.render(time=4.5), rendered(example("torch.toml"), "--time", "4.5"))
+
+
+def test_a_scene_from_a_path_saved_as_text_keeps_every_byte(tmp_path):
+    source = tmp_path / "bom.toml"
+    source.write_bytes(b"\xef\xbb\xbf" + MINE.encode())
+    scene = gradient.Scene(source)
+    assert scene.name == str(source) and len(scene.sources) == 2
+    scene.save(tmp_path / "copy.toml")
+    assert (tmp_path / "copy.toml").read_bytes() == source.read_bytes()
+    with pytest.raises(ValueError, match=r"\.toml"):
+        scene.save(tmp_path / "x.gif")
+
+
+def test_the_module_shows_its_own_names():
+    shown = {name for name in dir(gradient) if not name.startswith("_")} - {"annotations"}  # the __future__ import
+    assert shown == {"Scene", "Source", "List", "SceneError", "load", "loads"}
