@@ -11,6 +11,7 @@ value with every other byte kept.
 """
 from __future__ import annotations
 
+import difflib as _difflib
 import json as _json
 import math as _math
 import numbers as _numbers
@@ -45,6 +46,8 @@ def _toml(value: _Any, key: str) -> str:
         return repr(number)
     if isinstance(value, str):
         return _json.dumps(value, ensure_ascii=False)
+    if hasattr(value, "tolist") and not isinstance(value, (str, bytes)):  # a numpy array or number
+        return _toml(value.tolist(), key)
     if isinstance(value, (list, tuple)):
         return "[" + ", ".join(_toml(item, key) for item in value) + "]"
     raise TypeError(f"{key}: expected a number, a string or a list of numbers, not {type(value).__name__}")
@@ -117,6 +120,18 @@ def _finite(name: str, value: _Any, limit: float = _math.inf, what: str = "a fin
 
 def _single(name: str, value: _Any) -> float:
     return _finite(name, value, _FLOAT32_LIMIT, "a finite number that rounds to a single-precision float")
+
+
+def _colour(color: _Any) -> _Tuple[int, int, int]:
+    """(r, g, b) from (r, g, b), an array of three, or "#rrggbb"."""
+    if isinstance(color, str):
+        if len(color) != 7 or color[0] != "#" or any(c not in "0123456789abcdefABCDEF" for c in color[1:]):
+            raise ValueError(f"color must be (r, g, b) or \"#rrggbb\", not {color!r}")
+        return int(color[1:3], 16), int(color[3:5], 16), int(color[5:7], 16)
+    if isinstance(color, bytes) or not hasattr(color, "__len__") or len(color) != 3:
+        raise TypeError(f"color must be (r, g, b) or \"#rrggbb\", not {color!r}")
+    r, g, b = (_whole("color", channel, 0, 255) for channel in color)
+    return r, g, b
 
 
 def _size(size: _Optional[_Sequence[int]], width: int, height: int) -> _Tuple[int, int]:
@@ -265,6 +280,7 @@ class Scene:
         """Sets the key of source index (from 0) to value (a number, a colour
         as (r, g, b) or "#rrggbb", a name such as "subtract"). Raises
         SceneError, the source unchanged, when the loader refuses it."""
+        index = self._index(index)
         self._check_key(index, key)
         self._document.set(index, key, _toml(value, key))
 
@@ -286,28 +302,40 @@ class Scene:
         return index
 
     def remove(self, index: int) -> None:
-        """Removes source index, its whole table."""
-        self._document.remove(index)
+        """Removes source index (-1 the last), its whole table."""
+        self._document.remove(self._index(index))
 
     def move(self, index: int, to: int) -> None:
-        """Moves source index to place to, the others keeping their order."""
-        self._document.move(index, to)
+        """Moves source index to place to, the others keeping their order
+        (either may count from the end, -1 the last)."""
+        self._document.move(self._index(index), self._index(to))
 
     def resize(self, width: int, height: int) -> None:
         """Gives the picture a new size."""
         self._document.set_size(width, height)
 
+    def _index(self, index: int) -> int:
+        """A source's index, from 0 or (below 0) from the end, as a list's."""
+        if isinstance(index, bool) or not isinstance(index, _numbers.Integral):
+            raise TypeError(f"index must be a whole number, not {index!r}")
+        count = self._document.count
+        if not -count <= index < count:
+            raise IndexError(f"no source {index}: the scene has {count} (indices 0 to {count - 1}, or -1 the last)")
+        return int(index) % count
+
     def _check_key(self, index: int, key: str) -> None:
         if not isinstance(key, str):
             raise TypeError(f"key must be a string, not {type(key).__name__}")
-        if not isinstance(index, _numbers.Integral):
-            raise TypeError(f"index must be a whole number, not {index!r}")
         if key == "shape":
             return
         if self._document.get(index, key) is None:
             shape = _value(self._document.get(index, "shape"))
             known = [k for k in _KEYS if self._document.get(index, k) is not None]
-            raise ValueError(f"source {index} (a {shape}) has no key {key!r}; its keys: {', '.join(known)}")
+            near = _difflib.get_close_matches(key, known, n=1)
+            hint = f" (did you mean {near[0]!r}?)" if near else ""
+            # Counted as the loader's messages count, from 1, with the index beside.
+            raise ValueError(f"source {index + 1} (index {index}, a {shape}) has no key {key!r}{hint}; "
+                             f"its keys: {', '.join(known)}")
 
     def __repr__(self) -> str:
         moving = f", {self.duration:g} s at {self.fps} fps" if self.duration > 0 else ""
@@ -345,21 +373,20 @@ class List:
     def __init__(self):
         self._list = _gradient.List()
 
-    def add(self, shape: str = "point", *, x: int = 0, y: int = 0, radius: int = 0,
+    def add(self, shape: str = "point", *, x: int = 0, y: int = 0, radius: int = 100,
             color: _Sequence[int] = (255, 255, 255), strength: float = 1.0, falloff: float = 1.0, blend: str = "add",
             level: int = 0, curve: _Optional[_Sequence[float]] = None, scale: int = 1, x_offset: int = 0,
             y_offset: int = 0) -> int:
-        """Adds a source; returns its index. A flat source's level is its
-        value; a curve's coefficients are highest power first."""
+        """Adds a source; returns its index. color is (r, g, b) or "#rrggbb";
+        radius 100 unless given, as the editor's new light. A flat source's
+        level is its value; a curve's coefficients are highest power first."""
         if shape not in _gradient.SHAPES:
             raise ValueError(f"shape must be one of {', '.join(_gradient.SHAPES)}, not {shape!r}")
         if blend not in self._BLENDS:
             raise ValueError(f"blend must be \"add\" or \"subtract\", not {blend!r}")
         if (curve is None) != (shape != "curve"):
             raise ValueError("a curve source needs curve=[coefficients], and only a curve takes them")
-        if isinstance(color, (str, bytes)) or not hasattr(color, "__len__") or len(color) != 3:
-            raise TypeError(f"color must be (r, g, b), not {color!r}")
-        color = tuple(_whole("color", channel, 0, 255) for channel in color)
+        color = _colour(color)
         x, y, radius = _whole("x", x), _whole("y", y), _whole("radius", radius, 0)
         strength, falloff = _single("strength", strength), _single("falloff", falloff)
         level = _whole("level", level, 0, 100)
@@ -374,9 +401,14 @@ class List:
     def __len__(self) -> int:
         return self._list.count
 
-    def render(self, width: int, height: int, left: int = 0, top: int = 0, mode: str = "RGB", threads: int = 0,
-               out=None):
-        """The picture of width x height whose top-left pixel is (left, top),
-        as Scene.render gives it."""
-        w, h = _size((width, height), width, height)
+    def render(self, width: _Optional[int] = None, height: _Optional[int] = None, left: int = 0, top: int = 0,
+               mode: str = "RGB", threads: int = 0, out=None, *, size: _Optional[_Sequence[int]] = None):
+        """The picture of width x height (or size=(width, height), as
+        Scene.render takes it) whose top-left pixel is (left, top), as
+        Scene.render gives it."""
+        if size is not None and (width is not None or height is not None):
+            raise TypeError("give width and height, or size=(width, height), not both")
+        if size is None and (width is None or height is None):
+            raise TypeError("give width and height, or size=(width, height)")
+        w, h = _size(size if size is not None else (width, height), 0, 0)
         return self._list.render(w, h, left, top, mode, threads, out)

@@ -232,3 +232,18 @@ def test_a_scene_from_a_path_saved_as_text_keeps_every_byte(tmp_path):
 def test_the_module_shows_its_own_names():
     shown = {name for name in dir(gradient) if not name.startswith("_")} - {"annotations"}  # the __future__ import
     assert shown == {"Scene", "Source", "List", "SceneError", "load", "loads"}
+
+
+def test_one_convention_for_sizes_colours_and_indices():
+    lights = gradient.List()
+    lights.add("point", x=10, y=10, color="#ff8800")
+    lights.add("point", x=30, y=20, color=numpy.array([1, 2, 3]))
+    numpy.testing.assert_array_equal(lights.render(size=(40, 30)), lights.render(40, 30))
+    assert lights.render(40, 30)[10, 10].tolist() != [0, 0, 0], "a light with the editor's radius is seen"
+    scene = gradient.loads(MINE, name="mine.toml")
+    scene.set(-1, "color", numpy.array([9, 8, 7]))
+    assert scene.sources[1].color == (9, 8, 7)
+    with pytest.raises(ValueError, match=r"source 2 \(index 1, a hline\) has no key 'colour' \(did you mean 'color'\?\)"):
+        scene.set(1, "colour", (1, 2, 3))
+    with pytest.raises(IndexError):
+        scene.set(-3, "radius", 5)
