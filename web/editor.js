@@ -610,9 +610,14 @@ document.addEventListener('keyup', (event) => {
   if (event.key === ' ') spaceDown = false;
 });
 document.addEventListener('keydown', async (event) => {
-  if (embedded || !loaded || event.target.tagName === 'INPUT' || $('box').open) return;
+  if (embedded || event.target.tagName === 'INPUT' || $('box').open) return;
   const key = keyName(event), mods = modifiers(event) & ~ALT;
   if (!key) return;
+  if (!loaded) { // no scene yet: the help is the page's, not the browser's
+    if (api.command(key, mods) !== 'help') return;
+    event.preventDefault();
+    return pageCommand('help');
+  }
   if (key === 'space' && !mods) {
     // held for a pan (other scenes are the window's, which has several)
     event.preventDefault();
@@ -758,6 +763,20 @@ picture.addEventListener('wheel', (event) => {
   draw();
 }, {passive: false});
 
+// New: a scene of no sources, to start from, saved as untitled.toml.
+function newScene() {
+  if (loaded && api.unsaved() && !confirm(`Discard the changes to ${fileName}?`)) return;
+  g.ccall('gw_new', null, ['string'], ['untitled.toml']);
+  fileName = 'untitled.toml';
+  fileHandle = null;
+  fileBytes = new Uint8Array();
+  loaded = true;
+  giveWindowSize(true);
+  showError('');
+  message = '';
+  draw();
+}
+
 // ---- Opening files: the picker, a drop, the examples.
 async function openFile(file, handle = null) {
   if (file.size > api.maxBytes()) return showError(`${file.name}: ${api.tooLarge()}`);
@@ -793,6 +812,7 @@ document.addEventListener('drop', (event) => {
 for (const name of EXAMPLES) $('examples').add(new Option(name, `examples/${name}.toml`));
 $('examples').addEventListener('change', (event) => event.target.value && openAddress(event.target.value));
 $('save').addEventListener('click', save);
+$('new').addEventListener('click', newScene);
 $('export').addEventListener('click', exportPicture);
 $('help-button').addEventListener('click', () => pageCommand('help'));
 window.addEventListener('beforeunload', (event) => {

@@ -161,6 +161,24 @@ std::string joined(const std::vector<std::string> &lines) {
   return text;
 }
 
+/* The scene before gone: its picture, its gestures. */
+void begin_scene(const char *name) {
+  pixels = std::vector<unsigned char>(); /* the last scene's picture, whatever this one's size */
+  scene = EDIT_SCENE();
+  drawn_valid = false;
+  scene.path = name;
+  pointer_forget(&pointer);
+}
+
+/* The view a window opens on the scene with. */
+void open_view() {
+  view = PICTURE_VIEW();
+  view.picture_width = scene.document.width;
+  view.picture_height = scene.document.height;
+  view_open(&view, shown_width(), shown_height());
+  window_valid = false;
+}
+
 }  // namespace
 
 extern "C" {
@@ -174,19 +192,20 @@ EMSCRIPTEN_KEEPALIVE int gw_load(const char *name, const char *text, int size) {
     scene.error = error.message;
     return -1;
   }
-  pixels = std::vector<unsigned char>(); /* the last scene's picture, whatever this one's size */
-  scene = EDIT_SCENE();
-  drawn_valid = false;
-  scene.path = name;
+  begin_scene(name);
   scene.document = std::move(document);
   scene_file_read(&scene);
-  pointer_forget(&pointer);
-  view = PICTURE_VIEW();
-  view.picture_width = scene.document.width;
-  view.picture_height = scene.document.height;
-  view_open(&view, shown_width(), shown_height());
-  window_valid = false;
+  open_view();
   return 0;
+}
+
+/* A new scene named name, of the format's size, with no sources yet: the
+ * status line says how to begin; saving writes its size. */
+EMSCRIPTEN_KEEPALIVE void gw_new(const char *name) {
+  begin_scene(name);
+  scene.is_new = true;
+  scene_start_new(&scene, SCENE_DEFAULT_WIDTH, SCENE_DEFAULT_HEIGHT);
+  open_view();
 }
 
 /* Why the last load failed: "name:line:column: what, and what was expected". */

@@ -244,6 +244,27 @@ try:
     if not said.startswith("broken.toml:4:5: "):
         fail(f"the broken file said: {said!r}")
 
+    # From nothing: F1 shows the page's help (not the browser's), New gives
+    # a scene of no sources, a adds a light at the mouse, and Save gives a
+    # file gradient-render draws.
+    browser.open(base)
+    browser.key("F1", "F1")
+    if browser.evaluate("document.getElementById('help').hidden"):
+        fail("F1 on the empty page showed no help")
+    browser.key("F1", "F1")
+    browser.evaluate("document.getElementById('new').click()")
+    wait_for_status("untitled.toml: new scene, 0 sources")
+    left, top = corner("#picture")
+    browser.mouse("mouseMoved", left + 100, top + 100, 0)
+    browser.key("a", "KeyA", "a")
+    made = os.path.join(work, "untitled.toml")
+    with open(made, "wb") as f:
+        f.write(saved_bytes("untitled.toml"))
+    drawn = subprocess.run([RENDER, "--quiet", made, os.path.join(work, "untitled.png")], capture_output=True, text=True)
+    if drawn.returncode != 0 or b"[[source]]" not in open(made, "rb").read():
+        fail(f"the new scene saved as {open(made, 'rb').read()!r}: {drawn.stderr}")
+    print("the page: from nothing, New, a light added, saved and drawn by gradient-render")
+
     # A drag of the sun, s and ctrl+z, then Save: the native editor's bytes
     # for the same drag (tests/e2e/view_hands_test.sh).
     browser.open(f"{base}?scene=mine.toml")
