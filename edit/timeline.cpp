@@ -138,7 +138,11 @@ POINTER_OUTCOME timeline_release(EDIT_SCENE *scene, EDIT_POINTER *pointer, const
   const TIMELINE_GESTURE done = *gesture;
   pointer->gesture = NO_GESTURE();
   outcome.redraw = true;
-  if (!done.on_mark || done.to == done.from) return outcome;
+  if (!done.on_mark) return outcome;
+  if (done.to == done.from) { /* a click on a mark: chosen, and its moment shown */
+    go_to(scene, done.from);
+    return outcome;
+  }
   const SOURCES before = scene->document.sources;
   each_keyframe_at(scene, done.from, [&](SCENE_SOURCE *source, const std::string &key) {
     scene_source_move_keyframe(source, key, done.from, done.to, playback_reach(scene));

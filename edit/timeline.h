@@ -52,7 +52,8 @@ POINTER_OUTCOME timeline_press(EDIT_SCENE *scene, EDIT_POINTER *pointer, const T
 POINTER_OUTCOME timeline_drag(EDIT_SCENE *scene, EDIT_POINTER *pointer, const TIMELINE_LAYOUT &layout, int64_t x);
 
 /* The release: a mark dragged to another frame moves its keyframes there,
- * one change, and the frame shown goes with it. */
+ * one change, and the frame shown goes with it; a mark clicked, not
+ * dragged, has its moment shown. */
 POINTER_OUTCOME timeline_release(EDIT_SCENE *scene, EDIT_POINTER *pointer, const TIMELINE_LAYOUT &layout, int64_t x);
 
 /* Delete on a chosen mark: the selected sources' keyframes there are

@@ -143,6 +143,11 @@ function giveWindowSize(open) {
 // on a canvas of their own above it.
 function draw() {
   if (!loaded) return;
+  // A scene that began or stopped moving (its box): the strip below the
+  // canvas comes or goes, and the canvas takes the rest of the stage.
+  const moves = !embedded && api.duration() > 0;
+  if (timeline.hidden === moves) giveWindowSize(false);
+  $('play').hidden = !moves;
   const at = api.viewRender();
   if (!at) return say(api.message() || 'out of memory for the picture');
   if (api.viewNote()) message = api.viewNote(); // a picture drawn as the view shows it alone says why
@@ -813,6 +818,10 @@ for (const name of EXAMPLES) $('examples').add(new Option(name, `examples/${name
 $('examples').addEventListener('change', (event) => event.target.value && openAddress(event.target.value));
 $('save').addEventListener('click', save);
 $('new').addEventListener('click', newScene);
+$('play').addEventListener('click', async () => {
+  await pageCommand('play');
+  draw();
+});
 $('export').addEventListener('click', exportPicture);
 $('help-button').addEventListener('click', () => pageCommand('help'));
 window.addEventListener('beforeunload', (event) => {

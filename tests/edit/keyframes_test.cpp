@@ -126,4 +126,20 @@ TEST(Timeline, KeyframesPastAShortLoopLieAtItsEnd) {
   EXPECT_EQ(0.0, timeline_time_at(&scene, layout, layout.right));
 }
 
+/* A click on a mark chooses it and shows its moment, as a click elsewhere
+ * on the strip shows that frame. */
+TEST(Timeline, AClickOnAMarkShowsItsMoment) {
+  EDIT_SCENE scene = loaded(
+      "duration = 4\n[[source]]\nshape = \"point\"\nx = 1\ny = 2\ncolor = [1, 2, 3]\nradius = 4\n"
+      "animate.x = [[0, 10], [3, 20]]\n");
+  select_one(&scene, 0);
+  const TIMELINE_LAYOUT layout = timeline_layout(200, 1);
+  const int64_t at = timeline_x(&scene, layout, 3.0);
+  EDIT_POINTER pointer;
+  timeline_press(&scene, &pointer, layout, at);
+  timeline_release(&scene, &pointer, layout, at);
+  EXPECT_EQ(3.0, scene.timeline_mark);
+  EXPECT_EQ(3.0, scene.time);
+}
+
 }  // namespace

@@ -265,6 +265,26 @@ try:
         fail(f"the new scene saved as {open(made, 'rb').read()!r}: {drawn.stderr}")
     print("the page: from nothing, New, a light added, saved and drawn by gradient-render")
 
+    # A still scene given a duration in its box: the timeline is there at
+    # once, within the stage, and a Play button beside the others plays it.
+    shutil.copy(os.path.join(EXAMPLES, "sunset.toml"), os.path.join(site, "moving.toml"))
+    browser.open(f"{base}?scene=moving.toml")
+    if not browser.evaluate("document.getElementById('play').hidden"):
+        fail("a still scene offers Play")
+    browser.key("Enter", "Enter", "\r")
+    browser.evaluate("document.querySelector('#box-fields input[name=duration]').value = '2';"
+                     "document.getElementById('box-ok').click()")
+    shown = browser.evaluate("(() => { const t = document.getElementById('timeline'), s = document.getElementById('stage');"
+                             " return [t.hidden, t.getBoundingClientRect().bottom <= s.getBoundingClientRect().bottom + 1,"
+                             " document.getElementById('play').hidden]; })()")
+    if shown != [False, True, False]:
+        fail(f"after a duration was given: timeline hidden, within the stage, Play hidden: {shown}")
+    browser.evaluate("document.getElementById('play').click()")
+    wait_for_status("playing")
+    browser.evaluate("document.getElementById('play').click()")
+    browser.key("z", "KeyZ", "", modifiers=2)
+    print("the page: a duration given shows the timeline and Play at once")
+
     # A drag of the sun, s and ctrl+z, then Save: the native editor's bytes
     # for the same drag (tests/e2e/view_hands_test.sh).
     browser.open(f"{base}?scene=mine.toml")
