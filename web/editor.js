@@ -419,6 +419,46 @@ async function save() {
   say(`saved ${fileName} (downloaded)`);
 }
 
+// Save as: a name of the user's, in a file the browser lets the page
+// write where it can (the page then saves back there), else downloaded.
+async function saveAs() {
+  const at = api.text();
+  if (!at) return say(api.message() || 'nothing to save');
+  const bytes = heapBytes(at);
+  if (window.showSaveFilePicker) {
+    try {
+      const handle = await window.showSaveFilePicker(
+          {suggestedName: fileName, types: [{description: 'scenes', accept: {'text/plain': ['.toml']}}]});
+      const writable = await handle.createWritable();
+      await writable.write(bytes);
+      await writable.close();
+      fileHandle = handle;
+      fileBytes = bytes;
+      renamed(handle.name);
+      return say(`saved ${fileName}`);
+    } catch (e) {
+      return say(e.name === 'AbortError' ? 'not saved' : `not saved: ${e.message}`);
+    }
+  }
+  const name = prompt('Save the scene as', fileName);
+  if (!name) return say('not saved');
+  renamed(name.endsWith('.toml') ? name : `${name}.toml`);
+  fileHandle = null;
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/toml'}));
+  link.download = fileName;
+  link.click();
+  URL.revokeObjectURL(link.href);
+  say(`saved ${fileName} (downloaded)`);
+}
+
+function renamed(name) {
+  fileName = name;
+  g.ccall('gw_rename', null, ['string'], [name]);
+  api.saved();
+  showStatus();
+}
+
 const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
 // Export: the picture as a PNG file, or a moving scene's loop as an
@@ -817,6 +857,7 @@ document.addEventListener('drop', (event) => {
 for (const name of EXAMPLES) $('examples').add(new Option(name, `examples/${name}.toml`));
 $('examples').addEventListener('change', (event) => event.target.value && openAddress(event.target.value));
 $('save').addEventListener('click', save);
+$('save-as').addEventListener('click', saveAs);
 $('new').addEventListener('click', newScene);
 $('play').addEventListener('click', async () => {
   await pageCommand('play');

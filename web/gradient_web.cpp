@@ -689,6 +689,9 @@ EMSCRIPTEN_KEEPALIVE unsigned char *gw_text(void) {
   return give_bytes(std::move(text));
 }
 
+/* The scene is now the file named name (a save under another name). */
+EMSCRIPTEN_KEEPALIVE void gw_rename(const char *name) { scene.path = name; }
+
 /* The text was saved: it is now what the file holds. */
 EMSCRIPTEN_KEEPALIVE void gw_saved(void) { scene_file_written(&scene, FILE_STAMP{}); }
 

@@ -263,7 +263,17 @@ try:
     drawn = subprocess.run([RENDER, "--quiet", made, os.path.join(work, "untitled.png")], capture_output=True, text=True)
     if drawn.returncode != 0 or b"[[source]]" not in open(made, "rb").read():
         fail(f"the new scene saved as {open(made, 'rb').read()!r}: {drawn.stderr}")
-    print("the page: from nothing, New, a light added, saved and drawn by gradient-render")
+    # Save as, where the browser offers no file picker: the name asked for,
+    # the file downloaded under it, the title its.
+    browser.evaluate("window.showSaveFilePicker = undefined; window.prompt = () => 'mine-as'")
+    browser.key("a", "KeyA", "a")
+    as_saved = downloaded("save-as", "mine-as.toml")
+    with open(as_saved, "rb") as f:
+        if f.read().count(b"[[source]]") != 2:
+            fail("Save as wrote other bytes")
+    if not browser.evaluate("document.getElementById('title').textContent").startswith("mine-as.toml"):
+        fail("after Save as the title is " + browser.evaluate("document.getElementById('title').textContent"))
+    print("the page: from nothing, New, a light added, saved and drawn by gradient-render; Save as")
 
     # A still scene given a duration in its box: the timeline is there at
     # once, within the stage, and a Play button beside the others plays it.
