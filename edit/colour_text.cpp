@@ -40,11 +40,12 @@ bool hex_colour_from(const std::string &text, int rgb[3]) {
   return true;
 }
 
-/* red, green, blue, in brackets or not, each 0 to 255. */
+/* red, green, blue, in brackets, as CSS's rgb(...) or bare, each 0 to
+ * 255. */
 bool channels_from(const std::string &text, int rgb[3]) {
   int end = 0;
-  const bool bracketed = text.find('[') != std::string::npos;
-  const char *format = bracketed ? " [ %d , %d , %d ] %n" : " %d , %d , %d %n";
+  const bool bracketed = text.find('[') != std::string::npos, css = text.find("rgb") != std::string::npos;
+  const char *format = bracketed ? " [ %d , %d , %d ] %n" : css ? " rgb ( %d , %d , %d ) %n" : " %d , %d , %d %n";
   return sscanf(text.c_str(), format, &rgb[0], &rgb[1], &rgb[2], &end) == 3 &&
          static_cast<size_t>(end) == text.size() && std::all_of(rgb, rgb + 3, [](int v) { return v >= 0 && v <= 255; });
 }

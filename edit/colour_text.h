@@ -1,7 +1,7 @@
 /*
  * A colour as the editor writes it for the user (#rrggbb), and read back
  * from what a user may type in a colour field: #rrggbb, rrggbb, #rgb,
- * [r, g, b] or r, g, b.
+ * [r, g, b], rgb(r, g, b) or r, g, b.
  */
 #ifndef EDIT_COLOUR_TEXT_H
 #define EDIT_COLOUR_TEXT_H

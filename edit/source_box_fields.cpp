@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "colour_text.h"
 #include "editor.h"
 #include "playback.h"
 #include "source_values.h"
@@ -29,6 +30,10 @@ std::string box_table(int32_t shape, const std::vector<std::string> &keys, const
       [&](const SOURCE_VALUE &value) -> std::optional<std::string> {
         const size_t field = static_cast<size_t>(std::find(keys.begin(), keys.end(), value.name) - keys.begin());
         if (field >= values.size()) return std::nullopt;
+        /* A colour in any form the field takes, as the format writes it. */
+        int r, g, b;
+        if (value.kind == VALUE_COLOUR && colour_from_text(values[field], &r, &g, &b))
+          return "\"" + colour_text(r, g, b) + "\"";
         return source_field_toml(value, values[field]);
       },
       "\n");
@@ -38,7 +43,8 @@ std::string box_table(int32_t shape, const std::vector<std::string> &keys, const
 std::string not_a_value(const std::string &key, const std::string &typed) {
   if (typed.find_first_not_of(" \t") == std::string::npos) return key + ": the field is empty";
   const std::string shown = "\"" + typed + "\"";
-  if (key == "color") return key + ": " + shown + " is not a colour; expected #rrggbb or [red, green, blue]";
+  if (key == "color")
+    return key + ": " + shown + " is not a colour; expected #rrggbb, #rgb, rgb(red, green, blue) or [red, green, blue]";
   if (key == "blend") return key + ": " + shown + " is not add or subtract";
   if (key == "curve.coefficients") return key + ": " + shown + " is not a list of numbers";
   return key + ": " + shown + " is not a number";

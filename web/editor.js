@@ -71,6 +71,7 @@ const api = {
   boxValues: g.cwrap('gw_box_values', 'string', []),
   boxAccept: g.cwrap('gw_box_accept', 'string', ['number', 'number']),
   boxBad: g.cwrap('gw_box_bad', 'number', []),
+  colourOf: g.cwrap('gw_colour_of', 'string', ['string']),
   takeColour: g.cwrap('gw_take_colour', 'string', ['number', 'number', 'number']),
   timeline: g.cwrap('gw_timeline', 'string', ['number']),
   timelinePointer: g.cwrap('gw_timeline_pointer', 'number', ['number', 'number', 'number', 'number']),
@@ -546,7 +547,13 @@ function openBox() {
     if (key === 'color') {
       const picker = document.createElement('input');
       picker.type = 'color';
-      if (/^#[0-9a-f]{6}$/i.test(input.value)) picker.value = input.value;
+      // The swatch follows what is typed, in any form the box reads.
+      const follow = () => {
+        const hex = api.colourOf(input.value);
+        if (hex) picker.value = hex;
+      };
+      follow();
+      input.addEventListener('input', follow);
       picker.addEventListener('input', () => (input.value = picker.value));
       fields.append(picker);
     } else {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "clipboard_commands.h"
+#include "colour_text.h"
 #include "commands.h"
 #include "context_menu.h"
 #include "edit_scene.h"
@@ -773,6 +774,12 @@ EMSCRIPTEN_KEEPALIVE const char *gw_box_accept(const unsigned char *values, int 
   return give(settings_box_accept(&scene, fields, &box_bad_field));
 }
 EMSCRIPTEN_KEEPALIVE int gw_box_bad(void) { return box_bad_field; }
+
+/* A colour field's text as #rrggbb, read as the box reads it, or "". */
+EMSCRIPTEN_KEEPALIVE const char *gw_colour_of(const char *typed) {
+  int r, g, b;
+  return give(colour_from_text(typed, &r, &g, &b) ? colour_text(r, g, b) : "");
+}
 
 /* The help: one line a command the page offers, as the native window's F1
  * shows it. The page holds one scene, quits by its close box, and leaves

@@ -55,6 +55,26 @@ TEST(SourceBox, KeepsEveryByteOfALongCoefficientList) {
   EXPECT_EQ(curve.coefficients[13], now.coefficients[13]);
 }
 
+/* A colour typed in any form a designer uses: hex of 6 or 3 digits, with
+ * or without #, CSS's rgb(...), channels bracketed or bare. */
+TEST(SourceBox, TakesAColourInEachForm) {
+  SCENE_SOURCE light;
+  light.radius = 9;
+  const std::vector<std::string> keys = source_box_keys(SHAPE_POINT);
+  const size_t at = static_cast<size_t>(std::find(keys.begin(), keys.end(), "color") - keys.begin());
+  for (const char *typed :
+       {"#ffaa00", "ffaa00", "#fa0", "rgb(255, 170, 0)", " rgb(255,170,0) ", "[255, 170, 0]", "255, 170, 0"}) {
+    std::vector<std::string> values = source_box_values(light);
+    values[at] = typed;
+    SCENE_SOURCE now;
+    int bad = 0;
+    ASSERT_EQ("", source_from_box(light, values, &now, &bad)) << typed;
+    EXPECT_EQ(255, now.r) << typed;
+    EXPECT_EQ(170, now.g) << typed;
+    EXPECT_EQ(0, now.b) << typed;
+  }
+}
+
 /* A field the loader refuses is named, in plain words where it is not even
  * a value, and marked; the other fields' typing does not matter. */
 struct Refusal {
@@ -87,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, BoxRefusal,
     ::testing::Values(Refusal{"strength", "abc", "strength: \"abc\" is not a number"},
                       Refusal{"x", "", "x: the field is empty"},
-                      Refusal{"color", "zz", "color: \"zz\" is not a colour; expected #rrggbb or [red, green, blue]"},
+                      Refusal{"color", "zz",
+                              "color: \"zz\" is not a colour; expected #rrggbb, #rgb, rgb(red, green, blue) or [red, "
+                              "green, blue]"},
                       Refusal{"radius", "-1", "\"radius\" is -1; expected an integer from 0 to 2147483647"},
                       Refusal{"blend", "both", "unknown blend \"both\"; expected \"add\" or \"subtract\""}));
 

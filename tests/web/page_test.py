@@ -328,6 +328,13 @@ try:
     said = browser.evaluate("document.getElementById('box-problem').textContent")
     if said != 'strength: "abc" is not a number' or not browser.evaluate("document.getElementById('box').open"):
         fail(f"the box took abc for a strength: {said!r}")
+    # The colour field's swatch follows typing in any form the box reads.
+    swatch = browser.evaluate("(() => { const i = document.querySelector('#box-fields input[name=color]');"
+                              " i.value = 'rgb(255, 170, 0)'; i.dispatchEvent(new Event('input'));"
+                              " return i.nextElementSibling.value; })()")
+    if swatch != "#ffaa00":
+        fail(f"the swatch after rgb(255, 170, 0) was typed: {swatch!r}")
+    browser.evaluate("document.querySelector('#box-fields input[name=color]').value = '#ffe678'")
     browser.evaluate(f"{field}.value = '0.5'; document.getElementById('box-ok').click()")
     if browser.evaluate("document.getElementById('box').open"):
         fail("the box stayed open: " + browser.evaluate("document.getElementById('box-problem').textContent"))
