@@ -259,6 +259,21 @@ bool carry_on(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &ca
   return false;
 }
 
+/* The gesture under way ended as its release would end it, before a key's
+ * command or a press whose release came unseen. */
+void end_as_released(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
+  if (!pointer_busy(*pointer)) return;
+  const auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture);
+  if (move && move->duplicated && !pointer->dragged)
+    pointer_cancel(scene, pointer); /* an alt+click: no copy where nothing was dragged */
+  else
+    pointer_finish(scene, pointer);
+  /* The press is spent: its release neither toggles, nor cycles, nor
+   * makes a double click. */
+  pointer->toggle_off = pointer->cycle = pointer->double_click = false;
+  pointer->last_pick = -1;
+}
+
 }  // namespace
 
 POINTER_OUTCOME pointer_left(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canvas,
@@ -269,7 +284,7 @@ POINTER_OUTCOME pointer_left(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POI
   /* A press with a gesture under way: its release was missed (let go
    * outside the window), and the gesture ends as that release would have
    * ended it, never dropped unrecorded. */
-  if (event.pressed) pointer_end_for_key(scene, pointer);
+  if (event.pressed) end_as_released(scene, pointer);
   if (event.pressed) press(scene, pointer, canvas, event);
   const bool drags =
       std::holds_alternative<MOVE_GESTURE>(pointer->gesture) || std::holds_alternative<RING_GESTURE>(pointer->gesture);
@@ -397,17 +412,8 @@ void pointer_finish(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
   keep_selection_valid(scene);
 }
 
-void pointer_end_for_key(EDIT_SCENE *scene, EDIT_POINTER *pointer) {
-  if (!pointer_busy(*pointer)) return;
-  const auto *move = std::get_if<MOVE_GESTURE>(&pointer->gesture);
-  if (move && move->duplicated && !pointer->dragged)
-    pointer_cancel(scene, pointer); /* an alt+click: no copy where nothing was dragged */
-  else
-    pointer_finish(scene, pointer);
-  /* The press is spent: its release neither toggles, nor cycles, nor
-   * makes a double click. */
-  pointer->toggle_off = pointer->cycle = pointer->double_click = false;
-  pointer->last_pick = -1;
+void pointer_end_for_key(EDIT_SCENE *scene, EDIT_POINTER *pointer, EDIT_COMMAND_ID command) {
+  if (command != COMMAND_CANCEL) end_as_released(scene, pointer);
 }
 
 bool pointer_cancel(EDIT_SCENE *scene, EDIT_POINTER *pointer) {

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "commands.h"
 #include "edit_scene.h"
 #include "hit_test.h"
 #include "modifiers.h"
@@ -138,7 +139,7 @@ struct POINTER_MARKS {
 
 /* One left-button event on the picture (see POINTER_EVENT). The scene
  * must be editable. A press while a gesture is under way (its release was
- * never seen) ends that gesture first, as pointer_end_for_key does. */
+ * never seen) ends that gesture first, as a key does (pointer_end_for_key). */
 POINTER_OUTCOME pointer_left(EDIT_SCENE *scene, EDIT_POINTER *pointer, const POINTER_CANVAS &canvas,
                              const POINTER_EVENT &event);
 
@@ -179,12 +180,13 @@ bool pointer_busy(const EDIT_POINTER &pointer);
  * of the history; a rectangle selects what lies in it. */
 void pointer_finish(EDIT_SCENE *scene, EDIT_POINTER *pointer);
 
-/* A command's key pressed while the button is held (escape aside, which
- * cancels): the gesture ends first, as its release would end it there (a
- * drag one change, a rectangle its selection; a row of the list or a mark
- * of the timeline stays where it was), so that the command acts on the
- * scene as the drag left it, and the release to come does nothing more. */
-void pointer_end_for_key(EDIT_SCENE *scene, EDIT_POINTER *pointer);
+/* The key of command pressed, the button perhaps held: unless it is
+ * escape's (which cancels), a gesture under way ends first, as its
+ * release would end it there (a drag one change, a rectangle its
+ * selection; a row of the list or a mark of the timeline stays where it
+ * was), so that the command acts on the scene as the drag left it, and
+ * the release to come does nothing more. */
+void pointer_end_for_key(EDIT_SCENE *scene, EDIT_POINTER *pointer, EDIT_COMMAND_ID command);
 
 /* Escape during a gesture: a move or a ring drag puts the sources back as
  * they were at the press, a rectangle the selection; nothing is recorded.

@@ -24,6 +24,12 @@ int frame_at(const SCENE_DOCUMENT &document, double time) {
 const char STILL_SCENE_SAID[] =
     "a still scene: give it a duration in the scene's box (enter with nothing selected) to make it move";
 
+std::string play_or_pause(EDIT_SCENE *scene, std::chrono::steady_clock::time_point now) {
+  if (!scene_moves(scene)) return STILL_SCENE_SAID;
+  playback_toggle(scene, now);
+  return "";
+}
+
 bool scene_moves(const EDIT_SCENE *scene) { return scene->has_good && scene->document.duration > 0.0; }
 
 SOURCES playback_sources(const EDIT_SCENE *scene) { return sources_at(scene, scene->time); }

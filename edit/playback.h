@@ -18,6 +18,10 @@ bool scene_moves(const EDIT_SCENE *scene);
 /* What play and step say of a still scene. */
 extern const char STILL_SCENE_SAID[];
 
+/* p at now: plays a scene that moves, or pauses it; "" or, for a still
+ * scene, STILL_SCENE_SAID. */
+std::string play_or_pause(EDIT_SCENE *scene, std::chrono::steady_clock::time_point now);
+
 /* The scene's sources at the moment shown. */
 SOURCES playback_sources(const EDIT_SCENE *scene);
 

@@ -48,6 +48,12 @@ int32_t view_draw(const GRADIENT_LIST *list, const PICTURE_VIEW &view, uint32_t 
   const int64_t last = std::min<int64_t>(view.picture_width - 1, picture_at(view.level, view.left + part.right - 1));
   const int64_t span = last - first + 1;
   std::vector<uint32_t> row(static_cast<size_t>(std::max<int64_t>(span, 1)));
+  /* The span's pixel each window column shows, or -1 in the margin. */
+  std::vector<int64_t> column_of(static_cast<size_t>(part.right - part.left));
+  for (size_t i = 0; i < column_of.size(); i++) {
+    const int64_t c = picture_at(view.level, view.left + part.left + static_cast<int64_t>(i));
+    column_of[i] = c >= 0 && c < view.picture_width ? c - first : -1;
+  }
   for (int64_t y = part.top; y < part.bottom; y++) {
     uint32_t *to = window + y * width;
     const int64_t r = picture_at(view.level, view.top + y);
@@ -61,10 +67,8 @@ int32_t view_draw(const GRADIENT_LIST *list, const PICTURE_VIEW &view, uint32_t 
                                         threads) != 0)
       return -1;
     for (int64_t x = part.left; x < part.right; x++) {
-      const int64_t c = picture_at(view.level, view.left + x);
-      to[x] = shown && c >= 0 && c < view.picture_width ? row[static_cast<size_t>(c - first)]
-              : margin_light(view, x, y)                ? light
-                                                        : dark;
+      const int64_t c = column_of[static_cast<size_t>(x - part.left)];
+      to[x] = shown && c >= 0 ? row[static_cast<size_t>(c)] : margin_light(view, x, y) ? light : dark;
     }
   }
   return 0;

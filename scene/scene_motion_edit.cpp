@@ -5,7 +5,6 @@
 #include "scene_motion_edit.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "scene_schema.h"
@@ -96,9 +95,9 @@ void move_wave(SCENE_MOTION *wave, const SCENE_KEY_RANGE &range, double delta) {
  * flicker within the key's range (a float key's: the finite floats). */
 double moved_base(const SCENE_MOTION &flicker, const SCENE_KEY_RANGE &range, double base, double delta) {
   if (range.single) {
-    const double limit = FLT_MAX - flicker.amount;
-    float moved = static_cast<float>(std::max(-limit, std::min(limit, base + delta)));
-    if (std::fabs(static_cast<double>(moved)) > limit) moved = std::nextafter(moved, 0.0f);
+    const double low = range.low + flicker.amount, high = range.high - flicker.amount;
+    float moved = static_cast<float>(std::max(low, std::min(high, base + delta)));
+    if (moved > high || moved < low) moved = std::nextafter(moved, 0.0f); /* rounded past an end: back inside */
     return moved;
   }
   const double low = std::ceil(range.low + flicker.amount), high = std::floor(range.high - flicker.amount);

@@ -389,16 +389,10 @@ void read_animate(const Reader &reader, const toml::node &node, SCENE_SOURCE *so
 void check_flickers(const Reader &reader, const toml::node &animate, const SCENE_SOURCE &source) {
   for (const SCENE_MOTION &m : source.motions) {
     if (m.kind != MOTION_FLICKER) continue;
-    const bool single = scene_animated_key_range(m.key).single;
-    const SCENE_KEY_RANGE range = single ? SCENE_KEY_RANGE{-FLT_MAX, FLT_MAX, true} : scene_animated_key_range(m.key);
-    const double base = m.key == "x"          ? static_cast<double>(source.x)
-                        : m.key == "y"        ? source.y
-                        : m.key == "radius"   ? source.radius
-                        : m.key == "level"    ? source.level
-                        : m.key == "x_offset" ? source.x_offset
-                        : m.key == "y_offset" ? source.y_offset
-                        : m.key == "strength" ? static_cast<double>(source.strength)
-                                              : static_cast<double>(source.falloff);
+    const SCENE_KEY_RANGE range = scene_animated_key_range(m.key);
+    const SOURCE_VALUE *moved = source_value_animated(m.key); /* never a colour: it moves by keyframes alone */
+    if (!moved || (!moved->whole && !moved->single)) continue;
+    const double base = moved->single ? static_cast<double>(source.*moved->single) : source.*moved->whole;
     if (base - m.amount < range.low || base + m.amount > range.high)
       reader.fail_at(animate.source(), "\"animate." + m.key + "\": a flicker of " + scene_double_text(m.amount) +
                                            " around " + scene_double_text(base) + " leaves " +

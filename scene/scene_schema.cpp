@@ -3,6 +3,8 @@
  */
 #include "scene_schema.h"
 
+#include <cfloat>
+
 #include "gradient.h"
 #include "source_values.h"
 
@@ -43,7 +45,7 @@ bool scene_shape_animates(int32_t shape, std::string_view key) {
 SCENE_KEY_RANGE scene_animated_key_range(std::string_view key) {
   const SOURCE_VALUE *moved = source_value_animated(std::string(key));
   if (!moved) return {INT32_MIN, INT32_MAX, false};
-  if (moved->kind == VALUE_SINGLE) return {0.0, 0.0, true};
+  if (moved->kind == VALUE_SINGLE) return {-FLT_MAX, FLT_MAX, true};
   return {static_cast<double>(moved->low), static_cast<double>(moved->high), false};
 }
 

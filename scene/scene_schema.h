@@ -39,7 +39,7 @@ extern const std::vector<std::string_view> scene_animated_keys;
 bool scene_shape_animates(int32_t shape, std::string_view key);
 
 /* The values an animated key may take: an integer key's from low to high,
- * a float key's (single) any finite float. */
+ * a float key's (single) any finite float, from -FLT_MAX to FLT_MAX. */
 struct SCENE_KEY_RANGE {
   double low, high;
   bool single;

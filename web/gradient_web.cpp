@@ -236,16 +236,11 @@ EMSCRIPTEN_KEEPALIVE double gw_time(void) { return scene.time; }
  * pixels, as gradient-render draws them. Only the part where the sources
  * changed since the last drawing is drawn again (outside it every pixel is
  * the same to the bit); changed says which. Returns the pixels, or null
- * (returned saying why) for a picture the page cannot hold or without the
- * memory; the scene stays as it is, to edit and save. gw_view_render
- * shows them. */
+ * when the engine drew nothing; throws std::bad_alloc without the memory.
+ * For a picture the page can keep whole (too_big says), which
+ * gw_view_render shows. */
 static unsigned char *draw_picture(void) {
   const int32_t w = scene.document.width, h = scene.document.height;
-  const std::string why = too_big(w, h, 4);
-  if (!why.empty()) {
-    returned = why;
-    return nullptr;
-  }
   const SOURCES shown = playback_sources(&scene);
   PICTURE_RECT part{0, 0, w, h};
   if (pixels.size() == static_cast<size_t>(w) * static_cast<size_t>(h) * 4 && drawn_valid)
@@ -299,7 +294,7 @@ EMSCRIPTEN_KEEPALIVE int gw_key(const char *key, int mods, double x, double y) {
   keep_selection_valid(&scene);
   const EDIT_COMMAND *command = command_for_key(key, mods, scene.selected >= 0);
   if (!command) return 0;
-  if (command->id != COMMAND_CANCEL) pointer_end_for_key(&scene, &pointer);
+  pointer_end_for_key(&scene, &pointer, command->id);
   switch (command->id) {
     case COMMAND_PAN:
       view_pan_by_key(&view, shown_width(), shown_height(), key);
@@ -562,12 +557,8 @@ EMSCRIPTEN_KEEPALIVE const char *gw_marks(void) {
 /* p: plays from the moment shown (ms: the page's clock), or pauses at the
  * frame reached. Returns 0 for a still scene, gw_message() saying so. */
 EMSCRIPTEN_KEEPALIVE int gw_play(double ms) {
-  if (!scene_moves(&scene)) {
-    returned = STILL_SCENE_SAID;
-    return 0;
-  }
-  playback_toggle(&scene, clock_at(ms));
-  return 1;
+  returned = play_or_pause(&scene, clock_at(ms));
+  return returned.empty() ? 1 : 0;
 }
 
 /* i: 1 if the next click takes a colour, 0 if not; gw_message() says why

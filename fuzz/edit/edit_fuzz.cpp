@@ -130,7 +130,7 @@ void press(Session *s, Bytes *in) {
     cancel_innermost(&s->scene, &s->pointer, false, false);
     return;
   }
-  pointer_end_for_key(&s->scene, &s->pointer);
+  pointer_end_for_key(&s->scene, &s->pointer, command->id);
   if (command->action) {
     run_command(&s->scene, *command, key);
     return;

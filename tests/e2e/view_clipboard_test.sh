@@ -12,6 +12,14 @@ XVFB_ARGS="-maxbigreqsize 1"
 source "$(dirname "$0")/view_lib.sh"
 start_x
 alive() { kill -0 "$DEMO_PID" 2>/dev/null || fail "$part: the viewer ended: $(cat "$WORK/view.err")"; }
+# start_helper NAME: one of this folder's X helpers, in the background
+# ($HELPER its pid), once it says it is ready; its words in $WORK/NAME.out.
+start_helper() {
+  /usr/bin/python3 "$(dirname "$0")/$1.py" >"$WORK/$1.out" 2>&1 &
+  HELPER=$!
+  for _ in $(seq 50); do grep -q ready "$WORK/$1.out" && break; sleep 0.1; done
+  grep -q ready "$WORK/$1.out" || fail "$part: $1 did not start: $(cat "$WORK/$1.out")"
+}
 
 # 64,000 small lights, about 5 MB as the clipboard's text: more than the
 # server takes in one request.
@@ -84,10 +92,8 @@ kill "$DEMO_PID"
 wait "$DEMO_PID" 2>/dev/null || true
 
 part="a slow owner, each part in time"
-/usr/bin/python3 "$(dirname "$0")/slow_clipboard_owner.py" >"$WORK/slow.out" 2>&1 &
-slow=$!
-for _ in $(seq 50); do grep -q ready "$WORK/slow.out" && break; sleep 0.1; done
-grep -q ready "$WORK/slow.out" || fail "$part: the slow owner did not start: $(cat "$WORK/slow.out")"
+start_helper slow_clipboard_owner
+slow=$HELPER
 edited=$(scene_copy sunset.toml)
 start_view "$edited"
 find_window
@@ -106,10 +112,8 @@ grep -qF "nothing pasted: the clipboard's owner is too slow" "$WORK/view.err" ||
 cmp -s "$edited" "$EXAMPLES/sunset.toml" && fail "$part: the edit made before the paste was not saved"
 
 part="the clipboard outlives the window where a clipboard manager runs"
-/usr/bin/python3 "$(dirname "$0")/clipboard_manager.py" >"$WORK/manager.out" 2>&1 &
-manager=$!
-for _ in $(seq 50); do grep -q ready "$WORK/manager.out" && break; sleep 0.1; done
-grep -q ready "$WORK/manager.out" || fail "$part: the clipboard manager did not start: $(cat "$WORK/manager.out")"
+start_helper clipboard_manager
+manager=$HELPER
 small=$(scene_copy sunset.toml)
 start_view "$small"
 find_window
@@ -120,6 +124,6 @@ expect_exit 0
 timeout 10 xclip -o -selection clipboard >"$WORK/kept.toml" 2>/dev/null || true
 kill "$manager" 2>/dev/null || true
 grep -q '^\[\[source\]\]$' "$WORK/kept.toml" && [ "$(grep -c '^shape = ' "$WORK/kept.toml")" = 1 ] ||
-  fail "$part: after the window quit the clipboard held: $(head -c 300 "$WORK/kept.toml"); the manager said $(cat "$WORK/manager.out")"
-grep -q '^saved [0-9]* bytes$' "$WORK/manager.out" || fail "$part: the manager said $(cat "$WORK/manager.out")"
+  fail "$part: after the window quit the clipboard held: $(head -c 300 "$WORK/kept.toml"); the manager said $(cat "$WORK/clipboard_manager.out")"
+grep -q '^saved [0-9]* bytes$' "$WORK/clipboard_manager.out" || fail "$part: the manager said $(cat "$WORK/clipboard_manager.out")"
 echo PASS

@@ -116,7 +116,7 @@ TEST_P(GesturesKeyWhileHeld, EndsTheGestureFirstAndNeverBoth) {
   Hand hand(&scene);
   hand.down(100, 100);
   hand.move(150, 100);
-  pointer_end_for_key(&scene, &hand.pointer);
+  pointer_end_for_key(&scene, &hand.pointer, command_for_key(c.key, 0, true)->id);
   EXPECT_FALSE(pointer_busy(hand.pointer));
   std::string said;
   ASSERT_TRUE(press_key(&scene, c.key, 0, &said, 400, 400)) << c.key;

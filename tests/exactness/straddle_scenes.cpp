@@ -48,16 +48,25 @@ struct LIGHT {
   float falloff, strength;
 };
 
-/* Whether the pixel (0, 0) of the light changes with a power one ulp off. */
-bool straddles(const LIGHT &light) {
+/* The light's distance from pixel (0, 0), as the engine measures it. */
+float corner_distance(const LIGHT &light) {
   GRADIENT_SOURCE source{};
   source.shape = SHAPE_POINT;
   source.x = light.x;
   source.y = light.y;
-  source.radius = light.radius;
-  const float d = gradient_distance(0, 0, &source);
-  if (!in_range(d, light.radius)) return false;
-  const double p = power(static_cast<double>(d) / light.radius, light.falloff);
+  return gradient_distance(0, 0, &source);
+}
+
+/* The light's power at pixel (0, 0), or none (-1) out of its reach. */
+double corner_power(const LIGHT &light) {
+  const float d = corner_distance(light);
+  return in_range(d, light.radius) ? power(static_cast<double>(d) / light.radius, light.falloff) : -1.0;
+}
+
+/* Whether the pixel (0, 0) of the light changes with a power one ulp off. */
+bool straddles(const LIGHT &light) {
+  const double p = corner_power(light);
+  if (p < 0.0) return false;
   const int drawn = channel(p, light.strength, light.red);
   return drawn != channel(std::nextafter(p, 0.0), light.strength, light.red) ||
          drawn != channel(std::nextafter(p, 2.0), light.strength, light.red);
@@ -76,15 +85,9 @@ LIGHT search(Numbers *numbers) {
     light.y = numbers->below(200) + 1;
     light.red = numbers->below(254) + 2;
     light.falloff = static_cast<float>(numbers->below(2048) + 1) / 256.0f;
-    GRADIENT_SOURCE source{};
-    source.shape = SHAPE_POINT;
-    source.x = light.x;
-    source.y = light.y;
-    const float d = gradient_distance(0, 0, &source);
-    light.radius = static_cast<int32_t>(std::ceil(d)) + numbers->below(3);
-    if (!in_range(d, light.radius)) continue;
-    const double p = power(static_cast<double>(d) / light.radius, light.falloff);
-    if (!(p < 1.0) || 1.0 - p > 0x1p-6) continue;
+    light.radius = static_cast<int32_t>(std::ceil(corner_distance(light))) + numbers->below(3);
+    const double p = corner_power(light);
+    if (!(p >= 0.0 && p < 1.0) || 1.0 - p > 0x1p-6) continue;
     const int whole = numbers->below(light.red - 1) + 1;
     float high = static_cast<float>(static_cast<double>(whole) / light.red);
     while (channel(0.0, high, light.red) >= whole) high = std::nextafter(high, 0.0f);

@@ -284,9 +284,14 @@ try:
     browser.key("Enter", "Enter", "\r")
     browser.evaluate("document.querySelector('#box-fields input[name=duration]').value = '2';"
                      "document.getElementById('box-ok').click()")
-    shown = browser.evaluate("(() => { const t = document.getElementById('timeline'), s = document.getElementById('stage');"
-                             " return [t.hidden, t.getBoundingClientRect().bottom <= s.getBoundingClientRect().bottom + 1,"
-                             " document.getElementById('play').hidden]; })()")
+    for _ in range(40):  # the box's close event, and the drawing it asks for, come after the click
+        shown = browser.evaluate("(() => { const t = document.getElementById('timeline'),"
+                                 " s = document.getElementById('stage'); return [t.hidden,"
+                                 " t.getBoundingClientRect().bottom <= s.getBoundingClientRect().bottom + 1,"
+                                 " document.getElementById('play').hidden]; })()")
+        if shown == [False, True, False]:
+            break
+        time.sleep(0.05)
     if shown != [False, True, False]:
         fail(f"after a duration was given: timeline hidden, within the stage, Play hidden: {shown}")
     browser.evaluate("document.getElementById('play').click()")

@@ -257,10 +257,8 @@ static void keyframe(EDIT_SCENE *scene, VIEW_WINDOW *window) {
 
 /* p. */
 static void play(EDIT_SCENE *scene, VIEW_WINDOW *window) {
-  if (!scene_moves(scene))
-    say(window, STILL_SCENE_SAID);
-  else
-    playback_toggle(scene, Clock::now());
+  const std::string said = play_or_pause(scene, Clock::now());
+  if (!said.empty()) say(window, said);
 }
 
 /* r: back to the file, asking first when that discards changes. */
@@ -316,10 +314,8 @@ void run_press(const EDIT_PRESS &press, std::vector<EDIT_SCENE> &scenes, EDIT_SC
   request->redraw = true;
   if (!command) return;
   const EDIT_COMMAND_ID id = command->id;
-  if (id != COMMAND_CANCEL) {
-    pointer_end_for_key(scene, &drag->pointer);
-    window->gesture_marks = pointer_marks(drag->pointer);
-  }
+  pointer_end_for_key(scene, &drag->pointer, id);
+  window->gesture_marks = pointer_marks(drag->pointer);
   if (window->mode.help_page > 0 && id == COMMAND_HELP) {
     /* The next page, or closed after the last. */
     window->mode.help_page = window->mode.help_page < window->mode.help_pages ? window->mode.help_page + 1 : 0;
